@@ -1,0 +1,269 @@
+// End-to-end test of the real program in a real X server: a copy of the executable in a fresh
+// folder, a manuscript dropped on its window by a real XDND drag, the count following an edit of
+// the file, a close through the window manager, and what the program left on disk (fmkz.ini,
+// log.csv) read back and checked against the command-line counter. Run by xsession.sh, which
+// provides the X server and the window manager.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+// Runs a short command and returns its standard output, trimmed.
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
+
+// Polls `probe` until it returns true or `ms` pass.
+template <typename Probe> bool waitFor(Probe probe, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (probe())
+            return true;
+        QThread::msleep(50);
+    }
+    return probe();
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometryOf(const QString& window) {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    auto field = [&](const QString& name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QRegularExpression::escape(name)));
+        return re.match(info).captured(1).toInt();
+    };
+    return {field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+            field(QStringLiteral("Width")), field(QStringLiteral("Height"))};
+}
+
+// The values of a profile file: "section/key" (lower case) -> value as written.
+QMap<QString, QString> readIni(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QString> values;
+    QString section;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).toLower();
+        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0) {
+            values.insert(section + u'/' + line.left(eq).trimmed().toLower(), line.mid(eq + 1));
+        }
+    }
+    return values;
+}
+
+QJsonObject countWithCli(const QString& file) {
+    const QString out = run(env("FUMIKAZO_COUNT"), {QStringLiteral("--json"), file});
+    return QJsonDocument::fromJson(out.toUtf8()).object();
+}
+
+} // namespace
+
+class EndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstStartDropEditClose();
+    void secondStartRemembers();
+    void cleanupTestCase();
+
+private:
+    void startProgram();
+    void closeThroughWindowManager();
+    QString waitForTitle(const QRegularExpression& pattern, int ms);
+
+    QTemporaryDir dir_;
+    QString exe_, manuscript_, window_;
+    QProcess program_;
+    QJsonObject countAtExit_;
+};
+
+void EndToEnd::initTestCase() {
+    QVERIFY(!env("DISPLAY").isEmpty());
+    QVERIFY(dir_.isValid());
+    exe_ = dir_.filePath(QStringLiteral("fumikazo"));
+    QVERIFY(QFile::copy(env("FUMIKAZO_EXE"), exe_));
+    QVERIFY(QFile::setPermissions(exe_, QFile::permissions(exe_) | QFile::ExeUser));
+    QDir(dir_.path()).mkdir(QStringLiteral("原稿"));
+    manuscript_ = dir_.filePath(QStringLiteral("原稿/走れメロス.txt"));
+    QVERIFY(QFile::copy(env("CORPUS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
+    QVERIFY(QFile::setPermissions(manuscript_, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void EndToEnd::startProgram() {
+    program_.setWorkingDirectory(dir_.path());
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.start(exe_, {});
+    QVERIFY(program_.waitForStarted());
+    const QString pid = QString::number(program_.processId());
+    QVERIFY2(waitFor([&] {
+                 const QStringList ids =
+                     xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), pid})
+                         .split(u'\n', Qt::SkipEmptyParts);
+                 window_ = ids.isEmpty() ? QString() : ids.last();
+                 return !window_.isEmpty();
+             }, 10000),
+             "the window did not appear");
+}
+
+QString EndToEnd::waitForTitle(const QRegularExpression& pattern, int ms) {
+    QString title;
+    waitFor([&] {
+        title = xdotool({QStringLiteral("getwindowname"), window_});
+        return pattern.match(title).hasMatch();
+    }, ms);
+    return title;
+}
+
+void EndToEnd::closeThroughWindowManager() {
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), window_, QStringLiteral("alt+F4")});
+    QVERIFY2(program_.waitForFinished(10000), "the program did not end after alt+F4");
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+}
+
+void EndToEnd::firstStartDropEditClose() {
+    startProgram();
+
+    // First start, no settings file: top-left corner, 363 x 113, its name as caption, on top.
+    QVERIFY(waitFor([&] { return geometryOf(window_).width == 363; }, 3000));
+    const Geometry g = geometryOf(window_);
+    QCOMPARE(g.x, 0);
+    QCOMPARE(g.y, 0);
+    QCOMPARE(g.width, 363);
+    QCOMPARE(g.height, 113);
+    QCOMPARE(xdotool({QStringLiteral("getwindowname"), window_}), QStringLiteral("ふみかぞえ。"));
+    QVERIFY(run(QStringLiteral("xprop"), {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")})
+                .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+
+    // Drop the manuscript on the window with a real drag from another client.
+    QProcess source;
+    source.start(env("E2E_HELPER"), {QStringLiteral("drag"), QStringLiteral("700"),
+                                     QStringLiteral("400"), manuscript_});
+    QVERIFY(source.waitForReadyRead(10000));
+    QCOMPARE(source.readLine().trimmed(), QByteArray("ready"));
+    const QString sourceWindow = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"),
+                                          QString::number(source.processId())})
+                                     .split(u'\n')
+                                     .last();
+    QVERIFY(!sourceWindow.isEmpty());
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
+             QStringLiteral("100"), QStringLiteral("40")});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) {
+        const int x = 800 - (800 - 180) * step / 10, y = 440 - (440 - 70) * step / 10;
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+        QThread::msleep(60);
+    }
+    QThread::msleep(200);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY(source.waitForReadyRead(10000));
+    QCOMPARE(source.readLine().trimmed(), QByteArray("dropped"));
+    source.waitForFinished(5000);
+
+    // The count appears: the caption names the file and shows the stopwatch.
+    const QRegularExpression counting(
+        QStringLiteral("^走れメロス\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString title = waitForTitle(counting, 5000);
+    QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+
+    // The writer adds paragraphs; the count follows within a tick.
+    {
+        QFile file(manuscript_);
+        QVERIFY(file.open(QIODevice::Append));
+        QByteArray paragraph;
+        for (int i = 0; i < 100; ++i)
+            paragraph += QByteArray("\x82\xa0", 2); // あ in Shift_JIS
+        for (int i = 0; i < 40; ++i)
+            file.write(paragraph + "\r\n");
+    }
+    countAtExit_ = countWithCli(manuscript_);
+    QVERIFY(!countAtExit_.isEmpty());
+    QThread::msleep(1500);
+
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/window.png")});
+
+    closeThroughWindowManager();
+
+    // The settings: 78 keys, the watched file, and the count at exit as the next previous count.
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.size(), 78);
+    QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript_ + u'"');
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(countAtExit_["pages"].toInt()));
+    QCOMPARE(ini.value(QStringLiteral("wlog/wmaisu")),
+             QString::number(countAtExit_["remaining"].toInt()));
+
+    // The log: one record naming the file and its page count at exit.
+    QFile log(dir_.filePath(QStringLiteral("log.csv")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString records = QString::fromUtf8(log.readAll());
+    QVERIFY(records.endsWith(QStringLiteral("\r\n")));
+    const QStringList lines = records.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QStringList fields = lines.first().split(u',');
+    QCOMPARE(fields.size(), 5);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(fields[2]).hasMatch());
+    QCOMPARE(fields[3], QStringLiteral("走れメロス.txt"));
+    QCOMPARE(fields[4], QStringLiteral("%1枚 %2行")
+                            .arg(countAtExit_["pages"].toInt())
+                            .arg(countAtExit_["remaining"].toInt()));
+}
+
+void EndToEnd::secondStartRemembers() {
+    startProgram();
+    // The stored watched file is counted again at once, without a drop.
+    const QRegularExpression counting(
+        QStringLiteral("^走れメロス\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString title = waitForTitle(counting, 5000);
+    QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/second-start.png")});
+    closeThroughWindowManager();
+
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.size(), 78);
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(countAtExit_["pages"].toInt()));
+    QFile log(dir_.filePath(QStringLiteral("log.csv")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 2);
+}
+
+void EndToEnd::cleanupTestCase() {
+    if (program_.state() != QProcess::NotRunning) {
+        program_.kill();
+        program_.waitForFinished(3000);
+    }
+}
+
+QTEST_GUILESS_MAIN(EndToEnd)
+#include "tst_e2e.moc"
