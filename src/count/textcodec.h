@@ -1,0 +1,53 @@
+#pragma once
+// Text decoding shared by the manuscript reader and the settings file: the byte-order-mark rule
+// (UTF-8 mark, UTF-16 little-endian mark, UTF-16 big-endian mark, in that order), strict UTF-8,
+// UTF-16 in either byte order, and code page 932 (Windows-31J, ICU's "windows-31j" mapping) in
+// which bytes the code page does not define become U+FFFD and never make the decoding fail.
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace fumikazo {
+
+// How a text's bytes were (or were to be) decoded.
+enum class Encoding {
+    Utf8Bom, // EF BB BF mark, then strict UTF-8
+    Utf16LE, // FF FE mark
+    Utf16BE, // FE FF mark
+    Utf8,    // no mark, and every byte is valid UTF-8
+    Cp932,   // no mark, and not valid UTF-8
+};
+
+// The short name of an encoding: "utf-8-bom", "utf-16le", "utf-16be", "utf-8" or "cp932".
+[[nodiscard]] QString encodingName(Encoding encoding);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut short at the end). The empty text is valid.
+[[nodiscard]] bool isValidUtf8(QByteArrayView bytes);
+
+// Strict UTF-8 decoding: no value when the bytes are not valid UTF-8. A leading mark is not
+// removed here.
+[[nodiscard]] std::optional<QString> decodeUtf8(QByteArrayView bytes);
+
+// UTF-16 code units in the given byte order; a final odd byte is ignored. Never fails.
+[[nodiscard]] QString decodeUtf16(QByteArrayView bytes, bool littleEndian);
+
+// Code page 932: one lookup per byte in tables built once from ICU's converter. Bytes or byte
+// pairs that the code page does not define become U+FFFD (one per undefined sequence, exactly
+// as ICU's converter delimits them).
+[[nodiscard]] QString decodeCp932(QByteArrayView bytes);
+
+// The same conversion done by ICU's converter directly; slower, kept as the reference that the
+// table decoder must match.
+[[nodiscard]] QString decodeCp932WithIcu(QByteArrayView bytes);
+
+// Decodes a whole file's bytes by the mark rule: a UTF-8, UTF-16 LE or UTF-16 BE mark selects
+// that encoding (the mark is dropped); without a mark, valid UTF-8 is read as UTF-8 and anything
+// else as code page 932. No value when the text after a UTF-8 mark is not valid UTF-8, or when a
+// UTF-16 mark is followed by one single byte. `encoding`, when given, receives the encoding
+// chosen (also when the decoding fails).
+[[nodiscard]] std::optional<QString> decodeText(QByteArrayView bytes, Encoding* encoding = nullptr);
+
+} // namespace fumikazo

@@ -1,0 +1,7 @@
+// Entry point of the count library's tests.
+
+#include "tst_count.h"
+
+#include <QTest>
+
+QTEST_GUILESS_MAIN(fumikazo::TestCount)
