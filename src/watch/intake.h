@@ -1,0 +1,34 @@
+#pragma once
+// The watched file's intake: which name a drop gives, whether the open command has a file to
+// open, and the texts the intake shows. The window calls these and does what they decide.
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace fumikazo {
+
+inline const QString kNoWatchedFileMessage =
+    QStringLiteral("現在読み込み中のファイルがありません。");
+inline const QString kForgetMessageLine1 = QStringLiteral("本ソフトウェアを一度終了致します。");
+inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち上げ直してください。");
+
+// The forget command's message: its two lines as one text.
+[[nodiscard]] QString forgetMessage();
+
+// Whether a drag carries dropped files at all: one or more items, every one a local file or
+// folder. Anything else (a link from a browser, plain text) is not a file drop and is refused
+// before it can touch the watched name.
+[[nodiscard]] bool isFileDrop(const QList<QUrl>& urls);
+
+// The watched name after a file drop: the one item's full local path, taken whole and
+// unchecked (a folder is taken as a name too); empty when several items were dropped at once.
+[[nodiscard]] QString droppedFileName(const QList<QUrl>& urls);
+
+// What the open command hands to the desktop: the watched file as a URL, or nothing when no
+// file is watched (the command then shows kNoWatchedFileMessage). Only emptiness is tested.
+[[nodiscard]] std::optional<QUrl> openTarget(const QString& fileName);
+
+} // namespace fumikazo

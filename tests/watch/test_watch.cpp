@@ -1,0 +1,154 @@
+// The stopwatch arithmetic and the drop-intake rules, from tables.
+
+#include "watch/intake.h"
+#include "watch/stopwatch.h"
+
+#include <QtTest>
+
+using namespace fumikazo;
+
+class TestWatch : public QObject {
+    Q_OBJECT
+private slots:
+    void stopwatchShowsElapsedTime_data();
+    void stopwatchShowsElapsedTime();
+    void splitCutsSecondsAndWrapsAtOneDay_data();
+    void splitCutsSecondsAndWrapsAtOneDay();
+    void twoDigitsPadsBelowTen_data();
+    void twoDigitsPadsBelowTen();
+    void dropGivesWatchedName_data();
+    void dropGivesWatchedName();
+    void onlyLocalFilesMakeAFileDrop_data();
+    void onlyLocalFilesMakeAFileDrop();
+    void openTargetNeedsAName();
+    void forgetMessageIsTwoLines();
+};
+
+void TestWatch::stopwatchShowsElapsedTime_data() {
+    QTest::addColumn<QTime>("t1");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("not yet a second") << QTime(9, 0, 0) << QTime(9, 0, 0, 999) << "00:00:00";
+    QTest::newRow("9 s has a leading zero") << QTime(9, 0, 0) << QTime(9, 0, 9) << "00:00:09";
+    QTest::newRow("10 s") << QTime(9, 0, 0) << QTime(9, 0, 10) << "00:00:10";
+    QTest::newRow("59.999 s is cut to 59") << QTime(9, 0, 0, 1) << QTime(9, 1, 0, 0) << "00:00:59";
+    QTest::newRow("3 h 7 min 5 s") << QTime(8, 30, 0) << QTime(11, 37, 5) << "03:07:05";
+    QTest::newRow("started 23:00, read 00:30 next day")
+        << QTime(23, 0, 0) << QTime(0, 30, 0) << "01:30:00";
+    QTest::newRow("exactly 24 h shows zero again")
+        << QTime(14, 0, 0) << QTime(14, 0, 0) << "00:00:00";
+    // 25 h 5 min after 08:00 the clock reads 09:05 of the next day.
+    QTest::newRow("25 h 5 min shows 01:05:00") << QTime(8, 0, 0) << QTime(9, 5, 0) << "01:05:00";
+    QTest::newRow("one ms before a full day")
+        << QTime(0, 0, 0, 1) << QTime(0, 0, 0, 0) << "23:59:59";
+    QTest::newRow("clock set back before the start")
+        << QTime(10, 0, 0) << QTime(9, 0, 0) << "23:00:00";
+}
+
+void TestWatch::stopwatchShowsElapsedTime() {
+    QFETCH(QTime, t1);
+    QFETCH(QTime, now);
+    QFETCH(QString, shown);
+    const StopwatchTexts texts = stopwatchTextsAt(t1, now);
+    QCOMPARE(texts.hours + ':' + texts.minutes + ':' + texts.seconds, shown);
+}
+
+void TestWatch::splitCutsSecondsAndWrapsAtOneDay_data() {
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("sec");
+    QTest::addColumn<int>("msec");
+
+    QTest::newRow("zero") << qint64(0) << 0 << 0 << 0 << 0;
+    QTest::newRow("59.999 s") << qint64(59'999) << 0 << 0 << 59 << 999;
+    QTest::newRow("3 h 7 min 5.25 s") << qint64(11'225'250) << 3 << 7 << 5 << 250;
+    QTest::newRow("24 h wraps") << qint64(86'400'000) << 0 << 0 << 0 << 0;
+    QTest::newRow("25 h 5 min") << qint64(90'300'000) << 1 << 5 << 0 << 0;
+    QTest::newRow("last ms of a day") << qint64(86'399'999) << 23 << 59 << 59 << 999;
+}
+
+void TestWatch::splitCutsSecondsAndWrapsAtOneDay() {
+    QFETCH(qint64, ms);
+    QFETCH(int, hour);
+    QFETCH(int, min);
+    QFETCH(int, sec);
+    QFETCH(int, msec);
+    const StopwatchReading expected{quint16(hour), quint16(min), quint16(sec), quint16(msec)};
+    QCOMPARE(splitElapsed(ms), expected);
+}
+
+void TestWatch::twoDigitsPadsBelowTen_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "00";
+    QTest::newRow("9") << 9 << "09";
+    QTest::newRow("10") << 10 << "10";
+    QTest::newRow("23") << 23 << "23";
+    QTest::newRow("59") << 59 << "59";
+}
+
+void TestWatch::twoDigitsPadsBelowTen() {
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(twoDigits(value), text);
+}
+
+void TestWatch::dropGivesWatchedName_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile("/home/a/原稿.txt")}
+                              << "/home/a/原稿.txt";
+    QTest::newRow("a folder is taken as a name")
+        << QList<QUrl>{QUrl::fromLocalFile("/home/a/novels")} << "/home/a/novels";
+    QTest::newRow("two files empty the name")
+        << QList<QUrl>{QUrl::fromLocalFile("/a/1.txt"), QUrl::fromLocalFile("/a/2.txt")} << "";
+    QTest::newRow("a name with a comma and spaces")
+        << QList<QUrl>{QUrl::fromLocalFile("/a/b c/第1,2章 .txt")} << "/a/b c/第1,2章 .txt";
+    const QString longPath = "/" + QString(300, QChar(u'長')) + ".txt";
+    QTest::newRow("a path of 300 characters is taken whole")
+        << QList<QUrl>{QUrl::fromLocalFile(longPath)} << longPath;
+}
+
+void TestWatch::dropGivesWatchedName() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, name);
+    QCOMPARE(droppedFileName(urls), name);
+}
+
+void TestWatch::onlyLocalFilesMakeAFileDrop_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("one local file") << QList<QUrl>{QUrl::fromLocalFile("/a/1.txt")} << true;
+    QTest::newRow("two local files")
+        << QList<QUrl>{QUrl::fromLocalFile("/a/1.txt"), QUrl::fromLocalFile("/a/2.txt")} << true;
+    QTest::newRow("no items") << QList<QUrl>{} << false;
+    QTest::newRow("a web link") << QList<QUrl>{QUrl("https://example.com/a.txt")} << false;
+    QTest::newRow("a file and a web link")
+        << QList<QUrl>{QUrl::fromLocalFile("/a/1.txt"), QUrl("https://example.com/")} << false;
+}
+
+void TestWatch::onlyLocalFilesMakeAFileDrop() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, accepted);
+    QCOMPARE(isFileDrop(urls), accepted);
+}
+
+void TestWatch::openTargetNeedsAName() {
+    QCOMPARE(openTarget(QString()), std::nullopt);
+    // Only emptiness is tested: a file that does not exist is still handed over.
+    const auto target = openTarget("/no/such/原稿.txt");
+    QVERIFY(target.has_value());
+    QCOMPARE(target->toLocalFile(), QString("/no/such/原稿.txt"));
+}
+
+void TestWatch::forgetMessageIsTwoLines() {
+    QCOMPARE(forgetMessage(),
+             QString("本ソフトウェアを一度終了致します。\r\n終了後再び立ち上げ直してください。"));
+}
+
+QTEST_GUILESS_MAIN(TestWatch)
+#include "test_watch.moc"
