@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libicu-dev libbenchmark-dev libgl-dev
           fonts-noto-cjk)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xauth openbox xdotool x11-utils x11-apps python3)
+    packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi)
 fi
 
 missing=()

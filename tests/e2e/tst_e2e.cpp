@@ -80,6 +80,22 @@ QJsonObject countWithCli(const QString& file) {
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
+// The page-count label's text for a count of the command-line counter.
+QString pagesText(const QJsonObject& count) {
+    return QStringLiteral("%1枚 %2行").arg(count["pages"].toInt()).arg(count["remaining"].toInt());
+}
+
+// Today's progress against a previous count, with one borrow, as the window shows it.
+QString todayText(const QJsonObject& count, int previousPages, int previousLines) {
+    int pages = count["pages"].toInt() - previousPages;
+    int lines = count["remaining"].toInt() - previousLines;
+    if (lines < 0) {
+        --pages;
+        lines += count["lines_per_page"].toInt();
+    }
+    return QStringLiteral("今日:%1枚 %2行").arg(pages).arg(lines);
+}
+
 } // namespace
 
 class EndToEnd : public QObject {
@@ -95,6 +111,8 @@ private:
     void startProgram();
     void closeThroughWindowManager();
     QString waitForTitle(const QRegularExpression& pattern, int ms);
+    QStringList labels() const;
+    bool waitForLabel(const QString& text, int ms) const;
 
     QTemporaryDir dir_;
     QString exe_, manuscript_, window_;
@@ -112,9 +130,25 @@ void EndToEnd::initTestCase() {
     manuscript_ = dir_.filePath(QStringLiteral("原稿/走れメロス.txt"));
     QVERIFY(QFile::copy(env("CORPUS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
     QVERIFY(QFile::setPermissions(manuscript_, QFile::ReadOwner | QFile::WriteOwner));
+    // Start the accessibility bus before the program, so that the program finds it.
+    run(QStringLiteral("/usr/bin/python3"), {env("E2E_LABELS"), QStringLiteral("0")});
+}
+
+QStringList EndToEnd::labels() const {
+    return run(QStringLiteral("/usr/bin/python3"),
+               {env("E2E_LABELS"), QString::number(program_.processId())})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool EndToEnd::waitForLabel(const QString& text, int ms) const {
+    return waitFor([&] { return labels().contains(text); }, ms);
 }
 
 void EndToEnd::startProgram() {
+    // The window's labels are read through the accessibility bus.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    program_.setProcessEnvironment(environment);
     program_.setWorkingDirectory(dir_.path());
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     program_.start(exe_, {});
@@ -193,6 +227,11 @@ void EndToEnd::firstStartDropEditClose() {
         QStringLiteral("^走れメロス\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
     const QString title = waitForTitle(counting, 5000);
     QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    const QJsonObject before = countWithCli(manuscript_);
+    QVERIFY(waitForLabel(pagesText(before), 3000));
+    QVERIFY2(labels().contains(QStringLiteral("総%1行").arg(before["lines"].toInt())),
+             qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("前回:0枚 0行")));
 
     // The writer adds paragraphs; the count follows within a tick.
     {
@@ -206,7 +245,9 @@ void EndToEnd::firstStartDropEditClose() {
     }
     countAtExit_ = countWithCli(manuscript_);
     QVERIFY(!countAtExit_.isEmpty());
-    QThread::msleep(1500);
+    QVERIFY2(waitForLabel(pagesText(countAtExit_), 3000), qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("総%1行").arg(countAtExit_["lines"].toInt())));
+    QVERIFY(labels().contains(todayText(countAtExit_, 0, 0)));
 
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
@@ -233,9 +274,7 @@ void EndToEnd::firstStartDropEditClose() {
     QCOMPARE(fields.size(), 5);
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(fields[2]).hasMatch());
     QCOMPARE(fields[3], QStringLiteral("走れメロス.txt"));
-    QCOMPARE(fields[4], QStringLiteral("%1枚 %2行")
-                            .arg(countAtExit_["pages"].toInt())
-                            .arg(countAtExit_["remaining"].toInt()));
+    QCOMPARE(fields[4], pagesText(countAtExit_));
 }
 
 void EndToEnd::secondStartRemembers() {
@@ -245,6 +284,13 @@ void EndToEnd::secondStartRemembers() {
         QStringLiteral("^走れメロス\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
     const QString title = waitForTitle(counting, 5000);
     QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    // The count saved at the last exit is the previous count, and nothing was written since.
+    const QString previous = QStringLiteral("前回:%1枚 %2行")
+                                 .arg(countAtExit_["pages"].toInt())
+                                 .arg(countAtExit_["remaining"].toInt());
+    QVERIFY2(waitForLabel(previous, 3000), qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("今日:0枚 0行")));
+    QVERIFY(labels().contains(pagesText(countAtExit_)));
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/second-start.png")});
