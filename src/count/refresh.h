@@ -9,6 +9,7 @@
 // without decoding and counting again.
 
 #include "state.h"
+#include "textcodec.h"
 
 #include <QLocale>
 #include <QString>
@@ -18,12 +19,12 @@ namespace fumikazo {
 
 // What the window's controls hold when the refresh reads them.
 struct RefreshInputs {
-    int charsPerLine = 42;          // SpinEdit1
-    int linesPerPage = 34;          // SpinEdit2
-    bool leaveOutRuby = true;       // check mark of N12
-    bool stopwatchRunning = false;  // Timer2 enabled
-    QString stopwatchText;          // Label6 ":" Label7 ":" Label8, as they stand
-    QTime now;                      // time of day used as t1 when the stopwatch starts
+    int charsPerLine = 42;              // SpinEdit1
+    int linesPerPage = 34;              // SpinEdit2
+    bool leaveOutRuby = true;           // check mark of N12
+    bool stopwatchRunning = false;      // Timer2 enabled
+    QString stopwatchText;              // Label6 ":" Label7 ":" Label8, as they stand
+    QTime now;                          // time of day used as t1 when the stopwatch starts
     QLocale locale = QLocale::system(); // thousands separator of the character total
 };
 
@@ -48,7 +49,41 @@ struct RefreshOutcome {
     QString error;
     bool startStopwatch = false; // the caller enables Timer2 (state.t1 is already set)
     DisplayTexts texts;
+    qint64 characters = 0;              // Counted: the character total
+    Encoding encoding = Encoding::Utf8; // Counted: how the bytes were decoded
 };
+
+// The message of a watched file that exists but cannot be read: "ファイル %s は開けません。 %s "
+// with the full path and the reason.
+[[nodiscard]] QString readErrorMessage(const QString& fullPath, const QString& reason);
+
+// The largest watched file that is read (64 MiB); a larger one fails with a read error.
+inline constexpr qint64 kMaxManuscriptBytes = qint64(64) * 1024 * 1024;
+
+struct FileRead {
+    enum class Kind {
+        NoFile, // no name, no such file, or not a regular file (folder, FIFO, socket, device)
+        Failed, // `error` holds the read error message
+        Read,   // `into` holds the whole file
+    };
+    Kind kind = Kind::NoFile;
+    QString error;
+    bool operator==(const FileRead&) const = default;
+};
+
+// Steps 1 and 2 of the refresh: the existence test (a regular file, or a link to one) and the
+// read of the whole file into `into`. Never blocks on a pipe or device, never reads more than
+// kMaxManuscriptBytes.
+[[nodiscard]] FileRead readWatchedFile(const QString& fullPath, QByteArray& into);
+
+// The read at start-up: steps 1 to 3 only (exists, read, decode into StringList1; no ruby
+// removal, no count, no stopwatch). Kind::Counted here means the file was read and decoded.
+[[nodiscard]] RefreshOutcome loadWatchedFile(ManuscriptState& state);
+
+// Steps 3 to 16 over bytes already read (the command-line counter's standard input): `bytes`
+// become GetStream and are decoded and counted as a refresh would.
+[[nodiscard]] RefreshOutcome countManuscriptBytes(ManuscriptState& state, const QByteArray& bytes,
+                                                  const RefreshInputs& in);
 
 // Runs one refresh over `state` with the controls' values in `in`.
 [[nodiscard]] RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in);

@@ -20,17 +20,20 @@ void TestCount::decodeText_data() {
               be = int(Encoding::Utf16BE), u8 = int(Encoding::Utf8), sj = int(Encoding::Cp932);
     QTest::newRow("empty file is read without a mark") << QByteArray() << true << QString() << u8;
     QTest::newRow("utf-8 mark only") << QByteArray("\xEF\xBB\xBF") << true << QString() << bom;
-    QTest::newRow("utf-8 mark and text")
-        << QByteArray("\xEF\xBB\xBF\xE3\x81\x82" "a") << true << QStringLiteral("あa") << bom;
-    QTest::newRow("utf-8 mark then invalid byte fails")
-        << QByteArray("\xEF\xBB\xBF" "a\x82") << false << QString() << bom;
+    QTest::newRow("utf-8 mark and text") << QByteArray("\xEF\xBB\xBF\xE3\x81\x82"
+                                                       "a")
+                                         << true << QStringLiteral("あa") << bom;
+    QTest::newRow("utf-8 mark then invalid byte fails") << QByteArray("\xEF\xBB\xBF"
+                                                                      "a\x82")
+                                                        << false << QString() << bom;
     QTest::newRow("utf-8 mark then sjis fails")
         << QByteArray("\xEF\xBB\xBF\x82\xA0") << false << QString() << bom;
     QTest::newRow("utf-8 mark then encoded surrogate fails")
         << QByteArray("\xEF\xBB\xBF\xED\xA0\x80") << false << QString() << bom;
     QTest::newRow("utf-16le mark only") << QByteArray("\xFF\xFE") << true << QString() << le;
-    QTest::newRow("utf-16le mark and one byte fails")
-        << QByteArray("\xFF\xFE" "A") << false << QString() << le;
+    QTest::newRow("utf-16le mark and one byte fails") << QByteArray("\xFF\xFE"
+                                                                    "A")
+                                                      << false << QString() << le;
     QTest::newRow("utf-16le text")
         << QByteArray("\xFF\xFE\x42\x30\x41\x00", 6) << true << QStringLiteral("あA") << le;
     QTest::newRow("utf-16le final odd byte ignored")
@@ -55,12 +58,14 @@ void TestCount::decodeText_data() {
     QTest::newRow("cp932 NEC special and IBM extension")
         << QByteArray("\x87\x40\xFA\x40") << true << QStringLiteral("①ⅰ") << sj;
     QTest::newRow("undefined single bytes become U+FFFD")
-        << QByteArray("\x80\xA0\xFD\xFE\xFF") << true << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")
-        << sj;
-    QTest::newRow("undefined pair becomes one U+FFFD")
-        << QByteArray("\x85\x40" "a") << true << QStringLiteral("\uFFFDa") << sj;
-    QTest::newRow("lead byte before a non-trail byte")
-        << QByteArray("\x82\x20" "a") << true << QStringLiteral("\uFFFD a") << sj;
+        << QByteArray("\x80\xA0\xFD\xFE\xFF") << true
+        << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD") << sj;
+    QTest::newRow("undefined pair becomes one U+FFFD") << QByteArray("\x85\x40"
+                                                                     "a")
+                                                       << true << QStringLiteral("\uFFFDa") << sj;
+    QTest::newRow("lead byte before a non-trail byte") << QByteArray("\x82\x20"
+                                                                     "a")
+                                                       << true << QStringLiteral("\uFFFD a") << sj;
     QTest::newRow("lead byte cut short at the end")
         << QByteArray("a\x82") << true << QStringLiteral("a\uFFFD") << sj;
     QTest::newRow("utf-16 without a mark is valid utf-8")
@@ -103,8 +108,7 @@ void TestCount::utf8Validity_data() {
     QTest::newRow("cut short at the end") << QByteArray("abcdefgh\xE3\x81") << false;
     QTest::newRow("bad continuation") << QByteArray("\xE3\x41\x82") << false;
     QTest::newRow("F5 never occurs") << QByteArray("\xF5\x80\x80\x80") << false;
-    QTest::newRow("invalid after an ascii block")
-        << QByteArray("0123456789abcdef\xFF") << false;
+    QTest::newRow("invalid after an ascii block") << QByteArray("0123456789abcdef\xFF") << false;
 }
 
 void TestCount::utf8Validity() {

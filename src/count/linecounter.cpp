@@ -1,0 +1,98 @@
+// The manuscript line counter: see linecounter.h.
+
+#include "linecounter.h"
+
+#include <unicode/ucnv.h>
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace fumikazo {
+
+namespace {
+
+// Half-cells taken by each UTF-16 code unit: 1 (half width) or 2 (full width).
+struct CellTable {
+    std::array<std::uint8_t, 65536> cells{};
+
+    CellTable() {
+        UErrorCode error = U_ZERO_ERROR;
+        std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(
+            ucnv_open("windows-31j", &error), &ucnv_close);
+        if (U_FAILURE(error) || !converter)
+            qFatal("ICU has no windows-31j converter: %s", u_errorName(error));
+        // The platform's default conversion: best fit where one is known, else "?". (ICU's own
+        // substitute 0xFC 0xFC would count as full width.)
+        ucnv_setFallback(converter.get(), true);
+        ucnv_setSubstChars(converter.get(), "?", 1, &error);
+        for (int u = 0; u < 65536; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) {
+                cells[u] = 1; // a lone half of a surrogate pair becomes "?"
+                continue;
+            }
+            const UChar unit = UChar(u);
+            char bytes[8];
+            error = U_ZERO_ERROR;
+            ucnv_resetFromUnicode(converter.get());
+            const int32_t length =
+                ucnv_fromUChars(converter.get(), bytes, sizeof bytes, &unit, 1, &error);
+            if (U_FAILURE(error))
+                qFatal("windows-31j conversion of U+%04X failed: %s", u, u_errorName(error));
+            cells[u] = CheckString(QByteArrayView(bytes, qMax(length, 0))) ? 1 : 2;
+        }
+        // Best fit on the desktop maps these three to two-byte codes (￠ ￡ ￢).
+        cells[0x00A2] = cells[0x00A3] = cells[0x00AC] = 2;
+    }
+};
+
+const CellTable& cellTable() {
+    static const CellTable table;
+    return table;
+}
+
+} // namespace
+
+bool CheckString(QByteArrayView converted) {
+    if (converted.isEmpty())
+        return true;
+    const auto first = static_cast<unsigned char>(converted.front());
+    const bool lead = (first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC);
+    return !lead;
+}
+
+bool CheckSymbole(QStringView ch, QStringView kmoji) {
+    return !ch.isEmpty() && kmoji.contains(ch.front());
+}
+
+bool isHalfWidth(char16_t unit) {
+    return cellTable().cells[unit] == 1;
+}
+
+qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji) {
+    const std::uint8_t* const cells = cellTable().cells.data();
+    // "LineCount > width" in half-cells.
+    const qint64 limit = 2 * qint64(LineCount);
+    qint32 result = 0;
+    for (const QString& line : Source) {
+        const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
+        const qsizetype last = line.size() - 1; // the last character is never visited
+        qint64 width = 0;
+        for (qsizetype p = 0; p < last; ++p) {
+            width += cells[text[p]];
+            if (limit > width)
+                continue;
+            // The manuscript line is full: it ends here unless the next character hangs.
+            if (!CheckSymbole(QStringView(text + p + 1, 1), kmoji)) {
+                ++result;
+                width = 0;
+            }
+        }
+        ++result;
+    }
+    return result;
+}
+
+} // namespace fumikazo

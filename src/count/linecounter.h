@@ -1,0 +1,34 @@
+#pragma once
+// The manuscript line counter: how many lines of a manuscript grid `LineCount` cells wide a list
+// of text lines fills. Every text line starts a new manuscript line; a half-width character takes
+// half a cell; a character of the kinsoku set that would begin the next manuscript line hangs at
+// the end of the full one instead. A character is one UTF-16 code unit.
+//
+// Widths are counted in whole half-cells (2 for full width, 1 for half width), and the half-width
+// test is one lookup in a 65,536-entry table built once from code page 932.
+
+#include <QByteArrayView>
+#include <QStringList>
+#include <QStringView>
+
+namespace fumikazo {
+
+// True when a character, already converted to code page 932 (`converted` holds its bytes,
+// possibly none), is half-width: no bytes, or a first byte that is not a lead byte of the code
+// page (0x81-0x9F, 0xE0-0xFC).
+[[nodiscard]] bool CheckString(QByteArrayView converted);
+
+// True when `ch` (one character) occurs in the kinsoku set `kmoji`; false for an empty text.
+[[nodiscard]] bool CheckSymbole(QStringView ch, QStringView kmoji);
+
+// True when the UTF-16 code unit takes half a cell. Code page 932 with best-fit fallbacks and
+// "?" for characters it lacks decides; U+00A2, U+00A3 and U+00AC are full-width; each half of a
+// surrogate pair is half-width.
+[[nodiscard]] bool isHalfWidth(char16_t unit);
+
+// The number of manuscript lines that `Source` fills at `LineCount` characters per line with the
+// kinsoku set `kmoji`. `LineCount` may be 0 or negative: then every character followed by a
+// non-kinsoku character ends a manuscript line.
+[[nodiscard]] qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji);
+
+} // namespace fumikazo

@@ -1,0 +1,234 @@
+// One refresh of the live count: see refresh.h. The count of the last successful pass is kept in
+// ManuscriptState::cache; when the bytes just read equal the bytes of that pass and the inputs
+// that shape the count are the same, decoding, ruby removal and both counts are taken from it.
+
+#include "refresh.h"
+
+#include "linecounter.h"
+#include "manuscript.h"
+
+#include <QFile>
+#include <QtGlobal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace fumikazo {
+
+namespace {
+
+const QString kTooLargeReason = QStringLiteral("64 MiB を超えるファイルは読み込みません");
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+FileRead failed(const QString& fullPath, const QString& reason) {
+    return {FileRead::Kind::Failed, readErrorMessage(fullPath, reason)};
+}
+
+// Steps 3 to 16 on state.GetStream. `sameBytes`: GetStream holds the bytes that the cache's
+// decoded lines came from.
+RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const RefreshInputs& in) {
+    CountCache& cache = state.cache;
+    RefreshOutcome outcome;
+
+    // 3. Decode.
+    if (!sameBytes) {
+        std::optional<DecodedManuscript> decoded = decodeManuscript(state.GetStream);
+        if (!decoded) {
+            cache.decoded = false;
+            cache.counted = false;
+            outcome.kind = RefreshOutcome::Kind::Failed;
+            outcome.error = kDecodeErrorMessage;
+            return outcome;
+        }
+        cache.decoded = true;
+        cache.counted = false;
+        cache.encoding = decoded->encoding;
+        cache.decodedLines = std::move(decoded->lines);
+    }
+    state.StringList1 = cache.decodedLines;
+
+    // 4. Stopwatch start, once the file has been read and decoded.
+    if (!in.stopwatchRunning) {
+        state.t1 = in.now;
+        outcome.startStopwatch = true;
+    }
+
+    // 5, 6 and 8. Ruby removal, the character total and the manuscript lines.
+    if (!(cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
+          cache.charsPerLine == in.charsPerLine && cache.kmoji == state.kmoji)) {
+        cache.countedLines = in.leaveOutRuby ? removeRuby(cache.decodedLines) : cache.decodedLines;
+        cache.characters = countCharacters(cache.countedLines);
+        cache.joinedText.clear();
+        if (cache.characters > 0)
+            cache.joinedText.append(cache.countedLines.join(QString()));
+        cache.manuscriptLines = StringToLines(cache.countedLines, in.charsPerLine, state.kmoji);
+        cache.leftOutRuby = in.leaveOutRuby;
+        cache.charsPerLine = in.charsPerLine;
+        cache.kmoji = state.kmoji;
+        cache.counted = true;
+    }
+    state.StringList1 = cache.countedLines;
+    state.StringList2 = cache.joinedText;
+    outcome.texts.label11 = characterTotalText(cache.characters, in.locale); // 7
+    state.gyou = QString::number(cache.manuscriptLines);
+
+    // 9. Pages.
+    const PageCount now = pagesOf(cache.manuscriptLines, in.linesPerPage);
+    state.page = now.pages;
+    state.maisu = now.lines;
+    outcome.texts.label1 = pagesText(now); // 10
+
+    state.path = fileNamePart(state.FileName1);                        // 11
+    outcome.texts.caption = captionText(state.path, in.stopwatchText); // 12
+    const PageCount previous{state.wpage, state.wmaisu};
+    outcome.texts.label4 = previousRunText(previous);   // 13
+    outcome.texts.label12 = totalLinesText(state.gyou); // 14
+
+    // 15. Today's figures, computed whether or not they can be shown.
+    const PageCount today = progressSince(now, previous, in.linesPerPage);
+    state.tpage = today.pages;
+    state.tmaisu = today.lines;
+    outcome.texts.label5 = todayText(state.nsokutei == 1, today); // 16
+
+    outcome.kind = RefreshOutcome::Kind::Counted;
+    outcome.characters = cache.characters;
+    outcome.encoding = cache.encoding;
+    return outcome;
+}
+
+// Steps 1 and 2 into the cache's read buffer; on success GetStream holds the bytes read and the
+// result says whether they equal the bytes last decoded.
+std::optional<bool> readIntoStream(ManuscriptState& state, RefreshOutcome& outcome) {
+    CountCache& cache = state.cache;
+    const FileRead read = readWatchedFile(state.FileName1, cache.readBuffer);
+    if (read.kind == FileRead::Kind::NoFile) {
+        outcome.kind = RefreshOutcome::Kind::NoFile;
+        return std::nullopt;
+    }
+    if (read.kind == FileRead::Kind::Failed) {
+        state.GetStream.clear();
+        cache.decoded = false;
+        cache.counted = false;
+        outcome.kind = RefreshOutcome::Kind::Failed;
+        outcome.error = read.error;
+        return std::nullopt;
+    }
+    const bool same = cache.decoded && cache.readBuffer == state.GetStream;
+    if (!same)
+        std::swap(state.GetStream, cache.readBuffer);
+    return same;
+}
+
+} // namespace
+
+QString readErrorMessage(const QString& fullPath, const QString& reason) {
+    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(fullPath, reason);
+}
+
+FileRead readWatchedFile(const QString& fullPath, QByteArray& into) {
+    if (fullPath.isEmpty())
+        return {};
+    const QByteArray name = QFile::encodeName(fullPath);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+
+    // Non-blocking, so that a file swapped for a FIFO after the test cannot hang the caller.
+    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        return failed(fullPath, qt_error_string(errno));
+    if (::fstat(fd.get(), &info) != 0)
+        return failed(fullPath, qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        return {};
+    if (info.st_size > kMaxManuscriptBytes)
+        return failed(fullPath, kTooLargeReason);
+
+    // The file may grow while it is read: read to its end, but never past the limit.
+    qint64 capacity = qint64(info.st_size) + 1;
+    into.resize(capacity);
+    qint64 total = 0;
+    for (;;) {
+        if (total == capacity) {
+            if (capacity > kMaxManuscriptBytes)
+                return failed(fullPath, kTooLargeReason);
+            capacity = qMin(capacity * 2, kMaxManuscriptBytes + 1);
+            into.resize(capacity);
+        }
+        const ssize_t n = ::read(fd.get(), into.data() + total, size_t(capacity - total));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const QString reason = qt_error_string(errno);
+            into.clear();
+            return failed(fullPath, reason);
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    into.resize(total);
+    return {FileRead::Kind::Read, {}};
+}
+
+RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in) {
+    RefreshOutcome outcome;
+    const std::optional<bool> same = readIntoStream(state, outcome);
+    if (!same)
+        return outcome;
+    return countStream(state, *same, in);
+}
+
+RefreshOutcome loadWatchedFile(ManuscriptState& state) {
+    RefreshOutcome outcome;
+    const std::optional<bool> same = readIntoStream(state, outcome);
+    if (!same)
+        return outcome;
+    CountCache& cache = state.cache;
+    if (!*same) {
+        std::optional<DecodedManuscript> decoded = decodeManuscript(state.GetStream);
+        if (!decoded) {
+            cache.decoded = false;
+            cache.counted = false;
+            outcome.kind = RefreshOutcome::Kind::Failed;
+            outcome.error = kDecodeErrorMessage;
+            return outcome;
+        }
+        cache.decoded = true;
+        cache.counted = false;
+        cache.encoding = decoded->encoding;
+        cache.decodedLines = std::move(decoded->lines);
+    }
+    state.StringList1 = cache.decodedLines;
+    outcome.kind = RefreshOutcome::Kind::Counted;
+    outcome.encoding = cache.encoding;
+    return outcome;
+}
+
+RefreshOutcome countManuscriptBytes(ManuscriptState& state, const QByteArray& bytes,
+                                    const RefreshInputs& in) {
+    const bool same = state.cache.decoded && bytes == state.GetStream;
+    if (!same)
+        state.GetStream = bytes;
+    return countStream(state, same, in);
+}
+
+} // namespace fumikazo
