@@ -1,0 +1,106 @@
+#pragma once
+// The 78 keys of the settings file in its ten sections: each key's section, name, value kind,
+// default and what it sets in the window, and the two orders in which they are loaded at start-up
+// and saved at exit. This table is the one place that knows them.
+
+#include <QString>
+
+#include <array>
+#include <span>
+
+namespace fumikazo {
+
+enum class ValueKind {
+    Text,    // written between double quotes, nothing escaped
+    Integer, // decimal; read with the integer syntax, the default on anything else
+    Boolean, // "1" / "0"; read as an integer, non-zero is true
+    Colour,  // a text holding a colour name or "$" and eight hexadecimal digits
+};
+
+// Every key, in save order (the order of a new file).
+enum class SettingKey {
+    // clang-format off
+    FileName1,  // [YFileName] FileName1
+    Tate,       // [rule] tate
+    Yoko,       // [rule] yoko
+    Kmoji,      // [kinsoku] kmoji
+    FmColor,    // [wcolor] fmcolor
+    FormTop,    // [fmTLWH] top
+    FormLeft,   // [fmTLWH] left
+    FormWidth,  // [fmTLWH] width
+    FormHeight, // [fmTLWH] height
+    // [compTLWH]
+    L1Top, L1Left, L1Width, L1Height, L1FontSize, L1FontType, L1FontColor,
+    L4Top, L4Left, L4Width, L4Height, L4FontSize, L4FontType, L4FontColor,
+    L5Top, L5Left, L5Width, L5Height, L5FontSize, L5FontType, L5FontColor,
+    L2Top, L2Left, L3Top, L3Left, Sp1Top, Sp1Left, Sp2Top, Sp2Left,
+    WPage,      // [wlog] wpage
+    WMaisu,     // [wlog] wmaisu
+    AllLogChk,  // [alllog] chk: check mark of N13
+    FmOnTop,    // [fmontop] onoff: check mark of N1
+    RubyOnOff,  // [ruby] onoff: check mark of N12
+    // [compTLWH]
+    L6Top, L6Left, L6Width, L6Height,
+    L7Top, L7Left, L7Width, L7Height,
+    L8Top, L8Left, L8Width, L8Height,
+    L9Top, L9Left, L9Width, L9Height,
+    L10Top, L10Left, L10Width, L10Height,
+    L11Top, L11Left, L11Width, L11Height, L11FontSize, L11FontType, L11FontColor,
+    L12Top, L12Left, L12Width, L12Height, L12FontSize, L12FontType, L12FontColor,
+    AlphaBlend, // [fmTLWH] alphablend: check mark of N17
+    // clang-format on
+};
+
+inline constexpr int kSettingKeyCount = 78;
+
+// What a key's value sets at start-up and is taken from at exit.
+enum class SettingTarget {
+    FileName1,     // the watched file's full path
+    SpinEdit1,     // characters per line (value of SpinEdit1)
+    SpinEdit2,     // lines per page (value of SpinEdit2)
+    Kmoji,         // the kinsoku set
+    FormColour,    // the main window's background colour
+    FormTop,       // window top edge, screen pixels
+    FormLeft,      // window left edge
+    FormWidth,     // window outer width
+    FormHeight,    // window outer height
+    PreviousPage,  // loaded into wpage; saved from page
+    PreviousLines, // loaded into wmaisu; saved from maisu
+    N1Checked,     // stay on top
+    N13Checked,    // write the log
+    N12Checked,    // leave ruby out of the count
+    N17Checked,    // translucent window
+    ControlTop,    // `control`'s top in the client area, pixels
+    ControlLeft,   // `control`'s left
+    ControlWidth,  // `control`'s width
+    ControlHeight, // `control`'s height
+    FontSize,      // `control`'s font size in points
+    FontType,      // `control`'s font face name
+    FontColour,    // `control`'s font colour
+};
+
+struct SettingKeyInfo {
+    SettingKey id;
+    QStringView section; // "compTLWH"
+    QStringView key;     // "l1fontcolor"
+    ValueKind kind;
+    SettingTarget target;
+    QStringView control;     // the control's objectName for layout keys ("Label1"), else empty
+    qint64 defaultNumber;    // Integer, Boolean (0/1) and Colour (the 32-bit value) defaults
+    QStringView defaultText; // Text default
+
+    bool operator==(const SettingKeyInfo&) const = default;
+};
+
+// The key's row of the table.
+[[nodiscard]] const SettingKeyInfo& settingKeyInfo(SettingKey key);
+
+// All 78 keys in load order: "FileName1" first, then the rest in the order in which the window
+// applies them (the font keys of Label11 and Label12 early, their positions late).
+[[nodiscard]] std::span<const SettingKey, kSettingKeyCount> settingsLoadOrder();
+// The 77 keys that follow "FileName1" in load order (the window reads the watched file between).
+[[nodiscard]] std::span<const SettingKey> settingsLoadOrderAfterFileName();
+// All 78 keys in save order.
+[[nodiscard]] std::span<const SettingKey, kSettingKeyCount> settingsSaveOrder();
+
+} // namespace fumikazo

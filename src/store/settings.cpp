@@ -1,0 +1,188 @@
+// The settings load and save over the key table.
+
+#include "store/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace fumikazo {
+
+namespace {
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString settingsFilePath(const QString& directory) {
+    return QDir(directory).absoluteFilePath(kSettingsFileName);
+}
+
+SettingValue SettingValue::ofText(const QString& value) {
+    SettingValue v;
+    v.kind = ValueKind::Text;
+    v.text = value;
+    return v;
+}
+
+SettingValue SettingValue::ofInteger(qint32 value) {
+    SettingValue v;
+    v.kind = ValueKind::Integer;
+    v.integer = value;
+    return v;
+}
+
+SettingValue SettingValue::ofBoolean(bool value) {
+    SettingValue v;
+    v.kind = ValueKind::Boolean;
+    v.flag = value;
+    return v;
+}
+
+SettingValue SettingValue::ofColour(quint32 value) {
+    SettingValue v;
+    v.kind = ValueKind::Colour;
+    v.colour = value;
+    return v;
+}
+
+SettingValue settingDefault(SettingKey key) {
+    const SettingKeyInfo& info = settingKeyInfo(key);
+    switch (info.kind) {
+    case ValueKind::Text:
+        return SettingValue::ofText(info.defaultText.toString());
+    case ValueKind::Integer:
+        return SettingValue::ofInteger(qint32(info.defaultNumber));
+    case ValueKind::Boolean:
+        return SettingValue::ofBoolean(info.defaultNumber != 0);
+    case ValueKind::Colour:
+        return SettingValue::ofColour(quint32(info.defaultNumber));
+    }
+    return {};
+}
+
+QString settingValueText(const SettingValue& value) {
+    switch (value.kind) {
+    case ValueKind::Text:
+        return quoted(value.text);
+    case ValueKind::Integer:
+        return integerToText(value.integer);
+    case ValueKind::Boolean:
+        return booleanToText(value.flag);
+    case ValueKind::Colour:
+        return quoted(colourToText(value.colour));
+    }
+    return {};
+}
+
+SettingsLoad::SettingsLoad(const QString& iniPath)
+    : path_(iniPath), file_(loadProfileFile(iniPath).file) {}
+
+QString SettingsLoad::fileName1() const {
+    return read(SettingKey::FileName1).value.text;
+}
+
+LoadedValue SettingsLoad::read(SettingKey key) const {
+    const SettingKeyInfo& info = settingKeyInfo(key);
+    LoadedValue loaded;
+    loaded.key = key;
+    loaded.value = settingDefault(key);
+    const std::optional<QString> text = file_.read(info.section, info.key);
+    switch (info.kind) {
+    case ValueKind::Text:
+        if (text)
+            loaded.value.text = *text;
+        break;
+    case ValueKind::Integer:
+        if (text) {
+            if (const std::optional<qint32> number = parseProfileInteger(*text))
+                loaded.value.integer = *number;
+        }
+        break;
+    case ValueKind::Boolean:
+        if (text)
+            loaded.value.flag = parseProfileBoolean(*text, loaded.value.flag);
+        break;
+    case ValueKind::Colour:
+        if (text) {
+            const ColourRead colour = colourFromText(*text);
+            if (colour.ok())
+                loaded.value.colour = colour.colour;
+            else
+                loaded.error = colour.error;
+        }
+        break;
+    }
+    return loaded;
+}
+
+QList<LoadedValue> SettingsLoad::readAllAfterFileName() const {
+    QList<LoadedValue> values;
+    for (SettingKey key : settingsLoadOrderAfterFileName()) {
+        values.append(read(key));
+        if (!values.last().ok())
+            break;
+    }
+    return values;
+}
+
+SettingsValues::SettingsValues() {
+    for (int i = 0; i < kSettingKeyCount; ++i)
+        values_[std::size_t(i)] = settingDefault(SettingKey(i));
+}
+
+void SettingsValues::set(SettingKey key, const SettingValue& value) {
+    Q_ASSERT(value.kind == settingKeyInfo(key).kind);
+    values_[std::size_t(key)] = value;
+    set_.set(std::size_t(key));
+}
+
+void SettingsValues::setText(SettingKey key, const QString& value) {
+    set(key, SettingValue::ofText(value));
+}
+
+void SettingsValues::setInteger(SettingKey key, qint32 value) {
+    set(key, SettingValue::ofInteger(value));
+}
+
+void SettingsValues::setBoolean(SettingKey key, bool value) {
+    set(key, SettingValue::ofBoolean(value));
+}
+
+void SettingsValues::setColour(SettingKey key, quint32 value) {
+    set(key, SettingValue::ofColour(value));
+}
+
+const SettingValue& SettingsValues::value(SettingKey key) const {
+    return values_[std::size_t(key)];
+}
+
+QList<SettingKey> SettingsValues::unsetKeys() const {
+    QList<SettingKey> keys;
+    for (int i = 0; i < kSettingKeyCount; ++i) {
+        if (!set_.test(std::size_t(i)))
+            keys.append(SettingKey(i));
+    }
+    return keys;
+}
+
+void writeSettings(ProfileFile& file, const SettingsValues& values) {
+    for (SettingKey key : settingsSaveOrder()) {
+        const SettingKeyInfo& info = settingKeyInfo(key);
+        file.write(info.section.toString(), info.key.toString(),
+                   settingValueText(values.value(key)));
+    }
+}
+
+StoreResult saveSettings(const QString& iniPath, const SettingsValues& values) {
+    ProfileLoad current = loadProfileFile(iniPath);
+    if (current.exists && !current.readable) {
+        // Rewriting it would drop every line of it that the program does not own.
+        return StoreResult::failure(kCannotWriteText.arg(QFileInfo(iniPath).absoluteFilePath()));
+    }
+    writeSettings(current.file, values);
+    return saveProfileFile(iniPath, current.file);
+}
+
+} // namespace fumikazo

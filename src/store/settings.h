@@ -1,0 +1,134 @@
+#pragma once
+// The settings file fmkz.ini beside the executable: read once while the window is created, written
+// once while it is destroyed. Values are typed by the key table (settingkeys.h); errors come back
+// as values, never as exceptions.
+//
+// Loading, in FormCreate (apply each value at once, stop at the first error):
+//
+//     SettingsLoad load(settingsFilePath(QCoreApplication::applicationDirPath()));
+//     state.FileName1 = load.fileName1();
+//     ... read the watched file once if it exists ...
+//     for (SettingKey key : settingsLoadOrderAfterFileName()) {
+//         const LoadedValue v = load.read(key);
+//         if (!v.ok()) {                 // a colour text that is neither a name nor an integer
+//             showErrorBox(v.error);     // "'red' は整数ではありません"
+//             return;                    // later keys keep their values of creation
+//         }
+//         apply(settingKeyInfo(key), v.value); // v.value.integer / .flag / .text / .colour
+//     }
+//     state.startupFinished();
+//
+// Saving, in FormDestroy after both timers have stopped:
+//
+//     SettingsValues values;                       // starts at the defaults
+//     values.setText(SettingKey::FileName1, state.FileName1);
+//     values.setInteger(SettingKey::Tate, ...);    // ... all 78 keys ...
+//     values.setColour(SettingKey::FmColor, ...);
+//     const StoreResult r = saveSettings(path, values);
+//     if (!r.ok()) { showErrorBox(r.error); return; } // "<path> に書き込めません"; no log record
+//
+// The save reads the file as it is on disk at that moment, changes the 78 values in place (keys
+// and sections it lacks are added in save order) and replaces the file atomically, so every line
+// it does not own is kept and a failed save leaves the previous file whole.
+
+#include "store/profilefile.h"
+#include "store/settingkeys.h"
+#include "store/storeresult.h"
+#include "store/valuetext.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <bitset>
+
+namespace fumikazo {
+
+inline const QString kSettingsFileName = QStringLiteral("fmkz.ini");
+
+// The settings file's full path in `directory` (the executable's directory).
+[[nodiscard]] QString settingsFilePath(const QString& directory);
+
+// One key's value; the member that matches `kind` holds it.
+struct SettingValue {
+    ValueKind kind = ValueKind::Text;
+    QString text;       // Text
+    qint32 integer = 0; // Integer
+    bool flag = false;  // Boolean
+    quint32 colour = 0; // Colour: $00BBGGRR, $FF000000 + n (system colour n), clNone, clDefault
+
+    [[nodiscard]] static SettingValue ofText(const QString& value);
+    [[nodiscard]] static SettingValue ofInteger(qint32 value);
+    [[nodiscard]] static SettingValue ofBoolean(bool value);
+    [[nodiscard]] static SettingValue ofColour(quint32 value);
+    bool operator==(const SettingValue&) const = default;
+};
+
+// The key's default value (what a missing file, section or key gives).
+[[nodiscard]] SettingValue settingDefault(SettingKey key);
+
+// The text written after "key=" for a value of that key: texts and colours between double quotes.
+[[nodiscard]] QString settingValueText(const SettingValue& value);
+
+// One step of the load.
+struct LoadedValue {
+    SettingKey key = SettingKey::FileName1;
+    SettingValue value;
+    QString error; // empty when read; the colour error "'%s' は整数ではありません" otherwise
+
+    [[nodiscard]] bool ok() const { return error.isEmpty(); }
+    bool operator==(const LoadedValue&) const = default;
+};
+
+// The settings load: opened on the file's path, it reads the file whole once (a missing or
+// unreadable file reads as empty) and then gives each key's value by the reading rules, falling
+// back on the key's default when the section or the key is missing.
+class SettingsLoad {
+public:
+    explicit SettingsLoad(const QString& iniPath);
+
+    // "YFileName" "FileName1": the watched file's full path, empty when nothing is watched.
+    [[nodiscard]] QString fileName1() const;
+    // Any key, typed by its kind. Only a colour can fail.
+    [[nodiscard]] LoadedValue read(SettingKey key) const;
+    // Every key after FileName1 in load order, stopping after the first failure (which is then
+    // the last element). For tests and tools; the window uses read() step by step.
+    [[nodiscard]] QList<LoadedValue> readAllAfterFileName() const;
+
+    [[nodiscard]] const QString& path() const { return path_; }
+    [[nodiscard]] const ProfileFile& file() const { return file_; }
+
+private:
+    QString path_;
+    ProfileFile file_;
+};
+
+// The values the window holds at exit, one per key. A new object holds every key's default;
+// the window sets all 78 (unsetKeys() tells which it has not).
+class SettingsValues {
+public:
+    SettingsValues();
+
+    void set(SettingKey key, const SettingValue& value); // value.kind must match the key's kind
+    void setText(SettingKey key, const QString& value);
+    void setInteger(SettingKey key, qint32 value);
+    void setBoolean(SettingKey key, bool value);
+    void setColour(SettingKey key, quint32 value);
+
+    [[nodiscard]] const SettingValue& value(SettingKey key) const;
+    [[nodiscard]] QList<SettingKey> unsetKeys() const;
+
+private:
+    std::array<SettingValue, kSettingKeyCount> values_;
+    std::bitset<kSettingKeyCount> set_;
+};
+
+// Writes all 78 keys into the file at `iniPath` in save order and replaces it atomically.
+// A file that exists but cannot be read is not overwritten (its lines would be lost): that is a
+// failure too. On failure the result holds "<full path> に書き込めません".
+[[nodiscard]] StoreResult saveSettings(const QString& iniPath, const SettingsValues& values);
+
+// The same changes applied to a file already in memory (what saveSettings writes).
+void writeSettings(ProfileFile& file, const SettingsValues& values);
+
+} // namespace fumikazo

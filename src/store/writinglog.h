@@ -1,0 +1,62 @@
+#pragma once
+// The writing log log.csv: one record per run, appended at exit when logging is on. Five fields
+// joined by ",": start, end, stopwatch, file name, pages; each line ends in CR LF; UTF-8 without a
+// mark; a field holding a comma or a double quote is quoted (double quotes doubled), every other
+// field is written as it is. Dates and times use the locale passed in (short date, a space, long
+// time; the date alone at exactly midnight).
+//
+// In FormDestroy, after a successful settings save and only when N13 is checked:
+//
+//     LogEntry entry{state.t3, QDateTime::currentDateTime(),
+//                    Label6->text() + ':' + Label7->text() + ':' + Label8->text(),
+//                    state.path, Label1->text()};
+//     const StoreResult r = appendLogRecord(QString(kLogFileName), entry, QLocale::system());
+//     if (!r.ok()) showErrorBox(r.error);
+
+#include "store/storeresult.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace fumikazo {
+
+// Relative: resolved against the current directory at the moment of the append.
+inline const QString kLogFileName = QStringLiteral("log.csv");
+
+// Error texts: permission denied (a folder named log.csv included), and any other error (%1: the
+// system's error number).
+inline const QString kAccessDeniedText = QStringLiteral("ファイルへのアクセスが拒否されました");
+inline const QString kIoErrorText = QStringLiteral("I/O エラー %1");
+
+struct LogEntry {
+    QDateTime start;   // t3: when the run started
+    QDateTime end;     // now, when the record is built
+    QString stopwatch; // Label6 ":" Label7 ":" Label8, e.g. "02:16:29"
+    QString fileName;  // path: file-name part of the file last read; empty: no file was read
+    QString pages;     // Label1 at exit, e.g. "25枚 12行"
+    bool operator==(const LogEntry&) const = default;
+};
+
+// The locale's long time format as the log writes it: hours, minutes and seconds without a time
+// zone (the short time format with seconds added, "H:mm:ss" for Japanese).
+[[nodiscard]] QString logTimeFormat(const QLocale& locale);
+
+// A date and time as the log writes it: short date, a space, long time; the date alone when the
+// time is exactly 00:00:00.000.
+[[nodiscard]] QString logDateTimeText(const QDateTime& dateTime, const QLocale& locale);
+
+// One field as written: quoted when it holds a comma or a double quote.
+[[nodiscard]] QString csvField(const QString& field);
+
+// The record's line without its CR LF.
+[[nodiscard]] QString logRecordText(const LogEntry& entry, const QLocale& locale);
+
+// Opens `logPath` for appending (creating an empty file when it is missing), and unless
+// entry.fileName is empty writes the record and CR LF in one append. Errors of the open, the write
+// or the close end the step: "ファイルへのアクセスが拒否されました" for a permission error,
+// otherwise "I/O エラー <errno>".
+[[nodiscard]] StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry,
+                                          const QLocale& locale);
+
+} // namespace fumikazo
