@@ -1,0 +1,254 @@
+// fumikazo-count: the live count's rules from a terminal, an editor or a script. Each FILE is
+// read, decoded and counted by the same library code as the window's refresh, and printed as the
+// window's texts (or as one JSON object per line).
+
+#include "manuscript.h"
+#include "refresh.h"
+#include "state.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+using namespace fumikazo;
+
+namespace {
+
+const char kHelp[] = R"(Usage: fumikazo-count [OPTION]... FILE...
+Counts Japanese manuscripts as manuscript-paper pages: every paragraph starts a new line,
+half-width characters take half a cell, and the kinsoku characters hang at the end of a full line.
+
+Each FILE is decoded by its byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE); without a mark, valid
+UTF-8 is read as UTF-8 and anything else as Shift_JIS (code page 932). "-" reads standard input.
+
+Options:
+  --format COLSxROWS     characters per line and lines per page, each 1 to 1000 (default 42x34)
+  --kinsoku CHARS        the characters that may hang at the end of a full line (default "、」。");
+                         an empty text lets nothing hang
+  --keep-ruby            count ruby (｜親文字《るび》) as written; by default it is left out
+  --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
+  --json                 one JSON object per line and file instead of text
+  -h, --help             show this help and exit
+
+Plain output: one line per file, tab-separated: the file, its pages and remaining lines
+("36枚 4行"), its manuscript lines ("総1228行"), its characters ("全45,678字") and, with
+--previous, the progress since then ("今日:5枚 28行").
+
+JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
+(utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), and today_pages and today_lines with --previous.
+
+Exit status: 0 when every file was counted, 1 when any file could not be read or decoded (its
+message goes to standard error; the other files are still counted), 2 for bad usage.
+)";
+
+struct Options {
+    int charsPerLine = 42;
+    int linesPerPage = 34;
+    QString kinsoku = kDefaultKinsoku;
+    bool leaveOutRuby = true;
+    std::optional<PageCount> previous;
+    bool json = false;
+    QStringList files;
+};
+
+void print(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+[[noreturn]] void usageError(const QString& message) {
+    print(stderr,
+          QStringLiteral("fumikazo-count: %1\nTry 'fumikazo-count --help'.\n").arg(message));
+    std::exit(2);
+}
+
+std::optional<qint32> parseInt32(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+Options parseArguments(const QStringList& arguments) {
+    Options options;
+    bool onlyFiles = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (onlyFiles || argument == QLatin1String("-") || !argument.startsWith(u'-')) {
+            options.files.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        // "--name=value" or "--name value".
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = argument.indexOf(u'='); argument.startsWith(u"--") && eq > 0) {
+            inlineValue = argument.mid(eq + 1);
+            argument.truncate(eq);
+        }
+        const auto value = [&]() -> QString {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= arguments.size())
+                usageError(QStringLiteral("option %1 needs a value").arg(argument));
+            return arguments.at(++i);
+        };
+        const auto noValue = [&] {
+            if (inlineValue)
+                usageError(QStringLiteral("option %1 takes no value").arg(argument));
+        };
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            noValue();
+            print(stdout, QString::fromUtf8(kHelp));
+            std::exit(0);
+        } else if (argument == QLatin1String("--format")) {
+            static const QRegularExpression format(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
+            const QString text = value();
+            const QRegularExpressionMatch match = format.match(text);
+            bool okCols = false, okRows = false;
+            const int cols = match.hasMatch() ? match.captured(1).toInt(&okCols) : 0;
+            const int rows = match.hasMatch() ? match.captured(2).toInt(&okRows) : 0;
+            if (!okCols || !okRows || cols < 1 || cols > 1000 || rows < 1 || rows > 1000)
+                usageError(QStringLiteral("bad --format '%1': expected COLSxROWS, each 1 to 1000")
+                               .arg(text));
+            options.charsPerLine = cols;
+            options.linesPerPage = rows;
+        } else if (argument == QLatin1String("--kinsoku")) {
+            options.kinsoku = value();
+        } else if (argument == QLatin1String("--keep-ruby")) {
+            noValue();
+            options.leaveOutRuby = false;
+        } else if (argument == QLatin1String("--previous")) {
+            const QString text = value();
+            const qsizetype colon = text.indexOf(u':');
+            const std::optional<qint32> pages =
+                colon > 0 ? parseInt32(text.left(colon)) : std::nullopt;
+            const std::optional<qint32> lines =
+                colon > 0 ? parseInt32(text.mid(colon + 1)) : std::nullopt;
+            if (!pages || !lines)
+                usageError(QStringLiteral("bad --previous '%1': expected PAGES:LINES, e.g. 30:10")
+                               .arg(text));
+            options.previous = PageCount{*pages, *lines};
+        } else if (argument == QLatin1String("--json")) {
+            noValue();
+            options.json = true;
+        } else {
+            usageError(QStringLiteral("unknown option %1").arg(argument));
+        }
+    }
+    if (options.files.isEmpty())
+        usageError(QStringLiteral("no FILE given"));
+    return options;
+}
+
+// Reads all of standard input, at most one byte past the manuscript limit.
+std::optional<QByteArray> readStandardInput() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = in.read(kMaxManuscriptBytes + 1);
+    if (in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Why a name the refresh skips as "no file" cannot be counted.
+QString noFileReason(const QString& name) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(name).constData(), &info) != 0)
+        return qt_error_string(errno);
+    if (S_ISDIR(info.st_mode))
+        return qt_error_string(EISDIR);
+    return QStringLiteral("通常のファイルではありません");
+}
+
+// Counts one file; prints its result, or its message on standard error. True when counted.
+bool countFile(const QString& name, const Options& options) {
+    ManuscriptState state;
+    state.FileName1 = name;
+    state.kmoji = options.kinsoku;
+    if (options.previous) {
+        state.wpage = options.previous->pages;
+        state.wmaisu = options.previous->lines;
+    }
+    RefreshInputs in;
+    in.charsPerLine = options.charsPerLine;
+    in.linesPerPage = options.linesPerPage;
+    in.leaveOutRuby = options.leaveOutRuby;
+    in.stopwatchRunning = true;
+
+    RefreshOutcome outcome;
+    if (name == QLatin1String("-")) {
+        const std::optional<QByteArray> bytes = readStandardInput();
+        if (!bytes) {
+            outcome.kind = RefreshOutcome::Kind::Failed;
+            outcome.error = readErrorMessage(name, qt_error_string(errno));
+        } else if (bytes->size() > kMaxManuscriptBytes) {
+            outcome.kind = RefreshOutcome::Kind::Failed;
+            outcome.error =
+                readErrorMessage(name, QStringLiteral("64 MiB を超えるファイルは読み込みません"));
+        } else {
+            outcome = countManuscriptBytes(state, *bytes, in);
+        }
+    } else {
+        outcome = refreshManuscript(state, in);
+        if (outcome.kind == RefreshOutcome::Kind::NoFile)
+            outcome.error = readErrorMessage(name, noFileReason(name));
+    }
+    if (outcome.kind != RefreshOutcome::Kind::Counted) {
+        print(stderr, QStringLiteral("%1\n").arg(outcome.error));
+        return false;
+    }
+
+    const qint32 lines = state.gyou.toInt();
+    if (options.json) {
+        QJsonObject object{
+            {QStringLiteral("file"), name},
+            {QStringLiteral("characters"), outcome.characters},
+            {QStringLiteral("lines"), lines},
+            {QStringLiteral("pages"), state.page},
+            {QStringLiteral("remaining"), state.maisu},
+            {QStringLiteral("chars_per_line"), options.charsPerLine},
+            {QStringLiteral("lines_per_page"), options.linesPerPage},
+            {QStringLiteral("encoding"), encodingName(outcome.encoding)},
+        };
+        if (options.previous) {
+            object.insert(QStringLiteral("today_pages"), state.tpage);
+            object.insert(QStringLiteral("today_lines"), state.tmaisu);
+        }
+        print(stdout,
+              QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+    } else {
+        QStringList fields{name, outcome.texts.label1, outcome.texts.label12,
+                           outcome.texts.label11};
+        if (options.previous)
+            fields.append(outcome.texts.label5);
+        print(stdout, fields.join(u'\t') + u'\n');
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Options options = parseArguments(QCoreApplication::arguments());
+    bool allCounted = true;
+    for (const QString& name : options.files)
+        allCounted = countFile(name, options) && allCounted;
+    std::fflush(stdout);
+    return allCounted ? 0 : 1;
+}
