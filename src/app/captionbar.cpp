@@ -1,0 +1,196 @@
+// The caption bar drawn by the window itself (tool and normal styles).
+
+#include "app/captionbar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+#include <QWindow>
+
+namespace fumikazo {
+
+namespace {
+
+QFont captionFont(CaptionBar::Style style) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(style == CaptionBar::Style::Tool ? 11 : 12);
+    return font;
+}
+
+} // namespace
+
+CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CaptionBar"));
+    setCursor(Qt::ArrowCursor);
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("CaptionIcon"));
+    icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    minimize_ = makeButton(QStringLiteral("MinimizeButton"));
+    maximize_ = makeButton(QStringLiteral("MaximizeButton"));
+    close_ = makeButton(QStringLiteral("CloseButton"));
+    minimize_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+    close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    windowStateChanged();
+    connect(close_, &QToolButton::clicked, this, [this] { window()->close(); });
+    connect(minimize_, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(maximize_, &QToolButton::clicked, this, [this] {
+        if (window()->isMaximized())
+            window()->showNormal();
+        else
+            window()->showMaximized();
+    });
+    setCaptionStyle(Style::Tool);
+}
+
+QToolButton* CaptionBar::makeButton(const QString& name) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+int CaptionBar::heightOf(Style style) {
+    return style == Style::Tool ? kToolCaptionHeight : kNormalCaptionHeight;
+}
+
+void CaptionBar::setCaptionStyle(Style style) {
+    style_ = style;
+    const bool normal = style == Style::Normal;
+    icon_->setVisible(normal);
+    minimize_->setVisible(normal);
+    maximize_->setVisible(normal);
+    setFont(captionFont(style));
+    layoutButtons();
+    update();
+}
+
+void CaptionBar::setTitle(const QString& title) {
+    if (title_ == title)
+        return;
+    title_ = title;
+    update();
+}
+
+void CaptionBar::layoutButtons() {
+    const int h = heightOf(style_);
+    const int button = h - 2;
+    const QSize iconSize(button - 4, button - 4);
+    int right = width() - 1;
+    for (QToolButton* b : {close_, maximize_, minimize_}) {
+        if (b != close_ && style_ == Style::Tool)
+            continue;
+        b->setIconSize(iconSize);
+        b->setGeometry(right - button, 1, button, button);
+        right -= button;
+    }
+    const int iconSide = 16;
+    icon_->setGeometry(3, (h - iconSide) / 2, iconSide, iconSide);
+    icon_->setPixmap(window()->windowIcon().pixmap(iconSide, iconSide));
+}
+
+void CaptionBar::windowStateChanged() {
+    const bool maximized = window() && window()->isMaximized();
+    maximize_->setIcon(style()->standardIcon(maximized ? QStyle::SP_TitleBarNormalButton
+                                                       : QStyle::SP_TitleBarMaxButton));
+}
+
+bool CaptionBar::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        update();
+        break;
+    case QEvent::Show:
+        windowStateChanged();
+        layoutButtons();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void CaptionBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    windowStateChanged();
+    layoutButtons();
+}
+
+void CaptionBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool active = isActiveWindow();
+    const QPalette& pal = palette();
+    const QColor back = active ? pal.color(QPalette::Active, QPalette::Highlight)
+                               : pal.color(QPalette::Inactive, QPalette::Mid);
+    const QColor fore = active ? pal.color(QPalette::Active, QPalette::HighlightedText)
+                               : pal.color(QPalette::Inactive, QPalette::WindowText);
+    p.fillRect(rect(), back);
+    int left = 4;
+    if (style_ == Style::Normal)
+        left = icon_->geometry().right() + 5;
+    int right = close_->geometry().left() - 2;
+    if (style_ == Style::Normal)
+        right = minimize_->geometry().left() - 2;
+    const QRect textRect(left, 0, qMax(0, right - left), height());
+    p.setPen(fore);
+    p.setFont(font());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(title_, Qt::ElideRight, textRect.width()));
+}
+
+void CaptionBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+    movingByHand_ = false;
+    pressGlobal_ = event->globalPosition().toPoint();
+    windowAtPress_ = window()->pos();
+    event->accept();
+}
+
+void CaptionBar::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    if (movingByHand_) {
+        window()->move(windowAtPress_ + global - pressGlobal_);
+        return;
+    }
+    // The move starts only once the pointer really moves, so that a double click stays a
+    // double click of ours and is never taken by the window manager.
+    if ((global - pressGlobal_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    QWindow* handle = window()->windowHandle();
+    if (handle && handle->startSystemMove()) {
+        pressed_ = false;
+        return;
+    }
+    movingByHand_ = true; // a platform without window-manager moves
+    window()->move(windowAtPress_ + global - pressGlobal_);
+}
+
+void CaptionBar::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = false;
+    movingByHand_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    pressed_ = false;
+    event->accept();
+    emit doubleClicked(event->globalPosition().toPoint());
+}
+
+} // namespace fumikazo

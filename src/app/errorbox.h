@@ -1,0 +1,36 @@
+#pragma once
+// The program's two kinds of message box (the error box with a stop icon, the plain message
+// box without an icon; both titled "fumikazo", one OK button) and the rules around them.
+
+#include <QString>
+
+class QWidget;
+
+namespace fumikazo {
+
+inline const QString kApplicationTitle = QStringLiteral("fumikazo");
+
+// The error box's text: the message, followed by "." unless it is empty or its last character
+// is "." or has a lower code.
+[[nodiscard]] QString errorBoxText(const QString& message);
+
+// The text a message box shows for a message whose lines are joined by CR LF.
+[[nodiscard]] QString messageBoxText(const QString& message);
+
+void showErrorBox(QWidget* parent, const QString& message);
+void showMessageBox(QWidget* parent, const QString& message);
+
+// A refresh failure that repeats at every tick is shown once: the same message again waits
+// until a refresh has succeeded or the message has changed.
+class RepeatedErrorGate {
+public:
+    // Whether `message` is to be shown now; records it as shown when so.
+    [[nodiscard]] bool admit(const QString& message);
+    // A refresh succeeded: the next failure is shown whatever its message.
+    void succeeded() { shown_.clear(); }
+
+private:
+    QString shown_;
+};
+
+} // namespace fumikazo
