@@ -4,8 +4,14 @@
 // failure semantics. One test class; its slots are defined by topic in the tst_*.cpp files.
 
 #include <QObject>
+#include <QString>
 
 namespace fumikazo {
+
+// The default kinsoku set "、」。", spelled out so that the tests do not lean on the library.
+inline QString kDefault() {
+    return QStringLiteral("、」。");
+}
 
 class TestCount : public QObject {
     Q_OBJECT
@@ -19,6 +25,54 @@ private slots:
     void cp932TableMatchesIcu_data();
     void cp932TableMatchesIcu();
     void cp932RandomBytesMatchIcu();
+
+    // line counter
+    void checkString_data();
+    void checkString();
+    void halfWidth_data();
+    void halfWidth();
+    void checkSymbole_data();
+    void checkSymbole();
+    void stringToLines_data();
+    void stringToLines();
+    void stringToLinesLeavesSourceAlone();
+
+    // manuscript steps
+    void splitTextLines_data();
+    void splitTextLines();
+    void decodeFixture_data();
+    void decodeFixture();
+    void removeRuby_data();
+    void removeRuby();
+    void removeRubyKeepsLines();
+    void pages_data();
+    void pages();
+    void groupedNumber_data();
+    void groupedNumber();
+    void displayTexts();
+    void fileNamePart_data();
+    void fileNamePart();
+
+    // refresh
+    void refreshTexts_data();
+    void refreshTexts();
+    void refreshWithoutFile();
+    void refreshNonRegularFile();
+    void refreshDecodeFailureChangesNothing_data();
+    void refreshDecodeFailureChangesNothing();
+    void refreshReadFailureChangesNothing();
+    void refreshUnopenableFile();
+    void refreshTooLargeFile();
+    void refreshFollowsLinks();
+    void refreshStartsStopwatchOnce();
+    void refreshUnchangedFileGivesSameResult();
+    void refreshNoticesChanges();
+    void refreshAfterFormatChange();
+    void refreshGuardsLinesPerPage();
+    void refreshFileNamePart();
+    void startupRead();
+    void countCorpus_data();
+    void countCorpus();
 };
 
 } // namespace fumikazo

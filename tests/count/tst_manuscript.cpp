@@ -1,0 +1,248 @@
+// Decoding into text lines (fixtures for every encoding and line-end kind), ruby removal, pages,
+// today's progress, number texts and display texts.
+
+#include "manuscript.h"
+#include "tst_count.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace fumikazo {
+
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(FUMIKAZO_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+} // namespace
+
+void TestCount::splitTextLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty text has no lines") << QString() << QStringList{};
+    QTest::newRow("no break is one line") << QStringLiteral("abc") << QStringList{"abc"};
+    QTest::newRow("final break starts no line") << QStringLiteral("abc\r\n") << QStringList{"abc"};
+    QTest::newRow("crlf") << QStringLiteral("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("lone cr") << QStringLiteral("a\rb") << QStringList{"a", "b"};
+    QTest::newRow("lone lf") << QStringLiteral("a\nb") << QStringList{"a", "b"};
+    QTest::newRow("lf cr is two breaks") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("cr cr lf") << QStringLiteral("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("only two breaks") << QStringLiteral("\r\n\r\n") << QStringList{"", ""};
+    QTest::newRow("a single break") << QStringLiteral("\n") << QStringList{""};
+    QTest::newRow("final lone cr") << QStringLiteral("a\r") << QStringList{"a"};
+    QTest::newRow("nul ends the text")
+        << QString::fromUtf16(u"ab\r\nc\0d\r\ne", 10) << QStringList{"ab", "c"};
+    QTest::newRow("nul at the start") << QString::fromUtf16(u"\0abc", 4) << QStringList{};
+    QTest::newRow("nul after a break") << QString::fromUtf16(u"ab\n\0", 4) << QStringList{"ab"};
+    QTest::newRow("other control characters stay") << QStringLiteral("a\tb\x0b"
+                                                                     "c\x0c"
+                                                                     "d")
+                                                   << QStringList{"a\tb\x0b"
+                                                                  "c\x0c"
+                                                                  "d"};
+}
+
+void TestCount::splitTextLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(fumikazo::splitTextLines(text), lines);
+}
+
+void TestCount::decodeFixture_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QStringList>("lines");
+
+    const QStringList aiAbc{QStringLiteral("あい"), QStringLiteral("abc")};
+    QTest::newRow("shift_jis crlf") << "sjis_crlf.txt" << true << int(Encoding::Cp932) << aiAbc;
+    QTest::newRow("shift_jis cr") << "sjis_cr.txt" << true << int(Encoding::Cp932) << aiAbc;
+    QTest::newRow("shift_jis lf") << "sjis_lf.txt" << true << int(Encoding::Cp932) << aiAbc;
+    QTest::newRow("utf-8 mark, mixed line ends")
+        << "utf8bom_mixed.txt" << true << int(Encoding::Utf8Bom)
+        << QStringList{QStringLiteral("あい"), "abc", "d", "e"};
+    QTest::newRow("utf-8 lf cr") << "utf8_lfcr.txt" << true << int(Encoding::Utf8)
+                                 << QStringList{"a", "", "b"};
+    QTest::newRow("utf-8 without mark")
+        << "utf8_nomark.txt" << true << int(Encoding::Utf8)
+        << QStringList{QStringLiteral("漢字"), QStringLiteral("かな")};
+    QTest::newRow("utf-16le crlf, odd final byte ignored")
+        << "utf16le_crlf_oddbyte.txt" << true << int(Encoding::Utf16LE) << aiAbc;
+    QTest::newRow("utf-16be lf") << "utf16be_lf.txt" << true << int(Encoding::Utf16BE) << aiAbc;
+    QTest::newRow("utf-16le surrogate pair, cr")
+        << "utf16le_surrogate_cr.txt" << true << int(Encoding::Utf16LE)
+        << QStringList{QStringLiteral("😀")};
+    QTest::newRow("nul ends the text")
+        << "nul_inside.txt" << true << int(Encoding::Utf8) << QStringList{"abc", "d"};
+    QTest::newRow("undefined cp932 bytes")
+        << "cp932_undefined.txt" << true << int(Encoding::Cp932)
+        << QStringList{QStringLiteral("a\uFFFDb"), QStringLiteral("\uFFFD")};
+    QTest::newRow("two breaks") << "two_breaks.txt" << true << int(Encoding::Utf8)
+                                << QStringList{"", ""};
+    QTest::newRow("empty file") << "empty.txt" << true << int(Encoding::Utf8) << QStringList{};
+    QTest::newRow("utf-8 mark only")
+        << "utf8bom_only.txt" << true << int(Encoding::Utf8Bom) << QStringList{};
+    QTest::newRow("utf-8 mark, invalid byte")
+        << "utf8bom_invalid.txt" << false << int(Encoding::Utf8Bom) << QStringList{};
+    QTest::newRow("utf-16le mark, one byte")
+        << "utf16le_onebyte.txt" << false << int(Encoding::Utf16LE) << QStringList{};
+    QTest::newRow("utf-16be mark, one byte")
+        << "utf16be_onebyte.txt" << false << int(Encoding::Utf16BE) << QStringList{};
+}
+
+void TestCount::decodeFixture() {
+    QFETCH(QString, file);
+    QFETCH(bool, ok);
+    QFETCH(int, encoding);
+    QFETCH(QStringList, lines);
+    const std::optional<DecodedManuscript> decoded = decodeManuscript(fixture(file));
+    QCOMPARE(decoded.has_value(), ok);
+    if (ok) {
+        QCOMPARE(int(decoded->encoding), encoding);
+        QCOMPARE(decoded->lines, lines);
+    }
+}
+
+void TestCount::removeRuby_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("bar, base and reading")
+        << QStringLiteral("｜東京《とうきょう》へ行く") << QStringLiteral("東京へ行く");
+    QTest::newRow("reading without bar")
+        << QStringLiteral("漢字《かんじ》と《》") << QStringLiteral("漢字と《》");
+    QTest::newRow("nearest close at least two on") << QStringLiteral("《》と《あ》") << QString();
+    QTest::newRow("open without close") << QStringLiteral("《あ") << QStringLiteral("《あ");
+    QTest::newRow("close right after open is content")
+        << QStringLiteral("《》》x") << QStringLiteral("x");
+    QTest::newRow("stray bar anywhere") << QStringLiteral("a｜b｜") << QStringLiteral("ab");
+    QTest::newRow("half-width vertical line stays")
+        << QStringLiteral("a|b《c》") << QStringLiteral("a|b");
+    QTest::newRow("non-greedy: two readings")
+        << QStringLiteral("甲《こう》乙《おつ》丙") << QStringLiteral("甲乙丙");
+    QTest::newRow("bar inside a reading goes with it")
+        << QStringLiteral("a《b｜c》d") << QStringLiteral("ad");
+    QTest::newRow("surrogate pair as the reading")
+        << QStringLiteral("a《😀》b") << QStringLiteral("ab");
+    QTest::newRow("nested open") << QStringLiteral("《《a》》") << QStringLiteral("》");
+    QTest::newRow("annotation brackets stay")
+        << QStringLiteral("［＃ここから２字下げ］") << QStringLiteral("［＃ここから２字下げ］");
+    QTest::newRow("plain text is unchanged")
+        << QStringLiteral("吾輩は猫である。") << QStringLiteral("吾輩は猫である。");
+    QTest::newRow("empty line") << QString() << QString();
+}
+
+void TestCount::removeRuby() {
+    QFETCH(QString, line);
+    QFETCH(QString, result);
+    QCOMPARE(fumikazo::removeRuby(line), result);
+}
+
+void TestCount::removeRubyKeepsLines() {
+    // A reading never reaches over a line break; the text lines keep their number and order.
+    const QStringList lines{QStringLiteral("《あ"), QStringLiteral("》い"), QString(),
+                            QStringLiteral("｜")};
+    const QStringList expected{QStringLiteral("《あ"), QStringLiteral("》い"), QString(),
+                               QString()};
+    QCOMPARE(fumikazo::removeRuby(lines), expected);
+    QCOMPARE(countCharacters(fumikazo::removeRuby(lines)), 4);
+}
+
+void TestCount::pages_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("previousPages");
+    QTest::addColumn<int>("previousLines");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<int>("todayPages");
+    QTest::addColumn<int>("todayLines");
+    QTest::newRow("1228 lines against 30 pages 10 lines")
+        << 1228 << 34 << 30 << 10 << 36 << 4 << 5 << 28;
+    QTest::newRow("nothing gained") << 112 << 34 << 3 << 10 << 3 << 10 << 0 << 0;
+    QTest::newRow("empty text against 10 pages 5 lines")
+        << 0 << 34 << 10 << 5 << 0 << 0 << -11 << 29;
+    QTest::newRow("exact pages") << 68 << 34 << 0 << 0 << 2 << 0 << 2 << 0;
+    QTest::newRow("borrow made only once") << 34 << 34 << 0 << 100 << 1 << 0 << 0 << -66;
+    QTest::newRow("no borrow when lines grow") << 40 << 34 << 0 << 3 << 1 << 6 << 1 << 3;
+    QTest::newRow("negative lines per page count as one")
+        << 10 << -3 << 0 << 0 << 10 << 0 << 10 << 0;
+    QTest::newRow("zero lines per page counts as one") << 7 << 0 << 0 << 0 << 7 << 0 << 7 << 0;
+}
+
+void TestCount::pages() {
+    QFETCH(int, lines);
+    QFETCH(int, perPage);
+    QFETCH(int, previousPages);
+    QFETCH(int, previousLines);
+    QFETCH(int, pages);
+    QFETCH(int, remaining);
+    QFETCH(int, todayPages);
+    QFETCH(int, todayLines);
+    const PageCount now = pagesOf(lines, perPage);
+    QCOMPARE(now, (PageCount{pages, remaining}));
+    QCOMPARE(progressSince(now, {previousPages, previousLines}, perPage),
+             (PageCount{todayPages, todayLines}));
+}
+
+void TestCount::groupedNumber_data() {
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale ja(QLocale::Japanese, QLocale::Japan);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("zero") << qint64(0) << ja << QStringLiteral("0");
+    QTest::newRow("three digits") << qint64(999) << ja << QStringLiteral("999");
+    QTest::newRow("four digits") << qint64(1000) << ja << QStringLiteral("1,000");
+    QTest::newRow("45678") << qint64(45678) << ja << QStringLiteral("45,678");
+    QTest::newRow("millions") << qint64(1234567) << ja << QStringLiteral("1,234,567");
+    QTest::newRow("german separator") << qint64(1234567) << de << QStringLiteral("1.234.567");
+    QTest::newRow("indian locale still groups by three")
+        << qint64(1234567) << QLocale(QLocale::Hindi, QLocale::India)
+        << QStringLiteral("1,234,567");
+    QTest::newRow("negative") << qint64(-45678) << ja << QStringLiteral("-45,678");
+}
+
+void TestCount::groupedNumber() {
+    QFETCH(qint64, value);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QCOMPARE(fumikazo::groupedNumber(value, locale), text);
+}
+
+void TestCount::displayTexts() {
+    const QLocale ja(QLocale::Japanese, QLocale::Japan);
+    QCOMPARE(characterTotalText(45678, ja), QStringLiteral("全45,678字"));
+    QCOMPARE(characterTotalText(0, ja), QStringLiteral("全0字"));
+    QCOMPARE(pagesText({36, 4}), QStringLiteral("36枚 4行"));
+    QCOMPARE(captionText(QStringLiteral("原稿.txt"), QStringLiteral("01:05:09")),
+             QStringLiteral("原稿.txtのカウント\u300001:05:09"));
+    QCOMPARE(previousRunText({30, 10}), QStringLiteral("前回:30枚 10行"));
+    QCOMPARE(totalLinesText(QStringLiteral("45678")), QStringLiteral("総45678行"));
+    QCOMPARE(todayText(false, {5, 28}), QStringLiteral("今日:5枚 28行"));
+    QCOMPARE(todayText(false, {-11, 29}), QStringLiteral("今日:-11枚 29行"));
+    QCOMPARE(todayText(true, {5, 28}), QStringLiteral("測定不可"));
+}
+
+void TestCount::fileNamePart_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("absolute path")
+        << QStringLiteral("/home/a/原稿.txt") << QStringLiteral("原稿.txt");
+    QTest::newRow("bare name") << QStringLiteral("原稿.txt") << QStringLiteral("原稿.txt");
+    QTest::newRow("colon belongs to the name")
+        << QStringLiteral("/home/a/第1章:序.txt") << QStringLiteral("第1章:序.txt");
+    QTest::newRow("backslash belongs to the name")
+        << QStringLiteral("/home/a/a\\b.txt") << QStringLiteral("a\\b.txt");
+}
+
+void TestCount::fileNamePart() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(fumikazo::fileNamePart(path), name);
+}
+
+} // namespace fumikazo
