@@ -92,6 +92,27 @@ qsizetype findKey(const QStringList& lines, SectionRange range, QStringView key)
     return -1;
 }
 
+// The length of `bytes` without a UTF-8 sequence that the end cuts short (a lead byte followed
+// by fewer continuation bytes than it announces); bytes.size() when there is none.
+qsizetype utf8WholeLength(const QByteArray& bytes) {
+    const qsizetype size = bytes.size();
+    qsizetype start = size;
+    while (start > 0 && size - start < 3 && (uchar(bytes[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return size;
+    const uchar lead = uchar(bytes[start - 1]);
+    const qsizetype have = size - start + 1;
+    qsizetype need = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        need = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        need = 4;
+    return need > have ? start - 1 : size;
+}
+
 // A file's text when the mark rule cannot decode it: the settings file is never refused.
 QString decodeLeniently(const QByteArray& bytes, Encoding encoding) {
     if (encoding == Encoding::Utf8Bom)
@@ -103,9 +124,17 @@ QString decodeLeniently(const QByteArray& bytes, Encoding encoding) {
 
 QString ProfileFile::decode(const QByteArray& bytes) {
     Encoding encoding = Encoding::Utf8;
-    if (std::optional<QString> text = decodeText(bytes, &encoding))
-        return *text;
-    return decodeLeniently(bytes, encoding);
+    std::optional<QString> text = decodeText(bytes, &encoding);
+    if (!text)
+        return decodeLeniently(bytes, encoding);
+    if (encoding == Encoding::Cp932) {
+        // A UTF-8 file cut short (a copy or a disk that ran out) stays UTF-8: only its last,
+        // incomplete character is lost, instead of every non-ASCII character being garbled.
+        const qsizetype whole = utf8WholeLength(bytes);
+        if (whole < bytes.size() && isValidUtf8(QByteArrayView(bytes).first(whole)))
+            return QString::fromUtf8(bytes.first(whole)) + QChar::ReplacementCharacter;
+    }
+    return *text;
 }
 
 ProfileFile ProfileFile::fromText(QStringView text) {
@@ -140,7 +169,11 @@ std::optional<QString> ProfileFile::read(QStringView section, QStringView key) c
     if (at < 0)
         return std::nullopt;
     const QStringView line = lines_[at];
-    QStringView value = trimBlanks(line.mid(entryOf(line)->equals + 1));
+    return valueAsRead(line.mid(entryOf(line)->equals + 1));
+}
+
+QString ProfileFile::valueAsRead(QStringView raw) {
+    QStringView value = trimBlanks(raw);
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\'')) {
         value = value.mid(1, value.size() - 2);

@@ -45,6 +45,10 @@ public:
     // Sets the key's value text exactly as given (the caller adds quotes for texts).
     void write(const QString& section, const QString& key, const QString& value);
 
+    // What a read gives for a line's text after its "=": trimmed of spaces and tabs, one pair of
+    // matching double or single quotes removed, at most 2047 characters.
+    [[nodiscard]] static QString valueAsRead(QStringView raw);
+
     // The whole file: its lines, each ended by the file's line end ("\n" for a new file, "\r\n"
     // when the file read used it). Written as UTF-8 without a mark.
     [[nodiscard]] QString toText() const;

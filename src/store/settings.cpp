@@ -13,6 +13,28 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// True when a key's present text reads as exactly `value` ("0x2A" holds 42, "$000000FF" holds
+// red); a text that only falls back on the default never does.
+bool alreadyHolds(const std::optional<QString>& text, const SettingValue& value) {
+    if (!text)
+        return false;
+    switch (value.kind) {
+    case ValueKind::Text:
+        return *text == value.text;
+    case ValueKind::Integer:
+        return parseProfileInteger(*text) == std::optional<qint32>(value.integer);
+    case ValueKind::Boolean: {
+        const std::optional<qint32> number = parseProfileInteger(*text);
+        return number && (*number != 0) == value.flag;
+    }
+    case ValueKind::Colour: {
+        const ColourRead colour = colourFromText(*text);
+        return colour.ok() && colour.colour == value.colour;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 QString settingsFilePath(const QString& directory) {
@@ -170,8 +192,11 @@ QList<SettingKey> SettingsValues::unsetKeys() const {
 void writeSettings(ProfileFile& file, const SettingsValues& values) {
     for (SettingKey key : settingsSaveOrder()) {
         const SettingKeyInfo& info = settingKeyInfo(key);
-        file.write(info.section.toString(), info.key.toString(),
-                   settingValueText(values.value(key)));
+        const SettingValue& value = values.value(key);
+        // A line that already gives this value is left exactly as the user wrote it.
+        if (alreadyHolds(file.read(info.section, info.key), value))
+            continue;
+        file.write(info.section.toString(), info.key.toString(), settingValueText(value));
     }
 }
 

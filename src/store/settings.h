@@ -28,7 +28,8 @@
 //     if (!r.ok()) { showErrorBox(r.error); return; } // "<path> に書き込めません"; no log record
 //
 // The save reads the file as it is on disk at that moment, changes the 78 values in place (keys
-// and sections it lacks are added in save order) and replaces the file atomically, so every line
+// and sections it lacks are added in save order; a line that already gives its value, such as
+// "tate=0x2A" for 42, is left as the user wrote it) and replaces the file atomically, so every line
 // it does not own is kept and a failed save leaves the previous file whole.
 
 #include "store/profilefile.h"

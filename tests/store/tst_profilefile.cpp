@@ -1,0 +1,292 @@
+// The private-profile rules: reading, writing in place, decoding, and the atomic save.
+
+#include "store/profilefile.h"
+#include "tst_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fumikazo {
+
+void TestStore::profileRead_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << "[rule]\ntate=40\n"
+                           << "rule"
+                           << "tate" << true << "40";
+    QTest::newRow("section and key in any case") << "[RuLe]\nTATE=40\n"
+                                                 << "rule"
+                                                 << "tate" << true << "40";
+    QTest::newRow("spaces and tabs trimmed at both ends") << "[rule]\n \t tate \t= \t 40 \t \n"
+                                                          << "rule"
+                                                          << "tate" << true << "40";
+    QTest::newRow("double quotes removed") << "[k]\nkmoji=\" 、」。 \"\n"
+                                           << "k"
+                                           << "kmoji" << true << QStringLiteral(" 、」。 ");
+    QTest::newRow("single quotes removed") << "[k]\nv='abc'\n"
+                                           << "k"
+                                           << "v" << true << "abc";
+    QTest::newRow("quotes removed after trimming") << "[k]\nv=  \"a b\"  \n"
+                                                   << "k"
+                                                   << "v" << true << "a b";
+    QTest::newRow("only one pair removed") << "[k]\nv=\"\"x\"\"\n"
+                                           << "k"
+                                           << "v" << true << "\"x\"";
+    QTest::newRow("mixed quotes kept") << "[k]\nv=\"abc'\n"
+                                       << "k"
+                                       << "v" << true << "\"abc'";
+    QTest::newRow("unbalanced quote kept") << "[k]\nv=\"abc\n"
+                                           << "k"
+                                           << "v" << true << "\"abc";
+    QTest::newRow("a lone quote kept") << "[k]\nv=\"\n"
+                                       << "k"
+                                       << "v" << true << "\"";
+    QTest::newRow("two quotes give the empty text") << "[k]\nv=\"\"\n"
+                                                    << "k"
+                                                    << "v" << true << "";
+    QTest::newRow("empty value is found and empty") << "[k]\nv=\n"
+                                                    << "k"
+                                                    << "v" << true << "";
+    QTest::newRow("equals sign inside the value") << "[k]\nv=a=b\n"
+                                                  << "k"
+                                                  << "v" << true << "a=b";
+    QTest::newRow("missing key") << "[k]\nw=1\n"
+                                 << "k"
+                                 << "v" << false << "";
+    QTest::newRow("missing section") << "[j]\nv=1\n"
+                                     << "k"
+                                     << "v" << false << "";
+    QTest::newRow("key of another section") << "[j]\nv=1\n[k]\nw=2\n"
+                                            << "k"
+                                            << "v" << false << "";
+    QTest::newRow("first of duplicate sections") << "[k]\nw=1\n[k]\nv=2\n"
+                                                 << "k"
+                                                 << "v" << false << "";
+    QTest::newRow("first of duplicate keys") << "[k]\nv=1\nv=2\n"
+                                             << "k"
+                                             << "v" << true << "1";
+    QTest::newRow("key before any section is not in one") << "v=1\n[k]\n"
+                                                          << "k"
+                                                          << "v" << false << "";
+    QTest::newRow("indented section line") << "  [k]  \nv=1\n"
+                                           << "k"
+                                           << "v" << true << "1";
+    QTest::newRow("section line without its bracket is no section") << "[k\nv=1\n"
+                                                                    << "k"
+                                                                    << "v" << false << "";
+    QTest::newRow("line without equals sign is no key") << "[k]\nv\nv=3\n"
+                                                        << "k"
+                                                        << "v" << true << "3";
+    QTest::newRow("crlf line ends") << "[k]\r\nv=1\r\n"
+                                    << "k"
+                                    << "v" << true << "1";
+    QTest::newRow("no final line end") << "[k]\nv=1"
+                                       << "k"
+                                       << "v" << true << "1";
+    QTest::newRow("comment line is not the key") << "[k]\n;v=1\nv=2\n"
+                                                 << "k"
+                                                 << "v" << true << "2";
+}
+
+void TestStore::profileRead() {
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+    QFETCH(QString, value);
+    const ProfileFile file = ProfileFile::fromText(text);
+    const std::optional<QString> read = file.read(section, key);
+    QCOMPARE(read.has_value(), found);
+    if (found)
+        QCOMPARE(*read, value);
+    QCOMPARE(file.readText(section, key, QStringLiteral("fallback")),
+             found ? value : QStringLiteral("fallback"));
+}
+
+void TestStore::profileWrite_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("new file") << ""
+                              << "rule"
+                              << "tate"
+                              << "42"
+                              << "[rule]\ntate=42\n";
+    QTest::newRow("value replaced where it stands") << "[rule]\ntate=40\nyoko=30\n"
+                                                    << "rule"
+                                                    << "tate"
+                                                    << "42"
+                                                    << "[rule]\ntate=42\nyoko=30\n";
+    QTest::newRow("spelling of the key and spacing kept") << "[Rule]\n  TATE =  40  \n"
+                                                          << "rule"
+                                                          << "tate"
+                                                          << "42"
+                                                          << "[Rule]\n  TATE =  42\n";
+    QTest::newRow("new key at the end of its section, before the blank line")
+        << "[rule]\ntate=40\n\n[kinsoku]\nkmoji=x\n"
+        << "rule"
+        << "yoko"
+        << "34"
+        << "[rule]\ntate=40\nyoko=34\n\n[kinsoku]\nkmoji=x\n";
+    QTest::newRow("new key after a comment ending the section")
+        << "[rule]\ntate=40\n; note\n[k]\n"
+        << "rule"
+        << "yoko"
+        << "34"
+        << "[rule]\ntate=40\n; note\nyoko=34\n[k]\n";
+    QTest::newRow("new key in an empty last section") << "[a]\nx=1\n[rule]\n"
+                                                      << "rule"
+                                                      << "tate"
+                                                      << "1"
+                                                      << "[a]\nx=1\n[rule]\ntate=1\n";
+    QTest::newRow("new section at the end after a blank line") << "[a]\nx=1\n"
+                                                               << "rule"
+                                                               << "tate"
+                                                               << "42"
+                                                               << "[a]\nx=1\n\n[rule]\ntate=42\n";
+    QTest::newRow("new section after a file ending in a blank line")
+        << "[a]\nx=1\n\n"
+        << "rule"
+        << "tate"
+        << "42"
+        << "[a]\nx=1\n\n[rule]\ntate=42\n";
+    QTest::newRow("only the first duplicate section changes") << "[k]\nv=1\n[k]\nv=2\n"
+                                                              << "k"
+                                                              << "v"
+                                                              << "3"
+                                                              << "[k]\nv=3\n[k]\nv=2\n";
+    QTest::newRow("same key name in another section untouched")
+        << "[notes]\ntate=999\n[rule]\ntate=40\n"
+        << "rule"
+        << "tate"
+        << "42"
+        << "[notes]\ntate=999\n[rule]\ntate=42\n";
+    QTest::newRow("crlf kept") << "[rule]\r\ntate=40\r\n"
+                               << "rule"
+                               << "yoko"
+                               << "34"
+                               << "[rule]\r\ntate=40\r\nyoko=34\r\n";
+    QTest::newRow("missing final line end added") << "[rule]\ntate=40"
+                                                  << "rule"
+                                                  << "tate"
+                                                  << "1"
+                                                  << "[rule]\ntate=1\n";
+    QTest::newRow("junk lines kept") << "junk\n[rule]\n???\ntate=1\n"
+                                     << "rule"
+                                     << "tate"
+                                     << "2"
+                                     << "junk\n[rule]\n???\ntate=2\n";
+    QTest::newRow("value written as given, quotes included") << "[k]\nv=1\n"
+                                                             << "k"
+                                                             << "v"
+                                                             << "\" a \""
+                                                             << "[k]\nv=\" a \"\n";
+    QTest::newRow("empty value") << "[k]\nv=1\n"
+                                 << "k"
+                                 << "v"
+                                 << ""
+                                 << "[k]\nv=\n";
+}
+
+void TestStore::profileWrite() {
+    QFETCH(QString, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, after);
+    ProfileFile file = ProfileFile::fromText(before);
+    file.write(section, key, value);
+    QCOMPARE(file.toText(), after);
+    QCOMPARE(file.toBytes(), after.toUtf8());
+}
+
+void TestStore::profileDecoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kmoji");
+
+    const QString kinsoku = QStringLiteral("、」。");
+    QTest::newRow("utf-8 without mark")
+        << QByteArray("[k]\nkmoji=\xE3\x80\x81\xE3\x80\x8D\xE3\x80\x82\n") << kinsoku;
+    QTest::newRow("utf-8 with mark")
+        << QByteArray("\xEF\xBB\xBF[k]\nkmoji=\xE3\x80\x81\xE3\x80\x8D\xE3\x80\x82\n") << kinsoku;
+    QTest::newRow("utf-16le with mark")
+        << (QByteArray("\xFF\xFE", 2) +
+            QByteArray(reinterpret_cast<const char*>(u"[k]\r\nkmoji=、」。\r\n"), 2 * 16))
+        << kinsoku;
+    QTest::newRow("utf-16be with mark")
+        << QByteArray("\xFE\xFF\0[\0k\0]\0\n\0k\0m\0o\0j\0i\0=\x30\x01\x30\x0D\x30\x02", 28)
+        << kinsoku;
+    QTest::newRow("cp932 without mark")
+        << QByteArray("[k]\r\nkmoji=\x81\x41\x81\x76\x81\x42\r\n") << kinsoku;
+    QTest::newRow("utf-8 mark with a broken sequence is still read")
+        << QByteArray("\xEF\xBB\xBF[k]\nkmoji=a\xFF"
+                      "b\n")
+        << QStringLiteral("a\uFFFDb");
+    QTest::newRow("utf-16 mark and one byte read as empty") << QByteArray("\xFF\xFE[") << "";
+}
+
+void TestStore::profileDecoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kmoji);
+    const ProfileFile file = ProfileFile::fromBytes(bytes);
+    QCOMPARE(file.readText(u"k", u"kmoji", QString()), kmoji);
+}
+
+void TestStore::profileSaveFailureKeepsPreviousFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder does not exist") << "missing folder";
+    QTest::newRow("settings name is a folder") << "folder";
+    QTest::newRow("folder without write permission") << "read-only folder";
+    QTest::newRow("file without write permission") << "read-only file";
+}
+
+void TestStore::profileSaveFailureKeepsPreviousFile() {
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    const QByteArray previous("[rule]\ntate=40\n");
+    QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    if (failure == QLatin1String("missing folder")) {
+        path = dir.filePath(QStringLiteral("gone/fmkz.ini"));
+    } else if (failure == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fmkz.ini")));
+    } else if (failure == QLatin1String("read-only folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
+        path = dir.filePath(QStringLiteral("ro/fmkz.ini"));
+        writeBytes(path, previous);
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
+                                      QFileDevice::Permissions(0x5555)));
+    } else {
+        writeBytes(path, previous);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x4444)));
+    }
+
+    ProfileFile file = ProfileFile::fromText(u"[rule]\ntate=40\n");
+    file.write(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    StoreResult result;
+    {
+        AsUnprivilegedUser unprivileged;
+        result = saveProfileFile(path, file);
+    }
+    QCOMPARE(result.error, QStringLiteral("%1 に書き込めません").arg(path));
+    QVERIFY(!result.ok());
+    if (failure.startsWith(QLatin1String("read-only")))
+        QCOMPARE(readBytes(path), previous);
+    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::Permissions(0x7777));
+    // No temporary file is left behind.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : left)
+        QVERIFY2(name == QLatin1String("fmkz.ini"), qPrintable(name));
+}
+
+} // namespace fumikazo

@@ -1,0 +1,593 @@
+// The settings load and save over the 78 keys: defaults, orders, kinds, golden files, bad input
+// and failed saves.
+
+#include "store/settings.h"
+#include "tst_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fumikazo {
+
+namespace {
+
+QString keyName(SettingKey key) {
+    const SettingKeyInfo& info = settingKeyInfo(key);
+    return info.section.toString() + QLatin1Char('/') + info.key.toString();
+}
+
+// The values a window would hand back after applying everything the load gave it.
+SettingsValues valuesFromLoad(const SettingsLoad& load) {
+    SettingsValues values;
+    for (SettingKey key : settingsLoadOrder())
+        values.set(key, load.read(key).value);
+    return values;
+}
+
+// A file holding `text` in a fresh folder; returns its path.
+QString settingsFileWith(const QTemporaryDir& dir, const QByteArray& text) {
+    const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    writeBytes(path, text);
+    return path;
+}
+
+} // namespace
+
+void TestStore::keyTable() {
+    QSet<QString> names;
+    QMap<QString, int> perSection;
+    for (int i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKeyInfo& info = settingKeyInfo(SettingKey(i));
+        QCOMPARE(int(info.id), i);
+        const QString name = keyName(info.id).toLower();
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names.insert(name);
+        ++perSection[info.section.toString()];
+
+        // A layout key names its control and says which of its properties it holds.
+        if (info.section == u"compTLWH") {
+            const QString key = info.key.toString();
+            QString control = key;
+            control.replace(QLatin1String("sp"), QLatin1String("SpinEdit"));
+            if (control.startsWith(QLatin1Char('l')))
+                control.replace(0, 1, QLatin1String("Label"));
+            QVERIFY2(control.startsWith(info.control.toString()), qPrintable(key));
+            const struct {
+                const char* ending;
+                SettingTarget target;
+                ValueKind kind;
+            } endings[] = {
+                {"top", SettingTarget::ControlTop, ValueKind::Integer},
+                {"left", SettingTarget::ControlLeft, ValueKind::Integer},
+                {"width", SettingTarget::ControlWidth, ValueKind::Integer},
+                {"height", SettingTarget::ControlHeight, ValueKind::Integer},
+                {"fontsize", SettingTarget::FontSize, ValueKind::Integer},
+                {"fonttype", SettingTarget::FontType, ValueKind::Text},
+                {"fontcolor", SettingTarget::FontColour, ValueKind::Colour},
+            };
+            bool matched = false;
+            for (const auto& e : endings) {
+                if (key == info.control.toString()
+                                   .toLower()
+                                   .replace(QLatin1String("label"), QLatin1String("l"))
+                                   .replace(QLatin1String("spinedit"), QLatin1String("sp")) +
+                               QLatin1String(e.ending)) {
+                    QCOMPARE(info.target, e.target);
+                    QCOMPARE(info.kind, e.kind);
+                    matched = true;
+                }
+            }
+            QVERIFY2(matched, qPrintable(key));
+        } else {
+            QVERIFY(info.control.isEmpty());
+        }
+    }
+    const QMap<QString, int> expected{
+        {QStringLiteral("YFileName"), 1}, {QStringLiteral("rule"), 2},
+        {QStringLiteral("kinsoku"), 1},   {QStringLiteral("wcolor"), 1},
+        {QStringLiteral("fmTLWH"), 5},    {QStringLiteral("compTLWH"), 63},
+        {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
+        {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
+    };
+    QCOMPARE(perSection, expected);
+    QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::N1Checked);
+    QCOMPARE(settingKeyInfo(SettingKey::AllLogChk).target, SettingTarget::N13Checked);
+    QCOMPARE(settingKeyInfo(SettingKey::RubyOnOff).target, SettingTarget::N12Checked);
+    QCOMPARE(settingKeyInfo(SettingKey::AlphaBlend).target, SettingTarget::N17Checked);
+    QCOMPARE(settingKeyInfo(SettingKey::WPage).target, SettingTarget::PreviousPage);
+    QCOMPARE(settingKeyInfo(SettingKey::WMaisu).target, SettingTarget::PreviousLines);
+}
+
+void TestStore::loadOrder() {
+    QStringList expected{"YFileName/FileName1", "rule/tate",      "rule/yoko",
+                         "kinsoku/kmoji",       "wcolor/fmcolor", "fmTLWH/top",
+                         "fmTLWH/left",         "fmTLWH/width",   "fmTLWH/height"};
+    const auto layout = [&](const char* prefix, std::initializer_list<const char*> endings) {
+        for (const char* ending : endings)
+            expected << QStringLiteral("compTLWH/%1%2")
+                            .arg(QLatin1String(prefix), QLatin1String(ending));
+    };
+    const auto seven = {"top", "left", "width", "height", "fontsize", "fonttype", "fontcolor"};
+    const auto four = {"top", "left", "width", "height"};
+    const auto font = {"fontsize", "fonttype", "fontcolor"};
+    const auto two = {"top", "left"};
+    layout("l1", seven);
+    layout("l4", seven);
+    layout("l5", seven);
+    layout("l11", font);
+    layout("l12", font);
+    layout("l2", two);
+    layout("l3", two);
+    layout("sp1", two);
+    layout("sp2", two);
+    expected << "wlog/wpage"
+             << "wlog/wmaisu"
+             << "fmontop/onoff"
+             << "alllog/chk"
+             << "ruby/onoff";
+    for (const char* label : {"l6", "l7", "l8", "l9", "l10", "l11", "l12"})
+        layout(label, four);
+    expected << "fmTLWH/alphablend";
+
+    QStringList actual;
+    for (SettingKey key : settingsLoadOrder())
+        actual << keyName(key);
+    QCOMPARE(actual, expected);
+
+    QStringList afterFileName;
+    for (SettingKey key : settingsLoadOrderAfterFileName())
+        afterFileName << keyName(key);
+    QCOMPARE(afterFileName, expected.mid(1));
+}
+
+void TestStore::loadWithoutFileGivesDefaults() {
+    QTemporaryDir dir;
+    const SettingsLoad load(dir.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(load.fileName1(), QString());
+    const QList<LoadedValue> values = load.readAllAfterFileName();
+    QCOMPARE(values.size(), kSettingKeyCount - 1);
+    for (const LoadedValue& v : values) {
+        QVERIFY2(v.ok(), qPrintable(keyName(v.key)));
+        QCOMPARE(v.value, settingDefault(v.key));
+    }
+    // The first-run window: 363 × 113 at (0, 0), pale green, 42 × 34, stay on top, logging on,
+    // ruby left out, opaque, previous count 0, Label1 in 20-point "ＭＳ 明朝".
+    QCOMPARE(load.read(SettingKey::Tate).value.integer, 42);
+    QCOMPARE(load.read(SettingKey::Yoko).value.integer, 34);
+    QCOMPARE(load.read(SettingKey::Kmoji).value.text, QStringLiteral("、」。"));
+    QCOMPARE(load.read(SettingKey::FmColor).value.colour, 0x00D7FBEBu);
+    QCOMPARE(load.read(SettingKey::FormTop).value.integer, 0);
+    QCOMPARE(load.read(SettingKey::FormWidth).value.integer, 363);
+    QCOMPARE(load.read(SettingKey::FormHeight).value.integer, 113);
+    QCOMPARE(load.read(SettingKey::FmOnTop).value.flag, true);
+    QCOMPARE(load.read(SettingKey::AllLogChk).value.flag, true);
+    QCOMPARE(load.read(SettingKey::RubyOnOff).value.flag, true);
+    QCOMPARE(load.read(SettingKey::AlphaBlend).value.flag, false);
+    QCOMPARE(load.read(SettingKey::WPage).value.integer, 0);
+    QCOMPARE(load.read(SettingKey::L1FontSize).value.integer, 20);
+    QCOMPARE(load.read(SettingKey::L1FontType).value.text, QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(load.read(SettingKey::L4FontColor).value.colour, 0x00000000u);
+    QCOMPARE(load.read(SettingKey::L12Top).value.integer, 40);
+    QCOMPARE(load.read(SettingKey::Sp2Left).value.integer, 93);
+}
+
+void TestStore::firstSaveGolden() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    const StoreResult result = saveSettings(path, SettingsValues());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    QVERIFY(!golden.isEmpty());
+    QCOMPARE(readBytes(path), golden);
+
+    // Saving the same values again changes nothing.
+    QVERIFY(saveSettings(path, SettingsValues()).ok());
+    QCOMPARE(readBytes(path), golden);
+
+    const SettingsLoad load(path);
+    for (SettingKey key : settingsLoadOrder())
+        QCOMPARE(load.read(key), (LoadedValue{key, settingDefault(key), {}}));
+}
+
+void TestStore::handEditedSaveGolden() {
+    QTemporaryDir dir;
+    const QString path =
+        settingsFileWith(dir, readBytes(storeFixture(QStringLiteral("hand-edited.ini"))));
+    const SettingsLoad load(path);
+    QCOMPARE(load.fileName1(), QStringLiteral("/home/writer/原稿/第一章.txt"));
+    QCOMPARE(load.read(SettingKey::Tate).value.integer, 40);
+    QCOMPARE(load.read(SettingKey::Yoko).value.integer, 30);
+    QCOMPARE(load.read(SettingKey::Kmoji).value.text, QStringLiteral("、」。）"));
+    QCOMPARE(load.read(SettingKey::FmColor).value.colour, 0x00F0CAA6u);
+    QCOMPARE(load.read(SettingKey::FormTop).value.integer, 120);
+    QCOMPARE(load.read(SettingKey::L1FontType).value.text, QStringLiteral("ＭＳ ゴシック"));
+    QCOMPARE(load.read(SettingKey::L1FontColor).value.colour, 0x000000FFu);
+    QCOMPARE(load.read(SettingKey::L4Top).value.integer, 3);
+    QCOMPARE(load.read(SettingKey::L4FontColor).value.colour, 0xFF000008u);
+    QCOMPARE(load.read(SettingKey::L5FontType).value.text, QString());
+    QCOMPARE(load.read(SettingKey::L11FontColor).value.colour, 0x00336699u);
+    QCOMPARE(load.read(SettingKey::AllLogChk).value.flag, false);
+    QCOMPARE(load.read(SettingKey::FmOnTop).value.flag, true);
+    QCOMPARE(load.read(SettingKey::AlphaBlend).value.flag, true);
+    QCOMPARE(load.readAllAfterFileName().size(), kSettingKeyCount - 1);
+
+    SettingsValues values = valuesFromLoad(load);
+    values.setText(SettingKey::FileName1, QStringLiteral("/home/writer/原稿/第二章.txt"));
+    values.setInteger(SettingKey::Tate, 42);
+    values.setColour(SettingKey::FmColor, 0x000000FF);
+    values.setBoolean(SettingKey::AlphaBlend, false);
+    values.setInteger(SettingKey::WPage, 14);
+    values.setInteger(SettingKey::WMaisu, 20);
+    const StoreResult result = saveSettings(path, values);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(QString::fromUtf8(readBytes(path)),
+             QString::fromUtf8(readBytes(storeFixture(QStringLiteral("hand-edited.saved.ini")))));
+}
+
+void TestStore::loadIntegerKey_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("tate");
+
+    QTest::newRow("0 is read as 0 (the spin edit shows 1)") << QByteArray("tate=0") << 0;
+    QTest::newRow("5000 is read as 5000 (the spin edit shows 1000)")
+        << QByteArray("tate=5000") << 5000;
+    QTest::newRow("0x2A gives 42") << QByteArray("tate=0x2A") << 42;
+    QTest::newRow("$2A gives 42") << QByteArray("tate=$2A") << 42;
+    QTest::newRow("abc gives the default 42") << QByteArray("tate=abc") << 42;
+    QTest::newRow("empty gives the default 42") << QByteArray("tate=") << 42;
+    QTest::newRow("quoted number") << QByteArray("tate=\"40\"") << 40;
+    QTest::newRow("spaces around") << QByteArray("tate =  40  ") << 40;
+    QTest::newRow("spaces inside quotes before the number") << QByteArray("tate=\"  40\"") << 40;
+    QTest::newRow("spaces inside quotes after the number gives the default")
+        << QByteArray("tate=\"40  \"") << 42;
+    QTest::newRow("negative") << QByteArray("tate=-5") << -5;
+    QTest::newRow("missing key gives the default") << QByteArray("yoko=5") << 42;
+}
+
+void TestStore::loadIntegerKey() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, tate);
+    QTemporaryDir dir;
+    const SettingsLoad load(settingsFileWith(dir, "[rule]\n" + line + "\n"));
+    const LoadedValue value = load.read(SettingKey::Tate);
+    QVERIFY(value.ok());
+    QCOMPARE(value.value, SettingValue::ofInteger(tate));
+}
+
+void TestStore::loadBooleanKey_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("value");
+
+    const int onTop = int(SettingKey::FmOnTop), alpha = int(SettingKey::AlphaBlend),
+              ruby = int(SettingKey::RubyOnOff);
+    QTest::newRow("onoff 2 sets the mark") << QByteArray("[fmontop]\nonoff=2\n") << onTop << true;
+    QTest::newRow("onoff yes gives the default, set")
+        << QByteArray("[fmontop]\nonoff=yes\n") << onTop << true;
+    QTest::newRow("onoff 0 clears the mark")
+        << QByteArray("[fmontop]\nonoff=0\n") << onTop << false;
+    QTest::newRow("alphablend yes gives the default, clear")
+        << QByteArray("[fmTLWH]\nalphablend=yes\n") << alpha << false;
+    QTest::newRow("alphablend 1 sets the mark")
+        << QByteArray("[fmTLWH]\nalphablend=1\n") << alpha << true;
+    QTest::newRow("ruby onoff of the other section is not read")
+        << QByteArray("[fmontop]\nonoff=0\n") << ruby << true;
+    QTest::newRow("ruby onoff 0") << QByteArray("[ruby]\nonoff=0\n[fmontop]\nonoff=1\n") << ruby
+                                  << false;
+}
+
+void TestStore::loadBooleanKey() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, key);
+    QFETCH(bool, value);
+    QTemporaryDir dir;
+    const SettingsLoad load(settingsFileWith(dir, file));
+    QCOMPARE(load.read(SettingKey(key)).value, SettingValue::ofBoolean(value));
+}
+
+void TestStore::loadColourKey_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<uint>("colour");
+
+    QTest::newRow("clred") << QByteArray("fmcolor=clred") << 0x000000FFu;
+    QTest::newRow("\"CLRED\"") << QByteArray("fmcolor=\"CLRED\"") << 0x000000FFu;
+    QTest::newRow("255") << QByteArray("fmcolor=255") << 0x000000FFu;
+    QTest::newRow("$000000FF") << QByteArray("fmcolor=\"$000000FF\"") << 0x000000FFu;
+    QTest::newRow("system colour name") << QByteArray("fmcolor=\"clBtnFace\"") << 0xFF00000Fu;
+    QTest::newRow("missing key gives the pale green") << QByteArray("other=1") << 0x00D7FBEBu;
+}
+
+void TestStore::loadColourKey() {
+    QFETCH(QByteArray, line);
+    QFETCH(uint, colour);
+    QTemporaryDir dir;
+    const SettingsLoad load(settingsFileWith(dir, "[wcolor]\n" + line + "\n"));
+    const LoadedValue value = load.read(SettingKey::FmColor);
+    QVERIFY2(value.ok(), qPrintable(value.error));
+    QCOMPARE(value.value, SettingValue::ofColour(colour));
+}
+
+void TestStore::badColourStopsTheLoad() {
+    QTemporaryDir dir;
+    const QString path =
+        settingsFileWith(dir, "[rule]\ntate=50\n[wcolor]\nfmcolor=red\n[wlog]\nwpage=9\n"
+                              "[compTLWH]\nl12fontcolor=\"\"\n");
+    const SettingsLoad load(path);
+    QList<LoadedValue> values = load.readAllAfterFileName();
+    QCOMPARE(values.size(), 4);
+    QCOMPARE(values[0], (LoadedValue{SettingKey::Tate, SettingValue::ofInteger(50), {}}));
+    QCOMPARE(values.last().key, SettingKey::FmColor);
+    QCOMPARE(values.last().error, QStringLiteral("'red' は整数ではありません"));
+    QVERIFY(!values.last().ok());
+
+    // Once the window colour is mended, the load stops at the empty font colour of Label12,
+    // which comes early in the load order.
+    writeBytes(path, "[rule]\ntate=50\n[wlog]\nwpage=9\n[compTLWH]\nl12fontcolor=\"\"\n");
+    values = SettingsLoad(path).readAllAfterFileName();
+    QCOMPARE(values.last().key, SettingKey::L12FontColor);
+    QCOMPARE(values.last().error, QStringLiteral("'' は整数ではありません"));
+    QCOMPARE(values.size(), 35); // tate … l12fonttype, then the failing l12fontcolor
+    for (const LoadedValue& v : values)
+        QVERIFY(v.key != SettingKey::WPage);
+}
+
+void TestStore::textKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+
+    const int kmoji = int(SettingKey::Kmoji), file = int(SettingKey::FileName1),
+              font = int(SettingKey::L4FontType);
+    QTest::newRow("kinsoku set with spaces at both ends") << kmoji << QStringLiteral(" 、」。 ");
+    QTest::newRow("kinsoku set with tabs at both ends") << kmoji << QStringLiteral("\t、\t");
+    QTest::newRow("empty kinsoku set") << kmoji << QString();
+    QTest::newRow("kinsoku set of quotes") << kmoji << QStringLiteral("\"'」");
+    QTest::newRow("file name with quotes, equals and semicolon")
+        << file << QStringLiteral("/home/w/\"a\"=b;c.txt");
+    QTest::newRow("file name with brackets") << file << QStringLiteral("/home/w/[下書き]/原稿.txt");
+    QTest::newRow("empty file name") << file << QString();
+    QTest::newRow("empty font name") << font << QString();
+    QTest::newRow("font name outside the BMP") << font << QStringLiteral("𠮷野明朝");
+}
+
+void TestStore::textKeys() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    SettingsValues values;
+    values.setText(SettingKey(key), text);
+    QVERIFY(saveSettings(path, values).ok());
+    QCOMPARE(SettingsLoad(path).read(SettingKey(key)).value, SettingValue::ofText(text));
+    // A second save of the same values leaves the file as it is.
+    const QByteArray first = readBytes(path);
+    QVERIFY(saveSettings(path, values).ok());
+    QCOMPARE(readBytes(path), first);
+
+    // Present and empty is the empty text, not the default.
+    const SettingKeyInfo& info = settingKeyInfo(SettingKey(key));
+    writeBytes(path, QStringLiteral("[%1]\n%2=\n").arg(info.section, info.key).toUtf8());
+    QCOMPARE(SettingsLoad(path).read(SettingKey(key)).value.text, QString());
+}
+
+void TestStore::longValueReadsAs2047Characters() {
+    QTemporaryDir dir;
+    QString longText;
+    for (int i = 0; i < 10000; ++i)
+        longText += QChar(u'あ' + i % 80);
+    const QString path =
+        settingsFileWith(dir, QStringLiteral("[kinsoku]\nkmoji=%1\n[compTLWH]\nl1fonttype=\"%1\"\n")
+                                  .arg(longText)
+                                  .toUtf8());
+    const SettingsLoad load(path);
+    QCOMPARE(load.read(SettingKey::Kmoji).value.text, longText.left(2047));
+    QCOMPARE(load.read(SettingKey::L1FontType).value.text, longText.left(2047));
+
+    // Saving what was loaded gives the same values at the next load.
+    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QCOMPARE(SettingsLoad(path).read(SettingKey::Kmoji).value.text, longText.left(2047));
+}
+
+void TestStore::everyValueSurvivesSaveAndLoad() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    SettingsValues values;
+    const quint32 colours[] = {0x000000FF, 0xFF000008, 0x00123456, 0x1FFFFFFF,
+                               0x20000000, 0xFF000019, 0x00FFFFFF, 0x00F0CAA6};
+    for (int i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey key = SettingKey(i);
+        switch (settingKeyInfo(key).kind) {
+        case ValueKind::Text:
+            values.setText(key, QStringLiteral(" 値%1 \"x\" ").arg(i));
+            break;
+        case ValueKind::Integer:
+            values.setInteger(key, i % 3 == 0 ? -i * 1000 - 7 : i * 37 + 1);
+            break;
+        case ValueKind::Boolean:
+            values.setBoolean(key, !settingDefault(key).flag);
+            break;
+        case ValueKind::Colour:
+            values.setColour(key, colours[i % 8]);
+            break;
+        }
+    }
+    values.setInteger(SettingKey::FormTop, -2147483647 - 1);
+    values.setInteger(SettingKey::FormLeft, 2147483647);
+    QVERIFY(values.unsetKeys().isEmpty());
+    QVERIFY(saveSettings(path, values).ok());
+    const SettingsLoad load(path);
+    for (int i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey key = SettingKey(i);
+        const LoadedValue loaded = load.read(key);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        QCOMPARE(loaded.value, values.value(key));
+    }
+    QCOMPARE(readBytes(path).count('\n'), 78 + 10 + 9); // keys, section lines, blank lines
+}
+
+void TestStore::junkFileLoadsAndKeepsItsLines() {
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, readBytes(storeFixture(QStringLiteral("junk.ini"))));
+    const SettingsLoad load(path);
+    QCOMPARE(load.fileName1(), QStringLiteral("it's"));
+    QCOMPARE(load.read(SettingKey::Tate).value.integer, 42); // "Tate = 0x2A" of the first [RULE]
+    QCOMPARE(load.read(SettingKey::Yoko).value.integer, 34); // unbalanced quote: the default
+    QCOMPARE(load.read(SettingKey::Kmoji).value.text, QStringLiteral(" 、」 "));
+    QCOMPARE(load.read(SettingKey::FmColor).value.colour, 0x000000FFu);
+    QCOMPARE(load.read(SettingKey::FmOnTop).value.flag, true);
+    QCOMPARE(load.read(SettingKey::RubyOnOff).value.flag, true);
+    QCOMPARE(load.read(SettingKey::AllLogChk).value.flag, false);
+    QCOMPARE(load.read(SettingKey::FormWidth).value.integer, 363);
+    QCOMPARE(load.readAllAfterFileName().size(), kSettingKeyCount - 1);
+
+    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QCOMPARE(QString::fromUtf8(readBytes(path)),
+             QString::fromUtf8(readBytes(storeFixture(QStringLiteral("junk.saved.ini")))));
+}
+
+void TestStore::windowsFilesAreReadAndRewrittenAsUtf8_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("utf-16 with mark") << "utf16-windows.ini";
+    QTest::newRow("cp932 without mark") << "cp932-windows.ini";
+}
+
+void TestStore::windowsFilesAreReadAndRewrittenAsUtf8() {
+    QFETCH(QString, fixture);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, readBytes(storeFixture(fixture)));
+    const SettingsLoad load(path);
+    QCOMPARE(load.fileName1(), QStringLiteral("C:\\Users\\作家\\原稿.txt"));
+    QCOMPARE(load.read(SettingKey::Tate).value.integer, 40);
+    QCOMPARE(load.read(SettingKey::Yoko).value.integer, 30);
+    QCOMPARE(load.read(SettingKey::Kmoji).value.text, QStringLiteral("、」。…"));
+    QCOMPARE(load.read(SettingKey::FmColor).value.colour, 0x00F0FBFFu);
+    QCOMPARE(load.read(SettingKey::AlphaBlend).value.flag, true);
+
+    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    const QByteArray saved = readBytes(path);
+    QVERIFY(!saved.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(saved);
+    QCOMPARE(text.toUtf8(), saved); // valid UTF-8
+    // The lines of the Windows file come first, unchanged and with their CR LF; the missing keys
+    // follow in their sections.
+    QVERIFY(text.startsWith(QStringLiteral(
+        "; Windows で保存した設定\r\n[YFileName]\r\nFileName1=\"C:\\Users\\作家\\原稿.txt\"\r\n"
+        "[rule]\r\ntate=40\r\nyoko=30\r\n[kinsoku]\r\nkmoji=\"、」。…\"\r\n"
+        "[wcolor]\r\nfmcolor=\"clCream\"\r\n[fmTLWH]\r\nalphablend=1\r\ntop=0\r\n")));
+    QCOMPARE(text.count(QStringLiteral("\r\n")), text.count(QLatin1Char('\n')));
+    const SettingsLoad again(path);
+    for (SettingKey key : settingsLoadOrder())
+        QCOMPARE(again.read(key), load.read(key));
+}
+
+void TestStore::truncatedFileIsCompletedBySave() {
+    QTemporaryDir dir;
+    const QByteArray whole = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    // Cut inside the second byte of "Ｍ" of l5fonttype: the file no longer ends in whole UTF-8.
+    const qsizetype cut = whole.indexOf("l5fonttype=\"") + 12 + 1;
+    const QString path = settingsFileWith(dir, whole.left(cut));
+    const SettingsLoad load(path);
+    QCOMPARE(load.read(SettingKey::L4FontType).value.text, QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(load.read(SettingKey::L5FontType).value.text, QStringLiteral("\"\uFFFD"));
+    QCOMPARE(load.read(SettingKey::L5FontColor).value, settingDefault(SettingKey::L5FontColor));
+
+    SettingsValues values = valuesFromLoad(load);
+    values.setText(SettingKey::L5FontType, QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(saveSettings(path, values).ok());
+    const SettingsLoad again(path);
+    for (SettingKey key : settingsLoadOrder())
+        QCOMPARE(again.read(key).value, settingDefault(key));
+}
+
+void TestStore::binaryFileNeverBreaksLoadOrSave() {
+    QTemporaryDir dir;
+    QRandomGenerator random(20161218);
+    QByteArray bytes(1 << 16, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    const QString path = settingsFileWith(dir, bytes);
+    const SettingsLoad load(path);
+    for (SettingKey key : settingsLoadOrder())
+        (void)load.read(key);
+
+    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    const QStringList before = ProfileFile::fromBytes(bytes).lines();
+    const QStringList after = ProfileFile::fromBytes(readBytes(path)).lines();
+    QVERIFY(after.size() > before.size());
+    QCOMPARE(after.mid(0, before.size()), before);
+}
+
+void TestStore::saveFailures_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("program folder missing") << "missing folder";
+    QTest::newRow("settings name is a folder") << "folder";
+    QTest::newRow("program folder write-protected") << "read-only folder";
+    QTest::newRow("settings file write-protected") << "read-only file";
+    QTest::newRow("settings file unreadable is not overwritten") << "unreadable file";
+    QTest::newRow("relative path reported in full") << "relative";
+}
+
+void TestStore::saveFailures() {
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    const QByteArray previous("; mine\n[rule]\ntate=40\n");
+    QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    QString reported = path;
+    const QString oldCurrent = QDir::currentPath();
+    if (failure == QLatin1String("missing folder")) {
+        path = reported = dir.filePath(QStringLiteral("gone/fmkz.ini"));
+    } else if (failure == QLatin1String("relative")) {
+        QVERIFY(QDir::setCurrent(dir.path()));
+        path = QStringLiteral("gone/fmkz.ini");
+        reported = QDir(dir.path()).absoluteFilePath(path);
+    } else if (failure == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fmkz.ini")));
+    } else if (failure == QLatin1String("read-only folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
+        path = reported = dir.filePath(QStringLiteral("ro/fmkz.ini"));
+        writeBytes(path, previous);
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
+                                      QFileDevice::Permissions(0x5555)));
+    } else if (failure == QLatin1String("read-only file")) {
+        writeBytes(path, previous);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x4444)));
+    } else {
+        writeBytes(path, previous);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    }
+
+    SettingsValues values;
+    values.setInteger(SettingKey::Tate, 42);
+    StoreResult result;
+    {
+        AsUnprivilegedUser unprivileged;
+        result = saveSettings(path, values);
+    }
+    QDir::setCurrent(oldCurrent);
+    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+    QCOMPARE(result, StoreResult::failure(QStringLiteral("%1 に書き込めません").arg(reported)));
+    if (failure.endsWith(QLatin1String("file")) || failure == QLatin1String("read-only folder"))
+        QCOMPARE(readBytes(path), previous);
+}
+
+void TestStore::unsetKeysAreReported() {
+    SettingsValues values;
+    QCOMPARE(values.unsetKeys().size(), kSettingKeyCount);
+    QCOMPARE(values.unsetKeys().first(), SettingKey::FileName1);
+    values.setText(SettingKey::FileName1, QStringLiteral("/a.txt"));
+    QCOMPARE(values.unsetKeys().size(), kSettingKeyCount - 1);
+    QCOMPARE(values.unsetKeys().first(), SettingKey::Tate);
+    for (SettingKey key : settingsSaveOrder())
+        values.set(key, settingDefault(key));
+    QVERIFY(values.unsetKeys().isEmpty());
+    QCOMPARE(values.value(SettingKey::FileName1), SettingValue::ofText(QString()));
+}
+
+} // namespace fumikazo

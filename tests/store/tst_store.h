@@ -1,0 +1,97 @@
+#pragma once
+// The tests of the store library: the value texts (integers, booleans, colours), the profile-file
+// rules, the settings load and save over the 78 keys with golden files, and the writing log.
+// One test class; its slots are defined by topic in the tst_*.cpp files.
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+
+namespace fumikazo {
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    // value texts
+    void integerSyntax_data();
+    void integerSyntax();
+    void booleanReading_data();
+    void booleanReading();
+    void colourFromText_data();
+    void colourFromText();
+    void colourToText_data();
+    void colourToText();
+    void colourNameTable_data();
+    void colourNameTable();
+    void splitColour_data();
+    void splitColour();
+
+    // profile file
+    void profileRead_data();
+    void profileRead();
+    void profileWrite_data();
+    void profileWrite();
+    void profileDecoding_data();
+    void profileDecoding();
+    void profileSaveFailureKeepsPreviousFile_data();
+    void profileSaveFailureKeepsPreviousFile();
+
+    // settings
+    void keyTable();
+    void loadOrder();
+    void loadWithoutFileGivesDefaults();
+    void firstSaveGolden();
+    void handEditedSaveGolden();
+    void loadIntegerKey_data();
+    void loadIntegerKey();
+    void loadBooleanKey_data();
+    void loadBooleanKey();
+    void loadColourKey_data();
+    void loadColourKey();
+    void badColourStopsTheLoad();
+    void textKeys_data();
+    void textKeys();
+    void longValueReadsAs2047Characters();
+    void everyValueSurvivesSaveAndLoad();
+    void junkFileLoadsAndKeepsItsLines();
+    void windowsFilesAreReadAndRewrittenAsUtf8_data();
+    void windowsFilesAreReadAndRewrittenAsUtf8();
+    void truncatedFileIsCompletedBySave();
+    void binaryFileNeverBreaksLoadOrSave();
+    void saveFailures_data();
+    void saveFailures();
+    void unsetKeysAreReported();
+
+    // writing log
+    void logDateTime_data();
+    void logDateTime();
+    void logRecord_data();
+    void logRecord();
+    void logAppendCreatesAndAppends();
+    void logWithoutFileNameOnlyCreates();
+    void logResolvedAgainstCurrentDirectory();
+    void logFailures_data();
+    void logFailures();
+};
+
+// Test helpers shared by the topic files.
+QString storeFixture(const QString& name);
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// While alive, file permissions apply to the test even when it runs as root: the effective user
+// and group become "nobody" (65534), and are restored at the end.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser();
+    ~AsUnprivilegedUser();
+    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
+} // namespace fumikazo
