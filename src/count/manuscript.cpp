@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace fumikazo {
 
 namespace {
@@ -14,25 +18,111 @@ constexpr char16_t kRubyBar = u'｜';
 
 } // namespace
 
-QStringList splitTextLines(QStringView text) {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
+namespace {
+
+bool endsLine(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == 0;
+}
+
+// The first position in [from, to) holding CR, LF or U+0000, else `to`.
+qsizetype findLineEnd(const char16_t* data, qsizetype from, qsizetype to) {
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i thirteen = _mm_set1_epi16(13);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= to; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        // Units up to 13 (CR) are candidates; TAB and the other controls are passed over.
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(units, thirteen), zero));
+        while (mask != 0) {
+            const int k = __builtin_ctz(unsigned(mask)) / 2;
+            if (endsLine(data[i + k]))
+                return i + k;
+            mask &= ~(3 << (2 * k));
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if (endsLine(data[i]))
+            return i;
+    }
+    return to;
+}
+
+// The first position in [from, to) holding `a` or `b`, else `to`.
+qsizetype findEither(const char16_t* data, qsizetype from, qsizetype to, char16_t a, char16_t b) {
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi16(short(a));
+    const __m128i wantB = _mm_set1_epi16(short(b));
+    for (; i + 8 <= to; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < to; ++i) {
+        if (data[i] == a || data[i] == b)
+            return i;
+    }
+    return to;
+}
+
+// The text line data[start, end) with ruby left out; `mark` is its first "《" or "｜".
+QString rubyLess(const char16_t* data, qsizetype start, qsizetype mark, qsizetype end) {
+    QString out(end - start, Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+    char16_t* dst = std::copy(data + start, data + mark, first);
+    bool closeAhead = true; // false once no "》" is left where a "《" could reach it
+    qsizetype i = mark;
+    while (i < end) {
+        const char16_t c = data[i];
+        qsizetype next = i + 1;
+        if (c == kRubyOpen) {
+            // The nearest "》" with at least one character between: the whole stretch goes.
+            const qsizetype close =
+                closeAhead ? findEither(data, i + 2, end, kRubyClose, kRubyClose) : end;
+            if (close < end)
+                next = close + 1;
+            else {
+                closeAhead = false;
+                *dst++ = c;
+            }
+        }
+        // Otherwise c is "｜", which goes.
+        const qsizetype following = findEither(data, next, end, kRubyOpen, kRubyBar);
+        dst = std::copy(data + next, data + following, dst);
+        i = following;
+    }
+    out.truncate(dst - first);
+    return out;
+}
+
+} // namespace
+
+QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
     QStringList lines;
     const char16_t* const data = text.utf16();
     const qsizetype size = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i];
-        if (c > u'\r' || (c != u'\r' && c != u'\n'))
-            continue;
-        lines.append(QString(reinterpret_cast<const QChar*>(data + start), i - start));
-        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    while (start < size) {
+        const qsizetype end = findLineEnd(data, start, size);
+        const bool textEnds = end == size || data[end] == 0;
+        if (textEnds && end == start)
+            break; // a break at the very end starts no further line
+        const qsizetype mark =
+            leaveOutRuby ? findEither(data, start, end, kRubyOpen, kRubyBar) : end;
+        lines.append(mark == end
+                         ? QString(reinterpret_cast<const QChar*>(data + start), end - start)
+                         : rubyLess(data, start, mark, end));
+        if (textEnds)
+            break;
+        start = end + 1;
+        if (data[end] == u'\r' && start < size && data[start] == u'\n')
+            ++start;
     }
-    if (start < size)
-        lines.append(QString(reinterpret_cast<const QChar*>(data + start), size - start));
     return lines;
 }
 
@@ -47,29 +137,10 @@ std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes) {
 
 QString removeRuby(const QString& line) {
     const char16_t* const data = reinterpret_cast<const char16_t*>(line.constData());
-    const qsizetype size = line.size();
-    qsizetype i = 0;
-    while (i < size && data[i] != kRubyOpen && data[i] != kRubyBar)
-        ++i;
-    if (i == size)
+    const qsizetype mark = findEither(data, 0, line.size(), kRubyOpen, kRubyBar);
+    if (mark == line.size())
         return line; // nothing to leave out: the line is shared, not copied
-    const qsizetype lastClose = QStringView(line).lastIndexOf(QChar(kRubyClose));
-    QString out;
-    out.reserve(size);
-    out.append(QStringView(data, i));
-    while (i < size) {
-        const char16_t c = data[i];
-        if (c == kRubyOpen && lastClose >= i + 2) {
-            // The nearest "》" with at least one character between: the whole stretch goes.
-            const qsizetype close = QStringView(line).indexOf(QChar(kRubyClose), i + 2);
-            i = close + 1;
-            continue;
-        }
-        if (c != kRubyBar)
-            out.append(QChar(c));
-        ++i;
-    }
-    return out;
+    return rubyLess(data, 0, mark, line.size());
 }
 
 QStringList removeRuby(const QStringList& lines) {

@@ -25,7 +25,8 @@ struct DecodedManuscript {
 
 // Splits a text into text lines at CR LF, lone CR and lone LF. A break at the very end starts no
 // further line; an empty text has no lines. U+0000 ends the text: it and the rest are dropped.
-[[nodiscard]] QStringList splitTextLines(QStringView text);
+// With `leaveOutRuby`, each line comes out as removeRuby() gives it, in the same pass.
+[[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby = false);
 
 // Decodes a manuscript's bytes by their mark (see decodeText) and splits them into text lines.
 // No value when the decoding fails.

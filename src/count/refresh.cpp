@@ -42,28 +42,47 @@ FileRead failed(const QString& fullPath, const QString& reason) {
     return {FileRead::Kind::Failed, readErrorMessage(fullPath, reason)};
 }
 
+// Step 3 on state.GetStream, unless `sameBytes` says the cache already holds its text. False
+// when the bytes cannot be decoded.
+bool decodeStream(ManuscriptState& state, bool sameBytes) {
+    CountCache& cache = state.cache;
+    if (sameBytes)
+        return true;
+    cache.decoded = cache.split = cache.counted = false;
+    std::optional<QString> text = decodeText(state.GetStream, &cache.encoding);
+    if (!text)
+        return false;
+    cache.decodedText = std::move(*text);
+    cache.decoded = true;
+    return true;
+}
+
+// The text lines of the cached text, with or without ruby, the character total and StringList2.
+void splitStream(CountCache& cache, bool leaveOutRuby) {
+    if (cache.split && cache.leftOutRuby == leaveOutRuby)
+        return;
+    cache.countedLines = splitTextLines(cache.decodedText, leaveOutRuby);
+    cache.leftOutRuby = leaveOutRuby;
+    cache.characters = countCharacters(cache.countedLines);
+    cache.joinedText.clear();
+    if (cache.characters > 0)
+        cache.joinedText.append(cache.countedLines.join(QString()));
+    cache.split = true;
+    cache.counted = false;
+}
+
 // Steps 3 to 16 on state.GetStream. `sameBytes`: GetStream holds the bytes that the cache's
-// decoded lines came from.
+// text came from.
 RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const RefreshInputs& in) {
     CountCache& cache = state.cache;
     RefreshOutcome outcome;
 
     // 3. Decode.
-    if (!sameBytes) {
-        std::optional<DecodedManuscript> decoded = decodeManuscript(state.GetStream);
-        if (!decoded) {
-            cache.decoded = false;
-            cache.counted = false;
-            outcome.kind = RefreshOutcome::Kind::Failed;
-            outcome.error = kDecodeErrorMessage;
-            return outcome;
-        }
-        cache.decoded = true;
-        cache.counted = false;
-        cache.encoding = decoded->encoding;
-        cache.decodedLines = std::move(decoded->lines);
+    if (!decodeStream(state, sameBytes)) {
+        outcome.kind = RefreshOutcome::Kind::Failed;
+        outcome.error = kDecodeErrorMessage;
+        return outcome;
     }
-    state.StringList1 = cache.decodedLines;
 
     // 4. Stopwatch start, once the file has been read and decoded.
     if (!in.stopwatchRunning) {
@@ -71,22 +90,18 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
         outcome.startStopwatch = true;
     }
 
-    // 5, 6 and 8. Ruby removal, the character total and the manuscript lines.
-    if (!(cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
-          cache.charsPerLine == in.charsPerLine && cache.kmoji == state.kmoji)) {
-        cache.countedLines = in.leaveOutRuby ? removeRuby(cache.decodedLines) : cache.decodedLines;
-        cache.characters = countCharacters(cache.countedLines);
-        cache.joinedText.clear();
-        if (cache.characters > 0)
-            cache.joinedText.append(cache.countedLines.join(QString()));
+    // 3, 5 and 6: the text lines (ruby left out in the same pass), the character total.
+    splitStream(cache, in.leaveOutRuby);
+    state.StringList1 = cache.countedLines;
+    state.StringList2 = cache.joinedText;
+
+    // 8. Manuscript lines.
+    if (!(cache.counted && cache.charsPerLine == in.charsPerLine && cache.kmoji == state.kmoji)) {
         cache.manuscriptLines = StringToLines(cache.countedLines, in.charsPerLine, state.kmoji);
-        cache.leftOutRuby = in.leaveOutRuby;
         cache.charsPerLine = in.charsPerLine;
         cache.kmoji = state.kmoji;
         cache.counted = true;
     }
-    state.StringList1 = cache.countedLines;
-    state.StringList2 = cache.joinedText;
     outcome.texts.label11 = characterTotalText(cache.characters, in.locale); // 7
     state.gyou = QString::number(cache.manuscriptLines);
 
@@ -125,8 +140,7 @@ std::optional<bool> readIntoStream(ManuscriptState& state, RefreshOutcome& outco
     }
     if (read.kind == FileRead::Kind::Failed) {
         state.GetStream.clear();
-        cache.decoded = false;
-        cache.counted = false;
+        cache.decoded = cache.split = cache.counted = false;
         outcome.kind = RefreshOutcome::Kind::Failed;
         outcome.error = read.error;
         return std::nullopt;
@@ -202,24 +216,15 @@ RefreshOutcome loadWatchedFile(ManuscriptState& state) {
     const std::optional<bool> same = readIntoStream(state, outcome);
     if (!same)
         return outcome;
-    CountCache& cache = state.cache;
-    if (!*same) {
-        std::optional<DecodedManuscript> decoded = decodeManuscript(state.GetStream);
-        if (!decoded) {
-            cache.decoded = false;
-            cache.counted = false;
-            outcome.kind = RefreshOutcome::Kind::Failed;
-            outcome.error = kDecodeErrorMessage;
-            return outcome;
-        }
-        cache.decoded = true;
-        cache.counted = false;
-        cache.encoding = decoded->encoding;
-        cache.decodedLines = std::move(decoded->lines);
+    if (!decodeStream(state, *same)) {
+        outcome.kind = RefreshOutcome::Kind::Failed;
+        outcome.error = kDecodeErrorMessage;
+        return outcome;
     }
-    state.StringList1 = cache.decodedLines;
+    splitStream(state.cache, false);
+    state.StringList1 = state.cache.countedLines;
     outcome.kind = RefreshOutcome::Kind::Counted;
-    outcome.encoding = cache.encoding;
+    outcome.encoding = state.cache.encoding;
     return outcome;
 }
 

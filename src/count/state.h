@@ -17,16 +17,17 @@ namespace fumikazo {
 // What the refresh remembers of its last successful pass, so that a refresh over the same bytes
 // and inputs neither decodes nor counts again. Only the refresh reads and writes it.
 struct CountCache {
-    bool decoded = false; // GetStream holds the bytes that `decodedLines` came from
+    bool decoded = false; // GetStream holds the bytes that `decodedText` came from
     Encoding encoding = Encoding::Utf8;
-    QStringList decodedLines; // the text lines of GetStream, ruby not yet removed
-    bool counted = false;     // the fields below belong to decodedLines and these inputs
+    QString decodedText; // the whole text of GetStream
+    bool split = false;  // the next three belong to decodedText and leftOutRuby
     bool leftOutRuby = false;
-    qint32 charsPerLine = 0;
-    QString kmoji;
     QStringList countedLines; // StringList1 of that count
     QStringList joinedText;   // StringList2 of that count
     qint64 characters = 0;
+    bool counted = false; // manuscriptLines belongs to countedLines and the next two
+    qint32 charsPerLine = 0;
+    QString kmoji;
     qint32 manuscriptLines = 0;
     QByteArray readBuffer; // receives each read; swapped with GetStream when the bytes differ
 };

@@ -1,0 +1,133 @@
+// Speed of the live count on real novels and on a generated 10 MB manuscript: the whole refresh
+// after the file changed, the refresh over an unchanged file, and the floor that only reads the
+// file and decodes its bytes into text.
+
+#include "manuscript.h"
+#include "refresh.h"
+#include "textcodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace fumikazo;
+
+namespace {
+
+qint64 fileSize(const QString& path) {
+    return QFileInfo(path).size();
+}
+
+// The file changed since the last refresh: everything is decoded and counted again.
+void fullRefresh(benchmark::State& bench, const QString& path) {
+    ManuscriptState state;
+    state.FileName1 = path;
+    RefreshInputs in;
+    in.stopwatchRunning = true;
+    for (auto _ : bench) {
+        state.cache.decoded = false;
+        state.cache.counted = false;
+        const RefreshOutcome outcome = refreshManuscript(state, in);
+        if (outcome.kind != RefreshOutcome::Kind::Counted)
+            bench.SkipWithError("not counted");
+        benchmark::DoNotOptimize(outcome);
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
+// The file is as it was: it is read and compared, and the last count is reused.
+void unchangedRefresh(benchmark::State& bench, const QString& path) {
+    ManuscriptState state;
+    state.FileName1 = path;
+    RefreshInputs in;
+    in.stopwatchRunning = true;
+    (void)refreshManuscript(state, in);
+    for (auto _ : bench) {
+        const RefreshOutcome outcome = refreshManuscript(state, in);
+        if (outcome.kind != RefreshOutcome::Kind::Counted)
+            bench.SkipWithError("not counted");
+        benchmark::DoNotOptimize(outcome);
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
+// The floor: read the whole file and decode its bytes into one text, nothing else.
+void readAndDecode(benchmark::State& bench, const QString& path) {
+    QByteArray buffer;
+    for (auto _ : bench) {
+        if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read)
+            bench.SkipWithError("not read");
+        const std::optional<QString> text = decodeText(buffer);
+        benchmark::DoNotOptimize(text);
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
+// A 10 MB manuscript in UTF-8: paragraphs of kanji and kana with punctuation, ruby, some
+// half-width text and blank lines.
+QByteArray generatedManuscript() {
+    const QStringList pieces{
+        QStringLiteral("吾輩は猫である。"),
+        QStringLiteral("名前はまだ無い。"),
+        QStringLiteral("どこで生れたかとんと見当がつかぬ、"),
+        QStringLiteral("「何でも薄暗い」"),
+        QStringLiteral("｜書生《しょせい》という"),
+        QStringLiteral("人間中で一番獰悪な種族"),
+        QStringLiteral("ABC 123 "),
+        QStringLiteral("ｶﾀｶﾅ"),
+        QStringLiteral("……"),
+        QStringLiteral("　"),
+    };
+    QRandomGenerator random(10);
+    QString text;
+    QByteArray bytes;
+    while (bytes.size() < 10 * 1000 * 1000) {
+        text.clear();
+        text.append(QStringLiteral("　"));
+        const int length = int(random.bounded(1, 40));
+        for (int i = 0; i < length; ++i)
+            text.append(pieces.at(int(random.bounded(pieces.size()))));
+        text.append(random.bounded(8) == 0 ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n"));
+        bytes.append(text.toUtf8());
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    const QString generated = dir.filePath(QStringLiteral("generated-10MB.utf8.txt"));
+    {
+        QFile file(generated);
+        if (!file.open(QIODevice::WriteOnly) || file.write(generatedManuscript()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(generated));
+            return 1;
+        }
+    }
+    const QString corpus = QStringLiteral(FUMIKAZO_CORPUS);
+    const QStringList files{corpus + QStringLiteral("/wagahai.sjis.txt"),
+                            corpus + QStringLiteral("/kokoro.utf8.txt"),
+                            corpus + QStringLiteral("/gingatetsudo.utf16le.txt"),
+                            corpus + QStringLiteral("/ooka_seidan.sjis.txt"), generated};
+    for (const QString& path : files) {
+        const std::string name = QFileInfo(path).fileName().toStdString();
+        benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ReadAndDecode/" + name).c_str(), readAndDecode, path)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RefreshUnchanged/" + name).c_str(), unchangedRefresh, path)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
