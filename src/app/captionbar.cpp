@@ -6,13 +6,48 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 
 namespace fumikazo {
 
 namespace {
+
+enum class Glyph { Minimize, Maximize, Restore, Close };
+
+// The caption buttons' symbols, drawn in the caption's text colour.
+QIcon glyphIcon(Glyph glyph, const QColor& colour, int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.2));
+    const double m = side * 0.2;
+    const QRectF box(m, m, side - 2 * m, side - 2 * m);
+    switch (glyph) {
+    case Glyph::Minimize:
+        p.drawLine(QPointF(box.left(), box.bottom()), QPointF(box.right(), box.bottom()));
+        break;
+    case Glyph::Maximize:
+        p.drawRect(box);
+        break;
+    case Glyph::Restore: {
+        const double d = box.width() * 0.3;
+        p.drawRect(box.adjusted(0, d, -d, 0));
+        p.drawPolyline(QPolygonF{QPointF(box.left() + d, box.top() + d),
+                                 QPointF(box.left() + d, box.top()), box.topRight(),
+                                 QPointF(box.right(), box.bottom() - d),
+                                 QPointF(box.right() - d, box.bottom() - d)});
+        break;
+    }
+    case Glyph::Close:
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomLeft());
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
 
 QFont captionFont(CaptionBar::Style style) {
     QFont font(QStringLiteral("Tahoma"));
@@ -31,8 +66,6 @@ CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
     minimize_ = makeButton(QStringLiteral("MinimizeButton"));
     maximize_ = makeButton(QStringLiteral("MaximizeButton"));
     close_ = makeButton(QStringLiteral("CloseButton"));
-    minimize_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
-    close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     windowStateChanged();
     connect(close_, &QToolButton::clicked, this, [this] { window()->close(); });
     connect(minimize_, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
@@ -64,6 +97,7 @@ void CaptionBar::setCaptionStyle(Style style) {
     minimize_->setVisible(normal);
     maximize_->setVisible(normal);
     setFont(captionFont(style));
+    windowStateChanged();
     layoutButtons();
     update();
 }
@@ -94,14 +128,27 @@ void CaptionBar::layoutButtons() {
 
 void CaptionBar::windowStateChanged() {
     const bool maximized = window() && window()->isMaximized();
-    maximize_->setIcon(style()->standardIcon(maximized ? QStyle::SP_TitleBarNormalButton
-                                                       : QStyle::SP_TitleBarMaxButton));
+    const QColor fore = captionColours(isActiveWindow()).second;
+    const int side = heightOf(style_) - 6;
+    minimize_->setIcon(glyphIcon(Glyph::Minimize, fore, side));
+    maximize_->setIcon(glyphIcon(maximized ? Glyph::Restore : Glyph::Maximize, fore, side));
+    close_->setIcon(glyphIcon(Glyph::Close, fore, side));
+}
+
+std::pair<QColor, QColor> CaptionBar::captionColours(bool active) const {
+    const QPalette& pal = palette();
+    if (active)
+        return {pal.color(QPalette::Active, QPalette::Highlight),
+                pal.color(QPalette::Active, QPalette::HighlightedText)};
+    return {pal.color(QPalette::Inactive, QPalette::Mid),
+            pal.color(QPalette::Inactive, QPalette::WindowText)};
 }
 
 bool CaptionBar::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
+        windowStateChanged();
         update();
         break;
     case QEvent::Show:
@@ -122,12 +169,7 @@ void CaptionBar::resizeEvent(QResizeEvent* event) {
 
 void CaptionBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const bool active = isActiveWindow();
-    const QPalette& pal = palette();
-    const QColor back = active ? pal.color(QPalette::Active, QPalette::Highlight)
-                               : pal.color(QPalette::Inactive, QPalette::Mid);
-    const QColor fore = active ? pal.color(QPalette::Active, QPalette::HighlightedText)
-                               : pal.color(QPalette::Inactive, QPalette::WindowText);
+    const auto [back, fore] = captionColours(isActiveWindow());
     p.fillRect(rect(), back);
     int left = 4;
     if (style_ == Style::Normal)

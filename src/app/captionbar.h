@@ -5,9 +5,12 @@
 // moves the window through the window manager; a double click is reported to the window, which
 // decides what it means (the window manager never sees it, so it never maximizes the window).
 
+#include <QColor>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class QLabel;
 class QToolButton;
@@ -53,6 +56,8 @@ protected:
 
 private:
     void layoutButtons();
+    // Background and text colour of the caption.
+    [[nodiscard]] std::pair<QColor, QColor> captionColours(bool active) const;
     [[nodiscard]] QToolButton* makeButton(const QString& name);
 
     Style style_ = Style::Tool;

@@ -10,6 +10,7 @@ DisplayLabel::DisplayLabel(const QString& name, const QString& text, QWidget* pa
     : QLabel(parent) {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop); // text from the top-left, also in a larger box
     setText(text);
     adjustSize();
 }

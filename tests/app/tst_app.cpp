@@ -1,0 +1,727 @@
+// The window as a writer meets it: the first start and a start from a settings file, the live
+// display following the watched file, the error box once per failure, drops, the caption double
+// click, the file commands, and the shutdown writing fmkz.ini and log.csv.
+
+#include "app/errorbox.h"
+#include "app/form1.h"
+#include "app/platformchoice.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace fumikazo;
+
+namespace {
+
+// Every message box that opens is recorded and closed with OK, as a user would.
+class BoxWatcher : public QObject {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    BoxWatcher() {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible() && !seen_.contains(box)) {
+                    seen_.append(box);
+                    boxes.append({box->windowTitle(), box->text(), box->icon()});
+                    box->accept();
+                }
+            }
+            seen_.removeIf([](const QPointer<QMessageBox>& p) { return p.isNull(); });
+        });
+        timer_.start();
+    }
+    QList<Box> boxes;
+
+private:
+    QTimer timer_;
+    QList<QPointer<QMessageBox>> seen_;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// The value of "key=" in the file's text (the first occurrence), without its line end.
+QString iniValue(const QByteArray& ini, const QString& section, const QString& key) {
+    const QStringList lines = QString::fromUtf8(ini).split(u'\n');
+    bool inSection = false;
+    for (QString line : lines) {
+        line.remove(u'\r');
+        if (line.startsWith(u'['))
+            inSection = line == u'[' + section + u']';
+        else if (inSection && line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
+    }
+    return QStringLiteral("<missing>");
+}
+
+// 100 text lines of 10 full-width characters: 全1,000字, 総100行, 2枚 32行 at 42 x 34.
+QByteArray hundredLines() {
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("あいうえおかきくけこ\n").toUtf8();
+    return text;
+}
+
+// Drops `urls` on the shown window at `pos` (window coordinates) the way the window system
+// delivers a drop: a drag entering the window, then the drop. Returns whether it was accepted.
+bool dropOn(Form1& form, const QList<QUrl>& urls, QPoint pos = QPoint(200, 90),
+            const QString& text = QString()) {
+    QMimeData mime;
+    if (!urls.isEmpty())
+        mime.setUrls(urls);
+    if (!text.isNull())
+        mime.setText(text);
+    QWindow* window = form.windowHandle();
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartShowsTheWindowAsCreatedWithDefaults();
+    void startAppliesTheStoredSettings();
+    void badColourStopsStartUpWithOneErrorBox();
+    void storedFileIsReadAtStartButShownOnlyByTheFirstTick();
+    void displayFollowsTheWatchedFile();
+    void formatChangeMakesTodayUnmeasurable();
+    void refreshFailureShowsOneBoxUntilARefreshSucceeds();
+    void dropOfOneFileWatchesIt();
+    void dropOfTwoFilesForgetsTheWatchedFile();
+    void dropOfAFolderTakesItAsAName();
+    void dropOfSomethingElseIsRefused();
+    void stopwatchStartsAtTheFirstReadAndIsNeverRestarted();
+    void captionDoubleClickSwitchesTheBorder_data();
+    void captionDoubleClickSwitchesTheBorder();
+    void captionDoubleClickByMouseSwitchesBackAndForth();
+    void doubleClickOnTheBackgroundOpensTheFileOrTells();
+    void forgetCommandTellsClosesAndSavesAnEmptyName();
+    void stayOnTopAndTranslucencyToggle();
+    void labelsSizeThemselvesToText();
+    void shutdownWritesSettingsAndOneLogRecord();
+    void shutdownWithoutAReadCreatesAnEmptyLog();
+    void shutdownWithLoggingOffLeavesNoLog();
+    void failedSaveShowsTheErrorAndSkipsTheLog();
+    void errorBoxText_data();
+    void errorBoxText();
+    void x11ChosenWhenBothAreAvailable_data();
+    void x11ChosenWhenBothAreAvailable();
+
+private:
+    [[nodiscard]] QString ini() const { return dir_->filePath(QStringLiteral("fmkz.ini")); }
+    [[nodiscard]] QString file(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString oldCurrent_;
+};
+
+void TestApp::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QCoreApplication::setApplicationName(kApplicationTitle);
+}
+
+void TestApp::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    oldCurrent_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path())); // log.csv goes to the current directory
+}
+
+void TestApp::cleanup() {
+    QDir::setCurrent(oldCurrent_);
+    dir_.reset();
+}
+
+void TestApp::firstStartShowsTheWindowAsCreatedWithDefaults() {
+    BoxWatcher boxes;
+    Form1 form(ini());
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(form.frameGeometry(), QRect(0, 0, 363, 113));
+    QCOMPARE(form.caption(), QStringLiteral("ふみかぞえ。"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("ふみかぞえ。"));
+    QCOMPARE(form.borderStyle(), Form1::BorderStyle::SizeToolWin);
+    QCOMPARE(form.Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QCOMPARE(form.Label1->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(form.Label1->font().pointSize(), 20);
+    QCOMPARE(form.Label1->pos(), QPoint(8, 25));
+    QCOMPARE(form.Label4->pos(), QPoint(144, 3));
+    QCOMPARE(form.Label11->pos(), QPoint(280, 29));
+    QCOMPARE(form.SpinEdit2->pos(), QPoint(93, 0));
+    for (DisplayLabel* l : {form.Label6, form.Label7, form.Label8})
+        QCOMPARE(l->text(), QStringLiteral("00"));
+    QCOMPARE(form.Label9->text(), QStringLiteral(":"));
+    QCOMPARE(form.Label10->text(), QStringLiteral(":"));
+    for (DisplayLabel* l : {form.Label4, form.Label5, form.Label11, form.Label12})
+        QVERIFY(l->text().isEmpty());
+    QCOMPARE(form.SpinEdit1->value(), 42);
+    QCOMPARE(form.SpinEdit2->value(), 34);
+    QCOMPARE(form.formColour(), 0x00D7FBEBu);
+    QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(0xEB, 0xFB, 0xD7));
+    QVERIFY(form.N1->isChecked());
+    QVERIFY(form.staysOnTop());
+    QVERIFY(form.N12->isChecked());
+    QVERIFY(form.N13->isChecked());
+    QVERIFY(!form.N17->isChecked());
+    QCOMPARE(form.windowOpacity(), 1.0);
+    QCOMPARE(form.state.kmoji, QStringLiteral("、」。"));
+    QCOMPARE(form.state.nsokutei, 0);
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(!form.Timer2->isActive());
+    QVERIFY(form.acceptDrops());
+    // Nothing is written before exit.
+    QVERIFY(!QFile::exists(ini()));
+}
+
+void TestApp::startAppliesTheStoredSettings() {
+    writeFile(ini(), QStringLiteral("[rule]\ntate=40\nyoko=0x20\n"
+                                    "[kinsoku]\nkmoji=\" 、。 \"\n"
+                                    "[wcolor]\nfmcolor=\"clred\"\n"
+                                    "[fmTLWH]\ntop=50\nleft=60\nwidth=400\nheight=200\n"
+                                    "alphablend=1\n"
+                                    "[compTLWH]\nl1top=40\nl1left=20\nl1fonttype=\"游明朝\"\n"
+                                    "l1fontsize=12\nsp1left=30\nl8left=330\n"
+                                    "[wlog]\nwpage=3\nwmaisu=10\n"
+                                    "[fmontop]\nonoff=0\n[alllog]\nchk=0\n[ruby]\nonoff=0\n")
+                         .toUtf8());
+    BoxWatcher boxes;
+    Form1 form(ini());
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(form.SpinEdit1->value(), 40);
+    QCOMPARE(form.SpinEdit2->value(), 32);
+    // The format changes made by the load do not count as a change of this run.
+    QCOMPARE(form.state.nsokutei, 0);
+    QCOMPARE(form.state.kmoji, QStringLiteral(" 、。 "));
+    QCOMPARE(form.formColour(), 0x000000FFu);
+    QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(form.frameGeometry(), QRect(60, 50, 400, 200));
+    QCOMPARE(form.Label1->pos(), QPoint(20, 40));
+    QCOMPARE(form.Label1->font().family(), QStringLiteral("游明朝"));
+    QCOMPARE(form.Label1->font().pointSize(), 12);
+    QCOMPARE(form.SpinEdit1->pos(), QPoint(30, 0));
+    QCOMPARE(form.Label8->pos(), QPoint(330, 3));
+    QCOMPARE(form.state.wpage, 3);
+    QCOMPARE(form.state.wmaisu, 10);
+    QVERIFY(!form.N1->isChecked());
+    QVERIFY(!form.staysOnTop());
+    QVERIFY(!form.N13->isChecked());
+    QVERIFY(!form.N12->isChecked());
+    QVERIFY(form.N17->isChecked());
+    QCOMPARE(form.windowOpacity(), 110 / 255.0);
+}
+
+void TestApp::badColourStopsStartUpWithOneErrorBox() {
+    writeFile(ini(), QByteArray("[rule]\ntate=40\n[wcolor]\nfmcolor=red\n"
+                                "[fmTLWH]\ntop=50\n[fmontop]\nonoff=0\n"));
+    BoxWatcher boxes;
+    Form1 form(ini());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("'red' は整数ではありません."));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    // Keys before the colour are applied, later ones keep the values of creation.
+    QCOMPARE(form.SpinEdit1->value(), 40);
+    QCOMPARE(form.formColour(), kButtonFaceColour);
+    QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(form.Label1->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+    QVERIFY(form.N1->isChecked());
+    QVERIFY(form.staysOnTop());
+    // The last step did not run either: the load's format change still counts.
+    QCOMPARE(form.state.nsokutei, 1);
+    // The window still works: a watched file is counted.
+    writeFile(file("a.txt"), hundredLines());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label12->text(), QStringLiteral("総100行"));
+}
+
+void TestApp::storedFileIsReadAtStartButShownOnlyByTheFirstTick() {
+    writeFile(file("原稿.txt"), hundredLines());
+    writeFile(ini(), ("[YFileName]\nFileName1=\"" + file("原稿.txt") + "\"\n").toUtf8());
+    Form1 form(ini());
+    QCOMPARE(form.state.FileName1, file("原稿.txt"));
+    QCOMPARE(form.state.StringList1.size(), 100);
+    QCOMPARE(form.Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QCOMPARE(form.caption(), QStringLiteral("ふみかぞえ。"));
+    QVERIFY(!form.Timer2->isActive());
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(form.Timer2->isActive());
+}
+
+void TestApp::displayFollowsTheWatchedFile() {
+    writeFile(ini(), QByteArray("[wlog]\nwpage=1\nwmaisu=30\n"));
+    writeFile(file("原稿.txt"), hundredLines());
+    Form1 form(ini());
+    form.state.FileName1 = file("原稿.txt");
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(form.Label11->text(), QStringLiteral("全1,000字"));
+    QCOMPARE(form.Label12->text(), QStringLiteral("総100行"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("前回:1枚 30行"));
+    QCOMPARE(form.Label5->text(), QStringLiteral("今日:1枚 2行"));
+    QVERIFY(form.caption().startsWith(QStringLiteral("原稿.txtのカウント　")));
+    QVERIFY(form.windowTitle().startsWith(QStringLiteral("原稿.txtのカウント　")));
+
+    // The writer saves two more paragraphs.
+    writeFile(file("原稿.txt"), hundredLines() + QStringLiteral("一\n二\n").toUtf8());
+    QTRY_COMPARE(form.Label12->text(), QStringLiteral("総102行"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("3枚 0行"));
+    QCOMPARE(form.Label11->text(), QStringLiteral("全1,002字"));
+    QCOMPARE(form.Label5->text(), QStringLiteral("今日:1枚 4行"));
+
+    // The file disappears: the display keeps its last texts.
+    QVERIFY(QFile::remove(file("原稿.txt")));
+    QTest::qWait(300);
+    QCOMPARE(form.Label1->text(), QStringLiteral("3枚 0行"));
+}
+
+void TestApp::formatChangeMakesTodayUnmeasurable() {
+    writeFile(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("今日:2枚 32行"));
+    form.SpinEdit2->setValue(34); // the value shown: no change
+    QTest::qWait(250);
+    QCOMPARE(form.Label5->text(), QStringLiteral("今日:2枚 32行"));
+    form.SpinEdit2->setValue(20);
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("測定不可"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("5枚 0行"));
+    form.SpinEdit2->setValue(34); // back again: still unmeasurable
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(form.Label5->text(), QStringLiteral("測定不可"));
+}
+
+void TestApp::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
+    const QByteArray broken = QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11);
+    writeFile(file("a.txt"), broken);
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTest::qWait(1200); // about twelve refreshes
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QCOMPARE(
+        boxes.boxes[0].text,
+        QStringLiteral(
+            "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません."));
+    QCOMPARE(form.Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QVERIFY(!form.Timer2->isActive());
+
+    writeFile(file("a.txt"), hundredLines());
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    writeFile(file("a.txt"), broken);
+    QTRY_COMPARE(boxes.boxes.size(), 2);
+    QTest::qWait(500);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+}
+
+void TestApp::dropOfOneFileWatchesIt() {
+    writeFile(file("a.txt"), hundredLines());
+    writeFile(file("b.txt"), QByteArray("一\n"));
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))}));
+    QCOMPARE(form.state.FileName1, file("a.txt"));
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+
+    // Dropped on the page-count label, or on a spin box: still a drop on the window.
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))},
+                   form.Label1->mapTo(&form, QPoint(5, 5))));
+    QCOMPARE(form.state.FileName1, file("b.txt"));
+    QCOMPARE(form.SpinEdit1->value(), 42);
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))},
+                   form.SpinEdit1->mapTo(&form, QPoint(8, 8))));
+    QCOMPARE(form.state.FileName1, file("a.txt"));
+    QCOMPARE(form.SpinEdit1->value(), 42);
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))}));
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("0枚 1行"));
+    QVERIFY(form.caption().startsWith(QStringLiteral("b.txtのカウント　")));
+}
+
+void TestApp::dropOfTwoFilesForgetsTheWatchedFile() {
+    writeFile(file("a.txt"), hundredLines());
+    writeFile(file("b.txt"), QByteArray("一\n"));
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    dropOn(form, {QUrl::fromLocalFile(file("b.txt")), QUrl::fromLocalFile(file("a.txt"))});
+    QVERIFY(form.state.FileName1.isEmpty());
+    // The display freezes at its last texts; no message.
+    writeFile(file("a.txt"), QByteArray("一\n"));
+    QTest::qWait(300);
+    QCOMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(form.Timer2->isActive());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestApp::dropOfAFolderTakesItAsAName() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("novels")));
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("novels"))}));
+    QCOMPARE(form.state.FileName1, file("novels"));
+    QTest::qWait(300);
+    QCOMPARE(form.Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QVERIFY(!form.Timer2->isActive());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestApp::dropOfSomethingElseIsRefused() {
+    writeFile(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!dropOn(form, {QUrl(QStringLiteral("https://example.com/a.txt"))}));
+    QVERIFY(!dropOn(form, {}, QPoint(200, 90), QStringLiteral("some text")));
+    // Text dragged onto a spin box does not reach it either.
+    QVERIFY(!dropOn(form, {}, form.SpinEdit1->mapTo(&form, QPoint(8, 8)), QStringLiteral("7")));
+    QCOMPARE(form.SpinEdit1->value(), 42);
+    QCOMPARE(form.state.FileName1, file("a.txt"));
+}
+
+void TestApp::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
+    writeFile(file("a.txt"), hundredLines());
+    writeFile(file("b.txt"), QByteArray("一\n"));
+    Form1 form(ini());
+    QTest::qWait(300);
+    QVERIFY(!form.Timer2->isActive());
+    QCOMPARE(form.Label8->text(), QStringLiteral("00"));
+    form.state.FileName1 = file("a.txt");
+    QTRY_VERIFY(form.Timer2->isActive());
+    const QTime t1 = form.state.t1;
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label8->text(), QStringLiteral("01"), 2500);
+    QCOMPARE(form.Label6->text(), QStringLiteral("00"));
+    QCOMPARE(form.Label7->text(), QStringLiteral("00"));
+    // The caption copies the labels.
+    QTRY_COMPARE(form.caption(), QStringLiteral("a.txtのカウント　00:00:01"));
+    form.state.FileName1 = file("b.txt");
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("0枚 1行"));
+    QCOMPARE(form.state.t1, t1);
+    QVERIFY(form.Label8->text() >= QStringLiteral("01"));
+}
+
+void TestApp::captionDoubleClickSwitchesTheBorder_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("dy"); // the double click's y relative to the window's top
+    QTest::addColumn<bool>("switches");
+
+    const int ch = kCaptionSwitchBand;
+    QTest::newRow("on the tool caption") << 113 << 8 << true;
+    QTest::newRow("on the top frame edge") << 113 << 1 << true;
+    QTest::newRow("last pixel inside the band") << 113 << ch - 1 << true;
+    QTest::newRow("first pixel below the band") << 113 << ch << false;
+    QTest::newRow("on the bottom frame edge") << 113 << 111 << false;
+    QTest::newRow("window exactly as tall as the band") << ch << 8 << false;
+    QTest::newRow("window one pixel taller than the band") << ch + 1 << 8 << true;
+    QTest::newRow("above the window's top (signed)") << 113 << -5 << true;
+}
+
+void TestApp::captionDoubleClickSwitchesTheBorder() {
+    QFETCH(int, height);
+    QFETCH(int, dy);
+    QFETCH(bool, switches);
+    writeFile(ini(), QStringLiteral("[fmTLWH]\ntop=40\nleft=30\nheight=%1\n").arg(height).toUtf8());
+    Form1 form(ini());
+    const QRect before = form.frameGeometry();
+    QCOMPARE(before, QRect(30, 40, 363, height));
+    form.shutUp(QPoint(before.left() + 50, before.top() + dy));
+    QCOMPARE(form.borderStyle(),
+             switches ? Form1::BorderStyle::Sizeable : Form1::BorderStyle::SizeToolWin);
+    QCOMPARE(form.frameGeometry(), before);
+    QVERIFY(!form.isMaximized());
+}
+
+void TestApp::captionDoubleClickByMouseSwitchesBackAndForth() {
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect outer = form.frameGeometry();
+    const QRect clientBefore = form.clientArea()->geometry();
+    QTest::mouseDClick(form.captionBar(), Qt::LeftButton, {}, QPoint(60, 6));
+    QCOMPARE(form.borderStyle(), Form1::BorderStyle::Sizeable);
+    QCOMPARE(form.frameGeometry(), outer);
+    QVERIFY(!form.isMaximized());
+    // The normal caption is taller: the client area shrinks by the difference.
+    QCOMPARE(form.clientArea()->height(),
+             clientBefore.height() - (kNormalCaptionHeight - kToolCaptionHeight));
+    QVERIFY(form.captionBar()->findChild<QWidget*>(QStringLiteral("MinimizeButton"))->isVisible());
+    QVERIFY(form.captionBar()->findChild<QWidget*>(QStringLiteral("MaximizeButton"))->isVisible());
+    QVERIFY(form.staysOnTop());
+    QVERIFY(form.acceptDrops());
+
+    QTest::mouseDClick(form.captionBar(), Qt::LeftButton, {}, QPoint(60, 6));
+    QCOMPARE(form.borderStyle(), Form1::BorderStyle::SizeToolWin);
+    QCOMPARE(form.frameGeometry(), outer);
+    QCOMPARE(form.clientArea()->geometry(), clientBefore);
+    QVERIFY(!form.captionBar()->findChild<QWidget*>(QStringLiteral("MinimizeButton"))->isVisible());
+    QVERIFY(form.captionBar()->findChild<QWidget*>(QStringLiteral("CloseButton"))->isVisible());
+}
+
+void TestApp::doubleClickOnTheBackgroundOpensTheFileOrTells() {
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // On a label: nothing at all.
+    QTest::mouseDClick(form.Label1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(100);
+    QCOMPARE(boxes.boxes.size(), 0);
+    // Beside the controls, with nothing watched: the message.
+    QTest::mouseDClick(form.clientArea(), Qt::LeftButton, {}, QPoint(200, 75));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("現在読み込み中のファイルがありません。"));
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+    // The open command with a name (even of a missing file) shows nothing of its own.
+    form.state.FileName1 = file("missing.txt");
+    form.N16Click();
+    QTest::qWait(100);
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestApp::forgetCommandTellsClosesAndSavesAnEmptyName() {
+    writeFile(file("a.txt"), hundredLines());
+    BoxWatcher boxes;
+    auto form = std::make_unique<Form1>(ini());
+    form->show();
+    form->state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form->Label1->text(), QStringLiteral("2枚 32行"));
+    form->N34->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("本ソフトウェアを一度終了致します。\n"
+                                                 "終了後再び立ち上げ直してください。"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+    QVERIFY(!form->isVisible());
+    form.reset();
+    const QByteArray saved = readAll(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("YFileName"), QStringLiteral("FileName1")),
+             QStringLiteral("\"\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")), QStringLiteral("2"));
+    // The log still gets this run's record, with the file read last.
+    const QByteArray log = readAll(file("log.csv"));
+    QCOMPARE(log.count("\r\n"), 1);
+    QVERIFY(log.contains(",a.txt,2枚 32行\r\n"));
+}
+
+void TestApp::stayOnTopAndTranslucencyToggle() {
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect outer = form.frameGeometry();
+    QWindow* handle = form.windowHandle();
+    form.N1Click();
+    QVERIFY(!form.N1->isChecked());
+    QVERIFY(!form.staysOnTop());
+    QCOMPARE(form.windowHandle(), handle); // not re-created
+    form.N1->trigger();                    // through the menu item
+    QVERIFY(form.N1->isChecked());
+    QVERIFY(form.staysOnTop());
+    form.N17Click();
+    QVERIFY(form.N17->isChecked());
+    QCOMPARE(form.windowOpacity(), 110 / 255.0);
+    form.N17->trigger();
+    QVERIFY(!form.N17->isChecked());
+    QCOMPARE(form.windowOpacity(), 1.0);
+    QCOMPARE(form.frameGeometry(), outer);
+    QCOMPARE(form.windowHandle(), handle);
+}
+
+void TestApp::labelsSizeThemselvesToText() {
+    Form1 form(ini());
+    const int emptyWidth = form.Label4->width();
+    form.Label4->showText(QStringLiteral("前回:123枚 10行"));
+    const QSize sized = form.Label4->size();
+    QVERIFY(sized.width() > emptyWidth + 40);
+    QCOMPARE(sized, form.Label4->sizeHint());
+    // The same text again does nothing, not even a resize.
+    form.Label4->resize(5, 5);
+    form.Label4->showText(QStringLiteral("前回:123枚 10行"));
+    QCOMPARE(form.Label4->size(), QSize(5, 5));
+    // A font change sizes it again.
+    QFont bigger = form.Label4->font();
+    bigger.setPointSize(20);
+    form.Label4->setFont(bigger);
+    QVERIFY(form.Label4->width() > sized.width());
+    QVERIFY(form.Label4->height() > sized.height());
+}
+
+void TestApp::shutdownWritesSettingsAndOneLogRecord() {
+    writeFile(file("第1章.txt"), hundredLines());
+    auto form = std::make_unique<Form1>(ini());
+    form->state.FileName1 = file("第1章.txt");
+    QTRY_COMPARE(form->Label1->text(), QStringLiteral("2枚 32行"));
+    form->SpinEdit1->setValue(40);
+    form->move(12, 34);
+    form.reset();
+
+    const QByteArray saved = readAll(ini());
+    QCOMPARE(saved.count('='), 78);
+    QCOMPARE(iniValue(saved, QStringLiteral("YFileName"), QStringLiteral("FileName1")),
+             '"' + file("第1章.txt") + '"');
+    QCOMPARE(iniValue(saved, QStringLiteral("rule"), QStringLiteral("tate")), QStringLiteral("40"));
+    QCOMPARE(iniValue(saved, QStringLiteral("fmTLWH"), QStringLiteral("left")),
+             QStringLiteral("12"));
+    QCOMPARE(iniValue(saved, QStringLiteral("fmTLWH"), QStringLiteral("top")),
+             QStringLiteral("34"));
+    QCOMPARE(iniValue(saved, QStringLiteral("fmTLWH"), QStringLiteral("width")),
+             QStringLiteral("363"));
+    QCOMPARE(iniValue(saved, QStringLiteral("wcolor"), QStringLiteral("fmcolor")),
+             QStringLiteral("\"$00D7FBEB\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("compTLWH"), QStringLiteral("l1fonttype")),
+             QStringLiteral("\"ＭＳ 明朝\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("compTLWH"), QStringLiteral("l1fontsize")),
+             QStringLiteral("20"));
+    QCOMPARE(iniValue(saved, QStringLiteral("compTLWH"), QStringLiteral("l1fontcolor")),
+             QStringLiteral("\"clBlack\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")), QStringLiteral("2"));
+    // The count at exit was taken at 40 characters per line; it is still 100 manuscript lines.
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wmaisu")),
+             QStringLiteral("32"));
+    QCOMPARE(iniValue(saved, QStringLiteral("fmontop"), QStringLiteral("onoff")),
+             QStringLiteral("1"));
+
+    const QString log = QString::fromUtf8(readAll(file("log.csv")));
+    QCOMPARE(log.count(QStringLiteral("\r\n")), 1);
+    QVERIFY(log.endsWith(QStringLiteral(",第1章.txt,2枚 32行\r\n")));
+    const QStringList fields = log.trimmed().split(u',');
+    QCOMPARE(fields.size(), 5);
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(fields[2]).hasMatch());
+
+    // The next start shows the saved count as the previous one.
+    Form1 again(ini());
+    QCOMPARE(again.state.wpage, 2);
+    QCOMPARE(again.state.wmaisu, 32);
+    QCOMPARE(again.SpinEdit1->value(), 40);
+    QTRY_COMPARE(again.Label4->text(), QStringLiteral("前回:2枚 32行"));
+    QCOMPARE(again.Label5->text(), QStringLiteral("今日:0枚 0行"));
+}
+
+void TestApp::shutdownWithoutAReadCreatesAnEmptyLog() {
+    { Form1 form(ini()); }
+    QVERIFY(QFile::exists(ini()));
+    QVERIFY(QFile::exists(file("log.csv")));
+    QCOMPARE(readAll(file("log.csv")), QByteArray());
+    const QByteArray saved = readAll(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")), QStringLiteral("0"));
+}
+
+void TestApp::shutdownWithLoggingOffLeavesNoLog() {
+    writeFile(file("a.txt"), hundredLines());
+    {
+        Form1 form(ini());
+        form.state.FileName1 = file("a.txt");
+        QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+        form.N13->setChecked(false);
+    }
+    QVERIFY(QFile::exists(ini()));
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("alllog"), QStringLiteral("chk")),
+             QStringLiteral("0"));
+    QVERIFY(!QFile::exists(file("log.csv")));
+}
+
+void TestApp::failedSaveShowsTheErrorAndSkipsTheLog() {
+    writeFile(file("a.txt"), hundredLines());
+    const QString unwritable = file("no-such-folder/fmkz.ini");
+    BoxWatcher boxes;
+    {
+        Form1 form(unwritable);
+        form.state.FileName1 = file("a.txt");
+        QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    }
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, unwritable + QStringLiteral(" に書き込めません."));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(!QFile::exists(file("log.csv")));
+}
+
+void TestApp::errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a full stop is added") << "'red' は整数ではありません"
+                                          << "'red' は整数ではありません.";
+    QTest::newRow("ends in a full stop") << "done."
+                                         << "done.";
+    QTest::newRow("ends in a space (lower code)") << "ファイル /a は開けません。 理由 "
+                                                  << "ファイル /a は開けません。 理由 ";
+    QTest::newRow("ends in a comma (lower code)") << "a,"
+                                                  << "a,";
+    QTest::newRow("ends in a slash (higher code)") << "a/"
+                                                   << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestApp::errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(fumikazo::errorBoxText(message), shown);
+}
+
+void TestApp::x11ChosenWhenBothAreAvailable_data() {
+    QTest::addColumn<QByteArray>("qpa");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<bool>("x11");
+    QTest::newRow("both available, nothing chosen")
+        << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << true;
+    QTest::newRow("the user chose wayland")
+        << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland-0") << false;
+    QTest::newRow("X11 only") << QByteArray() << QByteArray(":0") << QByteArray() << false;
+    QTest::newRow("Wayland only") << QByteArray() << QByteArray() << QByteArray("wayland-0")
+                                  << false;
+}
+
+void TestApp::x11ChosenWhenBothAreAvailable() {
+    QFETCH(QByteArray, qpa);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(bool, x11);
+    QCOMPARE(shouldChooseX11(qpa, display, wayland), x11);
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
