@@ -56,14 +56,17 @@ void unchangedRefresh(benchmark::State& bench, const QString& path) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
-// The floor: read the whole file and decode its bytes into one text, nothing else.
+// The floor: read the whole file and decode its bytes into one text, nothing else (the buffers
+// are reused, as the refresh reuses its own).
 void readAndDecode(benchmark::State& bench, const QString& path) {
     QByteArray buffer;
+    QString text;
     for (auto _ : bench) {
         if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read)
             bench.SkipWithError("not read");
-        const std::optional<QString> text = decodeText(buffer);
-        benchmark::DoNotOptimize(text);
+        if (!decodeTextInto(buffer, text))
+            bench.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(text.constData());
     }
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }

@@ -3,6 +3,7 @@
 #include "manuscript.h"
 
 #include <algorithm>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,114 +17,148 @@ constexpr char16_t kRubyOpen = u'《';
 constexpr char16_t kRubyClose = u'》';
 constexpr char16_t kRubyBar = u'｜';
 
-} // namespace
-
-namespace {
-
 bool endsLine(char16_t c) {
     return c == u'\r' || c == u'\n' || c == 0;
 }
 
-// The first position in [from, to) holding CR, LF or U+0000, else `to`.
-qsizetype findLineEnd(const char16_t* data, qsizetype from, qsizetype to) {
-    qsizetype i = from;
+// The characters that the splitting pass must look at: line ends (CR, LF, U+0000) and, while
+// ruby is left out, "《" and "｜". Also "》" when `close` is set.
+struct Specials {
+    bool ruby;
 #ifdef __SSE2__
-    const __m128i thirteen = _mm_set1_epi16(13);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= to; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        // Units up to 13 (CR) are candidates; TAB and the other controls are passed over.
-        int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(units, thirteen), zero));
-        while (mask != 0) {
-            const int k = __builtin_ctz(unsigned(mask)) / 2;
-            if (endsLine(data[i + k]))
-                return i + k;
-            mask &= ~(3 << (2 * k));
+    __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n'), nul = _mm_setzero_si128();
+    __m128i open = _mm_set1_epi16(short(kRubyOpen)), bar = _mm_set1_epi16(short(kRubyBar));
+    __m128i close = _mm_set1_epi16(short(kRubyClose));
+
+    // A two-bits-per-unit mask of the special units among eight.
+    [[nodiscard]] int lineMask(__m128i units) const {
+        __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                         _mm_cmpeq_epi16(units, nul));
+        if (ruby)
+            hit = _mm_or_si128(
+                hit, _mm_or_si128(_mm_cmpeq_epi16(units, open), _mm_cmpeq_epi16(units, bar)));
+        return _mm_movemask_epi8(hit);
+    }
+    [[nodiscard]] int closeMask(__m128i units) const {
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, nul), _mm_cmpeq_epi16(units, close)));
+        return _mm_movemask_epi8(hit);
+    }
+#endif
+    [[nodiscard]] bool special(char16_t c) const {
+        return endsLine(c) || (ruby && (c == kRubyOpen || c == kRubyBar));
+    }
+};
+
+// The position of the "》" that closes a "《" at `open` on the same text line (at least two
+// characters further on, the nearest one), or -1.
+qsizetype findRubyClose(const char16_t* data, qsizetype open, qsizetype size, const Specials& sp) {
+    if (open + 1 >= size || endsLine(data[open + 1]))
+        return -1;
+    qsizetype i = open + 2;
+#ifdef __SSE2__
+    for (; i + 8 <= size; i += 8) {
+        const int mask = sp.closeMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+        if (mask != 0) {
+            const qsizetype at = i + __builtin_ctz(unsigned(mask)) / 2;
+            return data[at] == kRubyClose ? at : -1;
         }
     }
 #endif
-    for (; i < to; ++i) {
+    for (; i < size; ++i) {
+        if (data[i] == kRubyClose)
+            return i;
         if (endsLine(data[i]))
-            return i;
+            return -1;
     }
-    return to;
+    return -1;
 }
 
-// The first position in [from, to) holding `a` or `b`, else `to`.
-qsizetype findEither(const char16_t* data, qsizetype from, qsizetype to, char16_t a, char16_t b) {
-    qsizetype i = from;
+// The one pass behind splitTextLines and removeRuby: copies `text` into `joined` without its
+// line breaks (and without ruby when asked), stops at U+0000, and records where each text line
+// ends in `joined`.
+void joinTextLines(QStringView text, bool leaveOutRuby, QString& joined,
+                   std::vector<qsizetype>& lineEnds) {
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    const Specials sp{leaveOutRuby};
+    // Blocks of eight units are stored before they are examined: leave room for one more.
+    joined.resize(size + 8);
+    char16_t* const out = reinterpret_cast<char16_t*>(joined.data());
+    lineEnds.clear();
+    qsizetype i = 0, o = 0;
+    qsizetype lineStart = 0; // input position after the last break
+    while (i < size) {
 #ifdef __SSE2__
-    const __m128i wantA = _mm_set1_epi16(short(a));
-    const __m128i wantB = _mm_set1_epi16(short(b));
-    for (; i + 8 <= to; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)));
-        if (mask != 0)
-            return i + __builtin_ctz(unsigned(mask)) / 2;
-    }
+        if (i + 8 <= size) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), units);
+            const int mask = sp.lineMask(units);
+            if (mask == 0) {
+                i += 8;
+                o += 8;
+                continue;
+            }
+            const int k = __builtin_ctz(unsigned(mask)) / 2;
+            i += k;
+            o += k;
+        } else
 #endif
-    for (; i < to; ++i) {
-        if (data[i] == a || data[i] == b)
-            return i;
-    }
-    return to;
-}
-
-// The text line data[start, end) with ruby left out; `mark` is its first "《" or "｜".
-QString rubyLess(const char16_t* data, qsizetype start, qsizetype mark, qsizetype end) {
-    QString out(end - start, Qt::Uninitialized);
-    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
-    char16_t* dst = std::copy(data + start, data + mark, first);
-    bool closeAhead = true; // false once no "》" is left where a "《" could reach it
-    qsizetype i = mark;
-    while (i < end) {
-        const char16_t c = data[i];
-        qsizetype next = i + 1;
-        if (c == kRubyOpen) {
-            // The nearest "》" with at least one character between: the whole stretch goes.
-            const qsizetype close =
-                closeAhead ? findEither(data, i + 2, end, kRubyClose, kRubyClose) : end;
-            if (close < end)
-                next = close + 1;
-            else {
-                closeAhead = false;
-                *dst++ = c;
+        {
+            const char16_t c = data[i];
+            if (!sp.special(c)) {
+                out[o++] = c;
+                ++i;
+                continue;
             }
         }
-        // Otherwise c is "｜", which goes.
-        const qsizetype following = findEither(data, next, end, kRubyOpen, kRubyBar);
-        dst = std::copy(data + next, data + following, dst);
-        i = following;
+        // data[i] is special.
+        const char16_t c = data[i];
+        if (c == 0)
+            break; // the text ends here
+        if (c == u'\r' || c == u'\n') {
+            lineEnds.push_back(o);
+            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
+            lineStart = i;
+        } else if (c == kRubyBar) {
+            ++i;
+        } else { // "《"
+            const qsizetype close = findRubyClose(data, i, size, sp);
+            if (close >= 0) {
+                i = close + 1;
+            } else {
+                out[o++] = c;
+                ++i;
+            }
+        }
     }
-    out.truncate(dst - first);
-    return out;
+    const qsizetype textEnd = i; // U+0000 or the end
+    if (textEnd > lineStart)
+        lineEnds.push_back(o); // a last line without a break
+    joined.resize(o);
 }
 
 } // namespace
 
-QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
+QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {
+    std::vector<qsizetype> lineEnds;
+    joinTextLines(text, leaveOutRuby, joined, lineEnds);
     QStringList lines;
-    const char16_t* const data = text.utf16();
-    const qsizetype size = text.size();
+    lines.reserve(qsizetype(lineEnds.size()));
+    const QChar* const data = joined.constData();
     qsizetype start = 0;
-    while (start < size) {
-        const qsizetype end = findLineEnd(data, start, size);
-        const bool textEnds = end == size || data[end] == 0;
-        if (textEnds && end == start)
-            break; // a break at the very end starts no further line
-        const qsizetype mark =
-            leaveOutRuby ? findEither(data, start, end, kRubyOpen, kRubyBar) : end;
-        lines.append(mark == end
-                         ? QString(reinterpret_cast<const QChar*>(data + start), end - start)
-                         : rubyLess(data, start, mark, end));
-        if (textEnds)
-            break;
-        start = end + 1;
-        if (data[end] == u'\r' && start < size && data[start] == u'\n')
-            ++start;
+    for (const qsizetype end : lineEnds) {
+        lines.append(QString(data + start, end - start));
+        start = end;
     }
     return lines;
+}
+
+QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
+    QString joined;
+    return splitTextLines(text, leaveOutRuby, joined);
 }
 
 std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes) {
@@ -136,11 +171,12 @@ std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes) {
 }
 
 QString removeRuby(const QString& line) {
-    const char16_t* const data = reinterpret_cast<const char16_t*>(line.constData());
-    const qsizetype mark = findEither(data, 0, line.size(), kRubyOpen, kRubyBar);
-    if (mark == line.size())
+    if (!line.contains(QChar(kRubyOpen)) && !line.contains(QChar(kRubyBar)))
         return line; // nothing to leave out: the line is shared, not copied
-    return rubyLess(data, 0, mark, line.size());
+    QString joined;
+    std::vector<qsizetype> lineEnds;
+    joinTextLines(line, true, joined, lineEnds);
+    return joined;
 }
 
 QStringList removeRuby(const QStringList& lines) {

@@ -28,13 +28,16 @@ struct DecodedManuscript {
 // With `leaveOutRuby`, each line comes out as removeRuby() gives it, in the same pass.
 [[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby = false);
 
+// The same, and `joined` receives all the lines without their breaks, in its own storage.
+[[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined);
+
 // Decodes a manuscript's bytes by their mark (see decodeText) and splits them into text lines.
 // No value when the decoding fails.
 [[nodiscard]] std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes);
 
-// Leaves ruby out of one text line: each "《" with a "》" at least two characters further on is
-// removed together with everything up to the nearest such "》"; every other "｜" (U+FF5C) is
-// removed; everything else stays.
+// Leaves ruby out of one text line (a text without line breaks): each "《" with a "》" at least two
+// characters further on is removed together with everything up to the nearest such "》"; every
+// other "｜" (U+FF5C) is removed; everything else stays.
 [[nodiscard]] QString removeRuby(const QString& line);
 [[nodiscard]] QStringList removeRuby(const QStringList& lines);
 

@@ -49,24 +49,28 @@ bool decodeStream(ManuscriptState& state, bool sameBytes) {
     if (sameBytes)
         return true;
     cache.decoded = cache.split = cache.counted = false;
-    std::optional<QString> text = decodeText(state.GetStream, &cache.encoding);
-    if (!text)
+    // The text of the previous bytes is not needed any more: decode into its storage.
+    if (!decodeTextInto(state.GetStream, cache.decodedText, &cache.encoding))
         return false;
-    cache.decodedText = std::move(*text);
     cache.decoded = true;
     return true;
 }
 
 // The text lines of the cached text, with or without ruby, the character total and StringList2.
-void splitStream(CountCache& cache, bool leaveOutRuby) {
+void splitStream(ManuscriptState& state, bool leaveOutRuby) {
+    CountCache& cache = state.cache;
     if (cache.split && cache.leftOutRuby == leaveOutRuby)
         return;
-    cache.countedLines = splitTextLines(cache.decodedText, leaveOutRuby);
-    cache.leftOutRuby = leaveOutRuby;
-    cache.characters = countCharacters(cache.countedLines);
+    // StringList2, the whole text without its breaks, comes out of the same pass, built in the
+    // storage of the previous one.
+    state.StringList2.clear();
+    QString joined = cache.joinedText.isEmpty() ? QString() : cache.joinedText.takeFirst();
     cache.joinedText.clear();
-    if (cache.characters > 0)
-        cache.joinedText.append(cache.countedLines.join(QString()));
+    cache.countedLines = splitTextLines(cache.decodedText, leaveOutRuby, joined);
+    cache.leftOutRuby = leaveOutRuby;
+    cache.characters = joined.size();
+    if (!joined.isEmpty())
+        cache.joinedText.append(std::move(joined));
     cache.split = true;
     cache.counted = false;
 }
@@ -91,7 +95,7 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     }
 
     // 3, 5 and 6: the text lines (ruby left out in the same pass), the character total.
-    splitStream(cache, in.leaveOutRuby);
+    splitStream(state, in.leaveOutRuby);
     state.StringList1 = cache.countedLines;
     state.StringList2 = cache.joinedText;
 
@@ -221,7 +225,7 @@ RefreshOutcome loadWatchedFile(ManuscriptState& state) {
         outcome.error = kDecodeErrorMessage;
         return outcome;
     }
-    splitStream(state.cache, false);
+    splitStream(state, false);
     state.StringList1 = state.cache.countedLines;
     outcome.kind = RefreshOutcome::Kind::Counted;
     outcome.encoding = state.cache.encoding;

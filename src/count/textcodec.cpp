@@ -167,15 +167,11 @@ bool isValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
-std::optional<QString> decodeUtf8(QByteArrayView bytes) {
-    if (!isValidUtf8(bytes))
-        return std::nullopt;
-    return QString::fromUtf8(bytes);
-}
+namespace {
 
-QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
+void decodeUtf16Into(QByteArrayView bytes, bool littleEndian, QString& out) {
     const qsizetype units = bytes.size() / 2;
-    QString out(units, Qt::Uninitialized);
+    out.resize(units);
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     if (littleEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -185,12 +181,11 @@ QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
         for (qsizetype i = 0; i < units; ++i)
             dst[i] = char16_t(src[2 * i + hi] << 8 | src[2 * i + 1 - hi]);
     }
-    return out;
 }
 
-QString decodeCp932(QByteArrayView bytes) {
+void decodeCp932Into(QByteArrayView bytes, QString& out) {
     const Cp932Tables& tables = cp932Tables();
-    QString out(bytes.size(), Qt::Uninitialized);
+    out.resize(bytes.size());
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     auto* const first = dst;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -214,7 +209,36 @@ QString decodeCp932(QByteArrayView bytes) {
             }
         }
     }
-    out.truncate(dst - first);
+    out.resize(dst - first);
+}
+
+// Valid UTF-8 only.
+void decodeUtf8Into(QByteArrayView bytes, QString& out) {
+    out.resize(bytes.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(out.data(), bytes);
+    out.resize(end - out.constData());
+}
+
+} // namespace
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
+    if (!isValidUtf8(bytes))
+        return std::nullopt;
+    QString out;
+    decodeUtf8Into(bytes, out);
+    return out;
+}
+
+QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
+    QString out;
+    decodeUtf16Into(bytes, littleEndian, out);
+    return out;
+}
+
+QString decodeCp932(QByteArrayView bytes) {
+    QString out;
+    decodeCp932Into(bytes, out);
     return out;
 }
 
@@ -223,7 +247,7 @@ QString decodeCp932WithIcu(QByteArrayView bytes) {
     return icuToUnicode(converter.get(), bytes);
 }
 
-std::optional<QString> decodeText(QByteArrayView bytes, Encoding* encoding) {
+bool decodeTextInto(QByteArrayView bytes, QString& text, Encoding* encoding) {
     const auto startsWith = [&](std::initializer_list<unsigned char> mark) {
         if (bytes.size() < qsizetype(mark.size()))
             return false;
@@ -235,26 +259,36 @@ std::optional<QString> decodeText(QByteArrayView bytes, Encoding* encoding) {
         return true;
     };
     Encoding chosen;
-    std::optional<QString> text;
+    bool ok = true;
     if (startsWith({0xEF, 0xBB, 0xBF})) {
         chosen = Encoding::Utf8Bom;
-        text = decodeUtf8(bytes.sliced(3));
+        ok = isValidUtf8(bytes.sliced(3));
+        if (ok)
+            decodeUtf8Into(bytes.sliced(3), text);
     } else if (startsWith({0xFF, 0xFE}) || startsWith({0xFE, 0xFF})) {
         const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
         chosen = little ? Encoding::Utf16LE : Encoding::Utf16BE;
         // One single byte after the mark is no code unit at all: a failure. A final odd byte
         // after whole code units is ignored.
-        if (bytes.size() != 3)
-            text = decodeUtf16(bytes.sliced(2), little);
+        ok = bytes.size() != 3;
+        if (ok)
+            decodeUtf16Into(bytes.sliced(2), little, text);
     } else if (isValidUtf8(bytes)) {
         chosen = Encoding::Utf8;
-        text = QString::fromUtf8(bytes);
+        decodeUtf8Into(bytes, text);
     } else {
         chosen = Encoding::Cp932;
-        text = decodeCp932(bytes);
+        decodeCp932Into(bytes, text);
     }
     if (encoding)
         *encoding = chosen;
+    return ok;
+}
+
+std::optional<QString> decodeText(QByteArrayView bytes, Encoding* encoding) {
+    QString text;
+    if (!decodeTextInto(bytes, text, encoding))
+        return std::nullopt;
     return text;
 }
 

@@ -45,6 +45,9 @@ private slots:
     void removeRuby_data();
     void removeRuby();
     void removeRubyKeepsLines();
+    void removeRubyMatchesThePattern();
+    void splitWithRubyMatchesLineByLine_data();
+    void splitWithRubyMatchesLineByLine();
     void pages_data();
     void pages();
     void groupedNumber_data();

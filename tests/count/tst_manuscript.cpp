@@ -5,6 +5,8 @@
 #include "tst_count.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace fumikazo {
@@ -149,6 +151,73 @@ void TestCount::removeRubyKeepsLines() {
                                QString()};
     QCOMPARE(fumikazo::removeRuby(lines), expected);
     QCOMPARE(countCharacters(fumikazo::removeRuby(lines)), 4);
+}
+
+void TestCount::removeRubyMatchesThePattern() {
+    // Random lines of the characters that matter, against the pattern 《.+?》|｜ itself.
+    const QRegularExpression pattern(QStringLiteral("《.+?》|｜"));
+    const QStringList alphabet{QStringLiteral("《"), QStringLiteral("》"), QStringLiteral("｜"),
+                               QStringLiteral("あ"), QStringLiteral("a"),  QStringLiteral("😀"),
+                               QStringLiteral("|")};
+    QRandomGenerator random(1228);
+    for (int round = 0; round < 5000; ++round) {
+        QString line;
+        const int length = int(random.bounded(0, 24));
+        for (int i = 0; i < length; ++i)
+            line += alphabet.at(int(random.bounded(alphabet.size())));
+        QString expected = line;
+        expected.replace(pattern, QString());
+        QCOMPARE(fumikazo::removeRuby(line), expected);
+    }
+
+    // Random texts with every kind of line break, longer than one block of eight units.
+    const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList withBreaks = alphabet;
+    withBreaks << QStringLiteral("\r") << QStringLiteral("\n") << QStringLiteral("\r\n")
+               << QStringLiteral("漢字かな");
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(random.bounded(0, 60));
+        for (int i = 0; i < length; ++i)
+            text += withBreaks.at(int(random.bounded(withBreaks.size())));
+        QStringList expected = text.split(breaks);
+        if (expected.constLast().isEmpty())
+            expected.removeLast(); // a break at the very end starts no further line
+        for (QString& line : expected)
+            line.replace(pattern, QString());
+        QCOMPARE(fumikazo::splitTextLines(text, true), expected);
+    }
+}
+
+void TestCount::splitWithRubyMatchesLineByLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("reading across a break stays") << QStringLiteral("《あ\r\n》い《う》\n《\n》");
+    QTest::newRow("open right before a break") << QStringLiteral("漢《\r\nか》な");
+    QTest::newRow("open before U+0000") << QString::fromUtf16(u"漢《\0か》", 5);
+    QTest::newRow("line of ruby only") << QStringLiteral("｜《るび》\r\n｜\r\nx");
+    QTest::newRow("long line with readings past the first block")
+        << QStringLiteral("あいうえおかきくけこさしすせそ｜漢字《かんじ》たちつてと《》な《に》")
+               .repeated(20);
+    for (const char* name : {"rashomon.sjis.txt", "gingatetsudo.sjis.txt", "kokoro.utf8.txt"}) {
+        QFile file(QStringLiteral(FUMIKAZO_CORPUS "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("missing corpus file %s", name);
+        QTest::newRow(name) << *fumikazo::decodeText(file.readAll());
+    }
+}
+
+void TestCount::splitWithRubyMatchesLineByLine() {
+    // Leaving ruby out while splitting gives the lines that splitting, then leaving ruby out of
+    // each line, gives; the joined text is those lines without their breaks.
+    QFETCH(QString, text);
+    const QStringList plain = fumikazo::splitTextLines(text);
+    QString joined;
+    const QStringList lines = fumikazo::splitTextLines(text, true, joined);
+    QCOMPARE(lines, fumikazo::removeRuby(plain));
+    QCOMPARE(joined, lines.join(QString()));
+    QString plainJoined;
+    QCOMPARE(fumikazo::splitTextLines(text, false, plainJoined), plain);
+    QCOMPARE(plainJoined, plain.join(QString()));
 }
 
 void TestCount::pages_data() {
