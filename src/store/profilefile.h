@@ -31,7 +31,9 @@ public:
     ProfileFile() = default;
 
     // The text of a file: a UTF-16 or UTF-8 byte-order mark is followed; without one, valid UTF-8
-    // is read as UTF-8 and anything else as CP932 (a file carried over from Windows).
+    // is read as UTF-8 and anything else as CP932 (a file carried over from Windows). Never
+    // fails: broken sequences after a UTF-8 mark and a UTF-8 file whose last character is cut
+    // short give U+FFFD, a UTF-16 mark followed by one byte gives the empty text.
     [[nodiscard]] static QString decode(const QByteArray& bytes);
     [[nodiscard]] static ProfileFile fromText(QStringView text);
     [[nodiscard]] static ProfileFile fromBytes(const QByteArray& bytes);

@@ -276,6 +276,11 @@ void TestStore::profileSaveFailureKeepsPreviousFile() {
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;
+        if (failure.contains(QLatin1String("read-only")) ||
+            failure.contains(QLatin1String("unreadable"))) {
+            if (!AsUnprivilegedUser::permissionsApply())
+                QSKIP("file permissions do not apply to this user");
+        }
         result = saveProfileFile(path, file);
     }
     QCOMPARE(result.error, QStringLiteral("%1 に書き込めません").arg(path));

@@ -567,6 +567,11 @@ void TestStore::saveFailures() {
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;
+        if (failure.contains(QLatin1String("read-only")) ||
+            failure.contains(QLatin1String("unreadable"))) {
+            if (!AsUnprivilegedUser::permissionsApply())
+                QSKIP("file permissions do not apply to this user");
+        }
         result = saveSettings(path, values);
     }
     QDir::setCurrent(oldCurrent);

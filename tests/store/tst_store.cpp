@@ -34,6 +34,10 @@ AsUnprivilegedUser::AsUnprivilegedUser() {
         switched_ = true;
 }
 
+bool AsUnprivilegedUser::permissionsApply() {
+    return ::geteuid() != 0;
+}
+
 AsUnprivilegedUser::~AsUnprivilegedUser() {
     if (!switched_)
         return;

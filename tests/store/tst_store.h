@@ -90,6 +90,9 @@ public:
     AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
     AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
 
+    // False when the test still runs as root (the switch was refused): permissions do not apply.
+    [[nodiscard]] static bool permissionsApply();
+
 private:
     bool switched_ = false;
 };

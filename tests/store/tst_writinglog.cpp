@@ -46,6 +46,9 @@ void TestStore::logDateTime_data() {
                             << at(2016, 7, 18, 9, 5, 3) << "18.07.16 09:05:03";
     QTest::newRow("german midnight")
         << QLocale(QLocale::German, QLocale::Germany) << at(2016, 7, 18, 0, 0, 0) << "18.07.16";
+    QTest::newRow("american, twelve-hour clock")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << at(2016, 7, 18, 21, 5, 3)
+        << "7/18/16 9:05:03 PM";
     QTest::newRow("british") << QLocale(QLocale::English, QLocale::UnitedKingdom)
                              << at(2016, 7, 18, 21, 5, 3) << "18/07/2016 21:05:03";
 }
@@ -181,6 +184,11 @@ void TestStore::logFailures() {
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;
+        if (failure.contains(QLatin1String("read-only")) ||
+            failure.contains(QLatin1String("unreadable"))) {
+            if (!AsUnprivilegedUser::permissionsApply())
+                QSKIP("file permissions do not apply to this user");
+        }
         result = appendLogRecord(path, exampleEntry(), kJapanese);
     }
     QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::Permissions(0x7777));
