@@ -188,6 +188,8 @@ void Form1::FormCreate() {
     state.FileName1 = load.fileName1();
     const RefreshOutcome first = loadWatchedFile(state);
     if (first.kind == RefreshOutcome::Kind::Failed) {
+        // The refreshes that follow meet the same failure: it is shown once, here.
+        (void)refreshErrors_.admit(first.error);
         showError(first.error);
         return;
     }

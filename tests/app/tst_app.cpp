@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -121,6 +122,8 @@ private slots:
     void startAppliesTheStoredSettings();
     void badColourStopsStartUpWithOneErrorBox();
     void storedFileIsReadAtStartButShownOnlyByTheFirstTick();
+    void unreadableStoredFileStopsStartUpAndIsShownOnce();
+    void hintShowsOverTheLabelsToo();
     void displayFollowsTheWatchedFile();
     void formatChangeMakesTodayUnmeasurable();
     void refreshFailureShowsOneBoxUntilARefreshSucceeds();
@@ -281,6 +284,48 @@ void TestApp::storedFileIsReadAtStartButShownOnlyByTheFirstTick() {
     QVERIFY(!form.Timer2->isActive());
     QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
     QVERIFY(form.Timer2->isActive());
+}
+
+void TestApp::unreadableStoredFileStopsStartUpAndIsShownOnce() {
+    // A watched file larger than the program reads (64 MiB): sparse, so it costs no disk.
+    QFile big(file("huge.txt"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(65) * 1024 * 1024));
+    big.close();
+    writeFile(ini(), ("[YFileName]\nFileName1=\"" + file("huge.txt") +
+                      "\"\n[rule]\ntate=40\n[fmontop]\nonoff=0\n")
+                         .toUtf8());
+    BoxWatcher boxes;
+    Form1 form(ini());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("ファイル ") + file("huge.txt") +
+                                            QStringLiteral(" は開けません。 ")),
+             qPrintable(boxes.boxes[0].text));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    // Every later setting keeps its value of creation.
+    QCOMPARE(form.SpinEdit1->value(), 42);
+    QVERIFY(form.staysOnTop());
+    QCOMPARE(form.frameGeometry().size(),
+             QSize(343 + 2 * kFrameWidth, 150 + kToolCaptionHeight + 2 * kFrameWidth));
+    // The refreshes meet the same failure: no further box.
+    QTest::qWait(600);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(form.Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+}
+
+void TestApp::hintShowsOverTheLabelsToo() {
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form.Label1, form.Label6, form.clientArea()}) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(w, &help);
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("フォーム上の何もないところをダブルクリックで、"
+                                    "読み込み中ファイルを起動できます。"));
+    }
 }
 
 void TestApp::displayFollowsTheWatchedFile() {
