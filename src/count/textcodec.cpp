@@ -3,16 +3,19 @@
 
 #include "textcodec.h"
 
-#include <QStringDecoder>
-
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fumikazo {
 
@@ -59,35 +62,35 @@ QString icuToUnicode(UConverter* converter, QByteArrayView bytes) {
     return out;
 }
 
-// Lookup tables of code page 932. A single byte either decodes alone or starts a pair; for a
-// pair, kLeadAlone says the lead byte is an undefined sequence by itself (U+FFFD) and the second
-// byte is decoded afresh.
-constexpr char16_t kLeadAlone = 0;
+// The lookup table of code page 932, indexed by two bytes (the first in the high half): the
+// UTF-16 code unit that the sequence starting with those bytes decodes to, with kTwoBytes set
+// when the sequence takes both bytes. A byte at the very end is looked up with a zero after it,
+// which no pair accepts, so a lead byte cut short there decodes to U+FFFD.
+constexpr quint32 kTwoBytes = 0x10000;
 
 struct Cp932Tables {
-    std::array<char16_t, 256> single{};
-    std::array<bool, 256> lead{};
-    std::vector<char16_t> pair = std::vector<char16_t>(256 * 256, kReplacement);
+    std::vector<quint32> units = std::vector<quint32>(256 * 256);
 
     Cp932Tables() {
         Converter converter = openCp932ToUnicode();
         for (int b = 0; b < 256; ++b) {
             const char one[1] = {char(b)};
             const QString alone = icuToUnicode(converter.get(), QByteArrayView(one, 1));
-            single[b] = alone.size() == 1 ? alone.at(0).unicode() : kReplacement;
-            // A byte that is cut short at the end of the input is a lead byte; probe with a
-            // following byte that is a trail byte of every pair.
-            const char two[2] = {char(b), char(0x40)};
-            const QString both = icuToUnicode(converter.get(), QByteArrayView(two, 2));
-            lead[b] = both.size() == 1;
-        }
-        for (int l = 0; l < 256; ++l) {
-            if (!lead[l])
+            const char16_t single = alone.size() == 1 ? alone.at(0).unicode() : kReplacement;
+            // A byte that starts pairs takes a following 0x40, a trail byte of every pair.
+            const char probe[2] = {char(b), char(0x40)};
+            if (icuToUnicode(converter.get(), QByteArrayView(probe, 2)).size() != 1) {
+                std::fill_n(units.begin() + b * 256, 256, quint32(single));
                 continue;
+            }
             for (int t = 0; t < 256; ++t) {
-                const char two[2] = {char(l), char(t)};
+                // ICU takes both bytes (one code unit out) or the first alone (two code units
+                // out: the first byte's, and the second byte decoded afresh).
+                const char two[2] = {char(b), char(t)};
                 const QString text = icuToUnicode(converter.get(), QByteArrayView(two, 2));
-                pair[l * 256 + t] = text.size() == 1 ? text.at(0).unicode() : kLeadAlone;
+                units[b * 256 + t] = text.size() == 1   ? (text.at(0).unicode() | kTwoBytes)
+                                     : text.size() == 2 ? text.at(0).unicode()
+                                                        : single;
             }
         }
     }
@@ -184,49 +187,88 @@ void decodeUtf16Into(QByteArrayView bytes, bool littleEndian, QString& out) {
 }
 
 void decodeCp932Into(QByteArrayView bytes, QString& out) {
-    const Cp932Tables& tables = cp932Tables();
+    const quint32* const units = cp932Tables().units.data();
     out.resize(bytes.size());
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     auto* const first = dst;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        if (!tables.lead[b]) {
-            *dst++ = tables.single[b];
-            ++p;
-        } else if (end - p < 2) {
-            *dst++ = kReplacement; // a lead byte cut short at the end
-            ++p;
-        } else {
-            const char16_t c = tables.pair[b * 256 + p[1]];
-            if (c == kLeadAlone) {
-                *dst++ = kReplacement;
-                ++p;
-            } else {
-                *dst++ = c;
-                p += 2;
-            }
-        }
+    while (end - p >= 2) {
+        const quint32 unit = units[p[0] << 8 | p[1]];
+        *dst++ = char16_t(unit);
+        p += 1 + (unit >> 16);
     }
+    if (p < end)
+        *dst++ = char16_t(units[p[0] << 8]);
     out.resize(dst - first);
 }
 
-// Valid UTF-8 only.
-void decodeUtf8Into(QByteArrayView bytes, QString& out) {
+// Strict UTF-8 in one pass: false at the first byte that breaks it.
+bool decodeUtf8Into(QByteArrayView bytes, QString& out) {
     out.resize(bytes.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(out.data(), bytes);
-    out.resize(end - out.constData());
+    auto* dst = reinterpret_cast<char16_t*>(out.data());
+    auto* const first = dst;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+#ifdef __SSE2__
+        if (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(block) == 0) { // sixteen ASCII bytes
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8),
+                                 _mm_unpackhi_epi8(block, zero));
+                p += 16;
+                dst += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *dst++ = c;
+            ++p;
+        } else if (c < 0xC2) {
+            return false; // a continuation byte, or an overlong two-byte form
+        } else if (c < 0xE0) {
+            if (end - p < 2 || !continuation(p[1]))
+                return false;
+            *dst++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return false;
+            const char16_t unit = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return false; // overlong, or a surrogate
+            *dst++ = unit;
+            p += 3;
+        } else if (c < 0xF5) {
+            if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return false;
+            const char32_t point =
+                (c & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (point < 0x10000 || point > 0x10FFFF)
+                return false;
+            *dst++ = QChar::highSurrogate(point);
+            *dst++ = QChar::lowSurrogate(point);
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    out.resize(dst - first);
+    return true;
 }
 
 } // namespace
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes) {
-    if (!isValidUtf8(bytes))
-        return std::nullopt;
     QString out;
-    decodeUtf8Into(bytes, out);
+    if (!decodeUtf8Into(bytes, out))
+        return std::nullopt;
     return out;
 }
 
@@ -262,9 +304,7 @@ bool decodeTextInto(QByteArrayView bytes, QString& text, Encoding* encoding) {
     bool ok = true;
     if (startsWith({0xEF, 0xBB, 0xBF})) {
         chosen = Encoding::Utf8Bom;
-        ok = isValidUtf8(bytes.sliced(3));
-        if (ok)
-            decodeUtf8Into(bytes.sliced(3), text);
+        ok = decodeUtf8Into(bytes.sliced(3), text);
     } else if (startsWith({0xFF, 0xFE}) || startsWith({0xFE, 0xFF})) {
         const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
         chosen = little ? Encoding::Utf16LE : Encoding::Utf16BE;
@@ -273,9 +313,8 @@ bool decodeTextInto(QByteArrayView bytes, QString& text, Encoding* encoding) {
         ok = bytes.size() != 3;
         if (ok)
             decodeUtf16Into(bytes.sliced(2), little, text);
-    } else if (isValidUtf8(bytes)) {
+    } else if (decodeUtf8Into(bytes, text)) {
         chosen = Encoding::Utf8;
-        decodeUtf8Into(bytes, text);
     } else {
         chosen = Encoding::Cp932;
         decodeCp932Into(bytes, text);

@@ -22,6 +22,7 @@ private slots:
     void decodeText();
     void utf8Validity_data();
     void utf8Validity();
+    void utf8RandomTextsRoundTrip();
     void cp932TableMatchesIcu_data();
     void cp932TableMatchesIcu();
     void cp932RandomBytesMatchIcu();

@@ -30,6 +30,12 @@ void TestCount::decodeText_data() {
         << QByteArray("\xEF\xBB\xBF\x82\xA0") << false << QString() << bom;
     QTest::newRow("utf-8 mark then encoded surrogate fails")
         << QByteArray("\xEF\xBB\xBF\xED\xA0\x80") << false << QString() << bom;
+    QTest::newRow("utf-8 mark twice: the second is a character")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a")
+        << true << QStringLiteral("\uFEFFa") << bom;
+    QTest::newRow("utf-16le mark twice: the second is a character")
+        << QByteArray("\xFF\xFE\xFF\xFE\x61\x00", 6) << true << QStringLiteral("\uFEFFa") << le;
     QTest::newRow("utf-16le mark only") << QByteArray("\xFF\xFE") << true << QString() << le;
     QTest::newRow("utf-16le mark and one byte fails") << QByteArray("\xFF\xFE"
                                                                     "A")
@@ -115,7 +121,54 @@ void TestCount::utf8Validity() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
     QCOMPARE(isValidUtf8(bytes), valid);
-    QCOMPARE(decodeUtf8(bytes).has_value(), valid);
+    const std::optional<QString> decoded = decodeUtf8(bytes);
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid)
+        QCOMPARE(*decoded, QString::fromUtf8(bytes));
+}
+
+void TestCount::utf8RandomTextsRoundTrip() {
+    // Random code points of every length class, ASCII runs long enough for the block path, and
+    // each text cut short or spoilt by one byte.
+    QRandomGenerator random(8);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = int(random.bounded(0, 40));
+        for (int i = 0; i < length; ++i) {
+            char32_t point;
+            switch (random.bounded(5)) {
+            case 0:
+                text += QString(int(random.bounded(1, 20)), QChar(u'a' + random.bounded(26)));
+                continue;
+            case 1:
+                point = random.bounded(0x80, 0x800);
+                break;
+            case 2:
+                do
+                    point = random.bounded(0x800, 0x10000);
+                while (point >= 0xD800 && point <= 0xDFFF);
+                break;
+            case 3:
+                point = random.bounded(0x10000, 0x110000);
+                break;
+            default:
+                point = random.bounded(0x3040, 0x30A0);
+                break;
+            }
+            text += QString::fromUcs4(&point, 1);
+        }
+        const QByteArray bytes = text.toUtf8();
+        QCOMPARE(decodeUtf8(bytes), std::optional<QString>(text));
+        QVERIFY(isValidUtf8(bytes));
+        if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0x80) {
+            QVERIFY(!decodeUtf8(bytes.chopped(1)).has_value());
+            QVERIFY(!isValidUtf8(bytes.chopped(1)));
+        }
+        QByteArray spoilt = bytes;
+        spoilt.insert(int(random.bounded(spoilt.size() + 1)), '\xFF');
+        QVERIFY(!decodeUtf8(spoilt).has_value());
+        QVERIFY(!isValidUtf8(spoilt));
+    }
 }
 
 void TestCount::cp932TableMatchesIcu_data() {
