@@ -72,7 +72,6 @@ Form1::Form1(const QString& settingsFile, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     setFont(faceOfHeight(QStringLiteral("Tahoma"), 11));
-    setToolTip(kWindowHint);
     setMouseTracking(true);
     createControls();
     setCaption(kWindowCaption);
@@ -94,6 +93,9 @@ void Form1::createControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
     client_->setCursor(Qt::ArrowCursor);
+    // The hint shows anywhere on the client area, over the labels and spin boxes too (they have
+    // none of their own); the caption and the frame are not part of it.
+    client_->setToolTip(kWindowHint);
     client_->setAutoFillBackground(true);
     client_->installEventFilter(this);
     setFormColour(kButtonFaceColour);
