@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "count/refresh.h"
+#include "store/valuetext.h"
 #include "store/writinglog.h"
 #include "watch/intake.h"
 
@@ -40,6 +41,12 @@ QString titleFor(const QString& caption) {
     QString title = caption;
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     return title;
+}
+
+// The number a spin box shows: its text read as an integer, or 1 when the text is not one (the
+// box may be left empty or hold an unfinished number while the writer types).
+int shownValue(const QSpinBox* spin) {
+    return parseProfileInteger(spin->cleanText()).value_or(1);
 }
 
 QSpinBox* makeSpinEdit(const QString& name, int value, QWidget* parent) {
@@ -345,9 +352,9 @@ SettingValue Form1::currentSetting(const SettingKeyInfo& info) const {
     case SettingTarget::FileName1:
         return SettingValue::ofText(state.FileName1);
     case SettingTarget::SpinEdit1:
-        return SettingValue::ofInteger(SpinEdit1->value());
+        return SettingValue::ofInteger(shownValue(SpinEdit1));
     case SettingTarget::SpinEdit2:
-        return SettingValue::ofInteger(SpinEdit2->value());
+        return SettingValue::ofInteger(shownValue(SpinEdit2));
     case SettingTarget::Kmoji:
         return SettingValue::ofText(state.kmoji);
     case SettingTarget::FormColour:
@@ -406,8 +413,8 @@ SettingsValues Form1::currentSettings() const {
 
 void Form1::Timer1Timer() {
     RefreshInputs in;
-    in.charsPerLine = SpinEdit1->value();
-    in.linesPerPage = SpinEdit2->value();
+    in.charsPerLine = shownValue(SpinEdit1);
+    in.linesPerPage = shownValue(SpinEdit2);
     in.leaveOutRuby = N12->isChecked();
     in.stopwatchRunning = Timer2->isActive();
     in.stopwatchText = Label6->text() + u':' + Label7->text() + u':' + Label8->text();
@@ -461,6 +468,7 @@ void Form1::setCaption(const QString& caption) {
 // ---- the watched file ----
 
 void Form1::FilesDropped(const QList<QUrl>& urls) {
+    // Whatever the drop holds, the file watched so far is forgotten first.
     state.FileName1.clear();
     state.FileName1 = droppedFileName(urls);
 }

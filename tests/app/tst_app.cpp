@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSpinBox>
@@ -141,6 +142,7 @@ private slots:
     void labelsSizeThemselvesToText();
     void shutdownWritesSettingsAndOneLogRecord();
     void shutdownWithoutAReadCreatesAnEmptyLog();
+    void spinBoxLeftEmptyIsSavedAsOne();
     void shutdownWithLoggingOffLeavesNoLog();
     void failedSaveShowsTheErrorAndSkipsTheLog();
     void errorBoxText_data();
@@ -692,6 +694,18 @@ void TestApp::shutdownWithoutAReadCreatesAnEmptyLog() {
     QCOMPARE(readAll(file("log.csv")), QByteArray());
     const QByteArray saved = readAll(ini());
     QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")), QStringLiteral("0"));
+}
+
+void TestApp::spinBoxLeftEmptyIsSavedAsOne() {
+    {
+        Form1 form(ini());
+        form.SpinEdit2->findChild<QLineEdit*>()->setText(QString());
+        QCOMPARE(form.SpinEdit2->cleanText(), QString());
+    }
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("rule"), QStringLiteral("yoko")),
+             QStringLiteral("1"));
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("rule"), QStringLiteral("tate")),
+             QStringLiteral("42"));
 }
 
 void TestApp::shutdownWithLoggingOffLeavesNoLog() {
