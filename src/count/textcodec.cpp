@@ -196,7 +196,16 @@ void decodeCp932Into(QByteArrayView bytes, QString& out) {
     while (end - p >= 2) {
         const quint32 unit = units[p[0] << 8 | p[1]];
         *dst++ = char16_t(unit);
-        p += 1 + (unit >> 16);
+        // A branch, not arithmetic: the next position is predicted instead of waiting for the
+        // lookup, which keeps the loop from running one lookup at a time.
+        if (Q_LIKELY(unit & kTwoBytes)) {
+            p += 2;
+        } else {
+            p += 1;
+#if defined(__GNUC__)
+            asm volatile(""); // keeps the compiler from turning the branch into arithmetic
+#endif
+        }
     }
     if (p < end)
         *dst++ = char16_t(units[p[0] << 8]);
