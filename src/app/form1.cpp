@@ -144,31 +144,30 @@ void Form1::createControls() {
     Timer2->setInterval(100);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
 
-    const auto makeAction = [this](const QString& name, const QString& text, bool checked) {
+    enum class Mark { None, Ticked, Unticked };
+    const auto makeAction = [this](const QString& name, const QString& text, Mark mark) {
         auto* action = new QAction(text, this);
         action->setObjectName(name);
-        if (checked) {
-            action->setCheckable(true);
-            action->setChecked(true);
-        }
+        action->setCheckable(mark != Mark::None);
+        action->setChecked(mark == Mark::Ticked);
         return action;
     };
-    N1 = makeAction(QStringLiteral("N1"), QStringLiteral("常に最前面に表示"), true);
+    N1 = makeAction(QStringLiteral("N1"), QStringLiteral("常に最前面に表示"), Mark::Ticked);
     N12 = makeAction(
         QStringLiteral("N12"),
-        QStringLiteral("ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)"), true);
-    N13 =
-        makeAction(QStringLiteral("N13"), QStringLiteral("執筆状況を記録する(log.csv生成)"), true);
+        QStringLiteral("ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)"),
+        Mark::Ticked);
+    N13 = makeAction(QStringLiteral("N13"), QStringLiteral("執筆状況を記録する(log.csv生成)"),
+                     Mark::Ticked);
     N16 = makeAction(
         QStringLiteral("N16"),
         QStringLiteral("読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)"),
-        false);
+        Mark::None);
     N17 = makeAction(QStringLiteral("N17"),
-                     QStringLiteral("フォームを半透明にする(win2000以上で有効)"), true);
-    N17->setChecked(false);
+                     QStringLiteral("フォームを半透明にする(win2000以上で有効)"), Mark::Unticked);
     N34 = makeAction(QStringLiteral("N34"),
                      QStringLiteral("何も読み込ませていない状態に戻す（本ソフトの再起動が必要）"),
-                     false);
+                     Mark::None);
     // A checkable action ticks itself before `triggered`; the commands toggle their own mark,
     // so the automatic tick is taken back first.
     connect(N1, &QAction::triggered, this, [this] {
