@@ -1,6 +1,6 @@
 // Speed of the live count on real novels and on a generated 10 MB manuscript: the whole refresh
-// after the file changed, the refresh over an unchanged file, and the floor that only reads the
-// file and decodes its bytes into text.
+// after the file changed, the refresh over an unchanged file, and two floors: reading the file
+// and decoding its bytes into one text, and the start-up read (read, decode, split into lines).
 
 #include "manuscript.h"
 #include "refresh.h"
@@ -71,6 +71,21 @@ void readAndDecode(benchmark::State& bench, const QString& path) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
+// The start-up read: steps 1 to 3, the file read, decoded and split into its text lines (ruby
+// kept), nothing counted.
+void readDecodeAndSplit(benchmark::State& bench, const QString& path) {
+    ManuscriptState state;
+    state.FileName1 = path;
+    for (auto _ : bench) {
+        state.cache.decoded = false;
+        const RefreshOutcome outcome = loadWatchedFile(state);
+        if (outcome.kind != RefreshOutcome::Kind::Counted)
+            bench.SkipWithError("not read");
+        benchmark::DoNotOptimize(outcome);
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
 // A 10 MB manuscript in UTF-8: paragraphs of kanji and kana with punctuation, ruby, some
 // half-width text and blank lines.
 QByteArray generatedManuscript() {
@@ -123,6 +138,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadAndDecode/" + name).c_str(), readAndDecode, path)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ReadDecodeSplit/" + name).c_str(), readDecodeAndSplit, path)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("RefreshUnchanged/" + name).c_str(), unchangedRefresh, path)
             ->Unit(benchmark::kMicrosecond);
