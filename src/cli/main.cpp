@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -154,14 +155,27 @@ Options parseArguments(const QStringList& arguments) {
     return options;
 }
 
-// Reads all of standard input, at most one byte past the manuscript limit.
+// Reads all of standard input, at most one byte past the manuscript limit. No value (errno set)
+// when reading fails.
 std::optional<QByteArray> readStandardInput() {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = in.read(kMaxManuscriptBytes + 1);
-    if (in.error() != QFileDevice::NoError)
-        return std::nullopt;
+    QByteArray bytes;
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > kMaxManuscriptBytes)
+                break;
+            bytes.resize(qMin<qint64>(qMax<qint64>(2 * total, 65536), kMaxManuscriptBytes + 1));
+        }
+        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        total += n;
+    }
+    bytes.resize(total);
     return bytes;
 }
 
