@@ -176,7 +176,8 @@ QString EndToEnd::waitForTitle(const QRegularExpression& pattern, int ms) {
 
 void EndToEnd::closeThroughWindowManager() {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
-    xdotool({QStringLiteral("key"), QStringLiteral("--window"), window_, QStringLiteral("alt+F4")});
+    // A real key press (XTEST) that the window manager takes as its close command.
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     QVERIFY2(program_.waitForFinished(10000), "the program did not end after alt+F4");
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_.exitCode(), 0);
