@@ -63,9 +63,9 @@ CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("CaptionIcon"));
     icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    minimize_ = makeButton(QStringLiteral("MinimizeButton"));
-    maximize_ = makeButton(QStringLiteral("MaximizeButton"));
-    close_ = makeButton(QStringLiteral("CloseButton"));
+    minimize_ = makeButton(QStringLiteral("MinimizeButton"), QStringLiteral("最小化"));
+    maximize_ = makeButton(QStringLiteral("MaximizeButton"), QStringLiteral("最大化"));
+    close_ = makeButton(QStringLiteral("CloseButton"), QStringLiteral("閉じる"));
     windowStateChanged();
     connect(close_, &QToolButton::clicked, this, [this] { window()->close(); });
     connect(minimize_, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
@@ -78,9 +78,11 @@ CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
     setCaptionStyle(Style::Tool);
 }
 
-QToolButton* CaptionBar::makeButton(const QString& name) {
+QToolButton* CaptionBar::makeButton(const QString& name, const QString& accessibleName) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
+    // The buttons show only a symbol; screen readers (and the end-to-end test) read this name.
+    button->setAccessibleName(accessibleName);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

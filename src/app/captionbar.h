@@ -58,7 +58,7 @@ private:
     void layoutButtons();
     // Background and text colour of the caption.
     [[nodiscard]] std::pair<QColor, QColor> captionColours(bool active) const;
-    [[nodiscard]] QToolButton* makeButton(const QString& name);
+    [[nodiscard]] QToolButton* makeButton(const QString& name, const QString& accessibleName);
 
     Style style_ = Style::Tool;
     QString title_;

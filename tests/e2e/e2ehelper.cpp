@@ -1,5 +1,6 @@
 // A small X11 client used by the end-to-end tests, with two commands:
-//   drag X Y FILE...  shows a source window at X,Y; a left-button drag that starts on it carries the
+//   drag X Y FILE...  shows a source window at X,Y; a left-button drag that starts on it carries
+//   the
 //                     files as a real XDND drag (text/uri-list). Prints "ready" once the window is
 //                     mapped and the drop's result ("dropped" or "refused") when the drag ends.
 //   shot OUT.png      saves a screenshot of the whole screen.

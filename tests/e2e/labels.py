@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Prints the texts of every label of the program with the given process id, one per line,
-as the accessibility bus (AT-SPI) shows them. Used by the end-to-end test to read the window."""
+"""Prints what the program with the given process id shows, as the accessibility bus (AT-SPI)
+sees it: the text of every label, one per line, and "button:" with the name of every push button
+on screen. Used by the end-to-end test to read the window."""
 import sys
 
 import pyatspi
@@ -9,8 +10,11 @@ import pyatspi
 def labels(acc):
     if acc is None:
         return
-    if acc.getRole() == pyatspi.ROLE_LABEL:
+    role = acc.getRole()
+    if role == pyatspi.ROLE_LABEL:
         yield acc.name
+    elif role == pyatspi.ROLE_PUSH_BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING):
+        yield "button:" + acc.name
     for i in range(acc.childCount):
         yield from labels(acc.getChildAtIndex(i))
 

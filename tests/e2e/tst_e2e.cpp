@@ -17,7 +17,9 @@
 
 namespace {
 
-QString env(const char* name) { return qEnvironmentVariable(name); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 // Runs a short command and returns its standard output, trimmed.
 QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
@@ -29,7 +31,9 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
+QString xdotool(const QStringList& args) {
+    return run(QStringLiteral("xdotool"), args);
+}
 
 // Polls `probe` until it returns true or `ms` pass.
 template <typename Probe> bool waitFor(Probe probe, int ms) {
@@ -50,11 +54,13 @@ struct Geometry {
 Geometry geometryOf(const QString& window) {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     auto field = [&](const QString& name) {
-        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QRegularExpression::escape(name)));
+        const QRegularExpression re(
+            QStringLiteral("%1:\\s+(-?\\d+)").arg(QRegularExpression::escape(name)));
         return re.match(info).captured(1).toInt();
     };
-    return {field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
-            field(QStringLiteral("Width")), field(QStringLiteral("Height"))};
+    return {field(QStringLiteral("Absolute upper-left X")),
+            field(QStringLiteral("Absolute upper-left Y")), field(QStringLiteral("Width")),
+            field(QStringLiteral("Height"))};
 }
 
 // The values of a profile file: "section/key" (lower case) -> value as written.
@@ -112,6 +118,8 @@ private:
     void closeThroughWindowManager();
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
+    QStringList buttons() const;
+    void doubleClickCaption();
     bool waitForLabel(const QString& text, int ms) const;
 
     QTemporaryDir dir_;
@@ -128,7 +136,8 @@ void EndToEnd::initTestCase() {
     QVERIFY(QFile::setPermissions(exe_, QFile::permissions(exe_) | QFile::ExeUser));
     QDir(dir_.path()).mkdir(QStringLiteral("原稿"));
     manuscript_ = dir_.filePath(QStringLiteral("原稿/走れメロス.txt"));
-    QVERIFY(QFile::copy(env("CORPUS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
+    QVERIFY(
+        QFile::copy(env("CORPUS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
     QVERIFY(QFile::setPermissions(manuscript_, QFile::ReadOwner | QFile::WriteOwner));
     // Start the accessibility bus before the program, so that the program finds it.
     run(QStringLiteral("/usr/bin/python3"), {env("E2E_LABELS"), QStringLiteral("0")});
@@ -138,6 +147,21 @@ QStringList EndToEnd::labels() const {
     return run(QStringLiteral("/usr/bin/python3"),
                {env("E2E_LABELS"), QString::number(program_.processId())})
         .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList EndToEnd::buttons() const {
+    QStringList names;
+    for (const QString& item : labels())
+        if (item.startsWith(QStringLiteral("button:")))
+            names << item.mid(7);
+    return names;
+}
+
+void EndToEnd::doubleClickCaption() {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
+             QStringLiteral("120"), QStringLiteral("10"), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
 }
 
 bool EndToEnd::waitForLabel(const QString& text, int ms) const {
@@ -154,23 +178,27 @@ void EndToEnd::startProgram() {
     program_.start(exe_, {});
     QVERIFY(program_.waitForStarted());
     const QString pid = QString::number(program_.processId());
-    QVERIFY2(waitFor([&] {
-                 const QStringList ids =
-                     xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--pid"), pid})
-                         .split(u'\n', Qt::SkipEmptyParts);
-                 window_ = ids.isEmpty() ? QString() : ids.last();
-                 return !window_.isEmpty();
-             }, 10000),
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QStringList ids =
+                         xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--pid"), pid})
+                             .split(u'\n', Qt::SkipEmptyParts);
+                     window_ = ids.isEmpty() ? QString() : ids.last();
+                     return !window_.isEmpty();
+                 },
+                 10000),
              "the window did not appear");
 }
 
 QString EndToEnd::waitForTitle(const QRegularExpression& pattern, int ms) {
     QString title;
-    waitFor([&] {
-        title = xdotool({QStringLiteral("getwindowname"), window_});
-        return pattern.match(title).hasMatch();
-    }, ms);
+    waitFor(
+        [&] {
+            title = xdotool({QStringLiteral("getwindowname"), window_});
+            return pattern.match(title).hasMatch();
+        },
+        ms);
     return title;
 }
 
@@ -194,7 +222,8 @@ void EndToEnd::firstStartDropEditClose() {
     QCOMPARE(g.width, 363);
     QCOMPARE(g.height, 113);
     QCOMPARE(xdotool({QStringLiteral("getwindowname"), window_}), QStringLiteral("ふみかぞえ。"));
-    QVERIFY(run(QStringLiteral("xprop"), {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")})
+    QVERIFY(run(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")})
                 .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
     // Drop the manuscript on the window with a real drag from another client.
@@ -203,11 +232,11 @@ void EndToEnd::firstStartDropEditClose() {
                                      QStringLiteral("400"), manuscript_});
     QVERIFY(source.waitForReadyRead(10000));
     QCOMPARE(source.readLine().trimmed(), QByteArray("ready"));
-    const QString sourceWindow = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"),
-                                          QString::number(source.processId())})
-                                     .split(u'\n')
-                                     .last();
+    const QString sourceWindow =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(source.processId())})
+            .split(u'\n')
+            .last();
     QVERIFY(!sourceWindow.isEmpty());
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
              QStringLiteral("100"), QStringLiteral("40")});
@@ -260,7 +289,8 @@ void EndToEnd::firstStartDropEditClose() {
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.size(), 78);
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript_ + u'"');
-    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(countAtExit_["pages"].toInt()));
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")),
+             QString::number(countAtExit_["pages"].toInt()));
     QCOMPARE(ini.value(QStringLiteral("wlog/wmaisu")),
              QString::number(countAtExit_["remaining"].toInt()));
 
@@ -273,7 +303,8 @@ void EndToEnd::firstStartDropEditClose() {
     QCOMPARE(lines.size(), 1);
     const QStringList fields = lines.first().split(u',');
     QCOMPARE(fields.size(), 5);
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(fields[2]).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(fields[2]).hasMatch());
     QCOMPARE(fields[3], QStringLiteral("走れメロス.txt"));
     QCOMPARE(fields[4], pagesText(countAtExit_));
 }
@@ -294,15 +325,44 @@ void EndToEnd::secondStartRemembers() {
     QVERIFY(labels().contains(pagesText(countAtExit_)));
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
-        run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/second-start.png")});
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/second-start.png")});
+
+    // A double click on the caption switches between the tool caption (close only) and the
+    // normal one (minimize, maximize, close); the window neither moves, resizes nor maximizes.
+    const Geometry before = geometryOf(window_);
+    QCOMPARE(buttons(), QStringList{QStringLiteral("閉じる")});
+    const QStringList normal{QStringLiteral("最小化"), QStringLiteral("最大化"),
+                             QStringLiteral("閉じる")};
+    doubleClickCaption();
+    QVERIFY2(waitFor([&] { return buttons() == normal; }, 3000), qPrintable(buttons().join(u'|')));
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/normal-caption.png")});
+    const Geometry after = geometryOf(window_);
+    QCOMPARE(after.x, before.x);
+    QCOMPARE(after.y, before.y);
+    QCOMPARE(after.width, before.width);
+    QCOMPARE(after.height, before.height);
+    const QString states = run(QStringLiteral("xprop"),
+                               {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")});
+    QVERIFY2(!states.contains(QStringLiteral("MAXIMIZED")), qPrintable(states));
+    QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_ABOVE")), qPrintable(states));
+    doubleClickCaption();
+    QVERIFY2(waitFor([&] { return buttons() == QStringList{QStringLiteral("閉じる")}; }, 3000),
+             qPrintable(buttons().join(u'|')));
+
     closeThroughWindowManager();
 
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.size(), 78);
-    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(countAtExit_["pages"].toInt()));
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")),
+             QString::number(countAtExit_["pages"].toInt()));
     QFile log(dir_.filePath(QStringLiteral("log.csv")));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 2);
+    QCOMPARE(
+        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(),
+        2);
 }
 
 void EndToEnd::cleanupTestCase() {
