@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -71,49 +72,56 @@ bool isHalfWidth(char16_t unit) {
     return cellTable().cells[unit] == 1;
 }
 
-qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji) {
+qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji) {
     const std::uint8_t* const cells = cellTable().cells.data();
     // "LineCount > width" in half-cells.
     const qint64 limit = 2 * qint64(LineCount);
+    const char16_t* const kinsoku = kmoji.utf16();
+    const char16_t* const kinsokuEnd = kinsoku + kmoji.size();
     qint32 result = 0;
-    for (const QString& line : Source) {
-        const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
-        const qsizetype last = line.size() - 1; // the last character is never visited
-        qint64 width = 0;
-        qsizetype p = 0;
-        while (p < last) {
-            // No character takes more than two half-cells, so the next `safe` characters
-            // cannot fill the line: add them up without testing.
-            const qint64 room = limit - width;
-            const qsizetype safe = room > 2 ? qMin<qint64>((room - 1) / 2, last - p) : 0;
-            if (safe >= 8) {
-                const char16_t* unit = text + p;
-                const char16_t* const end = unit + safe;
-                unsigned a = 0, b = 0, c = 0, d = 0;
-                for (; end - unit >= 4; unit += 4) {
-                    a += cells[unit[0]];
-                    b += cells[unit[1]];
-                    c += cells[unit[2]];
-                    d += cells[unit[3]];
-                }
-                for (; unit < end; ++unit)
-                    a += cells[*unit];
-                width += a + b + c + d;
-                p += safe;
-                continue;
+    const char16_t* const text = line.utf16();
+    const qsizetype last = line.size() - 1; // the last character is never visited
+    qint64 width = 0;
+    qsizetype p = 0;
+    while (p < last) {
+        // No character takes more than two half-cells, so the next `safe` characters cannot
+        // fill the line: add them up without testing.
+        const qint64 room = limit - width;
+        const qsizetype safe = room > 2 ? qMin<qint64>((room - 1) / 2, last - p) : 0;
+        if (safe >= 8) {
+            const char16_t* unit = text + p;
+            const char16_t* const end = unit + safe;
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            for (; end - unit >= 4; unit += 4) {
+                a += cells[unit[0]];
+                b += cells[unit[1]];
+                c += cells[unit[2]];
+                d += cells[unit[3]];
             }
-            width += cells[text[p]];
-            if (limit <= width) {
-                // The manuscript line is full: it ends here unless the next character hangs.
-                if (!CheckSymbole(QStringView(text + p + 1, 1), kmoji)) {
-                    ++result;
-                    width = 0;
-                }
-            }
-            ++p;
+            for (; unit < end; ++unit)
+                a += cells[*unit];
+            width += a + b + c + d;
+            p += safe;
+            continue;
         }
-        ++result;
+        width += cells[text[p]];
+        if (limit <= width) {
+            // The manuscript line is full: it ends here unless the next character hangs
+            // (CheckSymbole on the next character, without the call).
+            if (std::find(kinsoku, kinsokuEnd, text[p + 1]) == kinsokuEnd) {
+                ++result;
+                width = 0;
+            }
+        }
+        ++p;
     }
+    return result + 1;
+}
+
+qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji) {
+    qint32 result = 0;
+    for (const QString& line : Source)
+        result += manuscriptLinesOf(line, LineCount, kmoji);
     return result;
 }
 

@@ -31,4 +31,7 @@ namespace fumikazo {
 // non-kinsoku character ends a manuscript line.
 [[nodiscard]] qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji);
 
+// The manuscript lines that one text line fills: StringToLines over a list of that line alone.
+[[nodiscard]] qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji);
+
 } // namespace fumikazo

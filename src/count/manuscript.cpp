@@ -2,8 +2,11 @@
 
 #include "manuscript.h"
 
+#include "linecounter.h"
+
 #include <algorithm>
-#include <vector>
+#include <cstring>
+#include <iterator>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -21,139 +24,230 @@ bool endsLine(char16_t c) {
     return c == u'\r' || c == u'\n' || c == 0;
 }
 
-// The characters that the splitting pass must look at: line ends (CR, LF, U+0000) and, while
-// ruby is left out, "《" and "｜". Also "》" when `close` is set.
-struct Specials {
-    bool ruby;
-#ifdef __SSE2__
-    __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n'), nul = _mm_setzero_si128();
-    __m128i open = _mm_set1_epi16(short(kRubyOpen)), bar = _mm_set1_epi16(short(kRubyBar));
-    __m128i close = _mm_set1_epi16(short(kRubyClose));
+// Where the characters that the splitting pass acts on lie in a window of 64 code units, one
+// bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》".
+struct WindowMasks {
+    quint64 breaks = 0;
+    quint64 open = 0;
+    quint64 bar = 0;
+    quint64 close = 0;
+};
 
-    // A two-bits-per-unit mask of the special units among eight.
-    [[nodiscard]] int lineMask(__m128i units) const {
-        __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
-                         _mm_cmpeq_epi16(units, nul));
-        if (ruby)
-            hit = _mm_or_si128(
-                hit, _mm_or_si128(_mm_cmpeq_epi16(units, open), _mm_cmpeq_epi16(units, bar)));
-        return _mm_movemask_epi8(hit);
+inline WindowMasks windowMasks(const char16_t* units) {
+    WindowMasks m;
+#ifdef __SSE2__
+    const __m128i thirteen = _mm_set1_epi16(13), zero = _mm_setzero_si128();
+    const __m128i open = _mm_set1_epi16(short(kRubyOpen)), bar = _mm_set1_epi16(short(kRubyBar));
+    const __m128i close = _mm_set1_epi16(short(kRubyClose));
+    quint64 low = 0; // units up to U+000D: the line ends among them are picked out below
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k + 8));
+        // Each comparison gives 0 or -1 per unit: packing keeps one byte, one mask bit, per unit.
+        const auto bits = [](__m128i lo, __m128i hi) {
+            return quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))));
+        };
+        low |= bits(_mm_cmpeq_epi16(_mm_subs_epu16(a, thirteen), zero),
+                    _mm_cmpeq_epi16(_mm_subs_epu16(b, thirteen), zero))
+               << k;
+        m.open |= bits(_mm_cmpeq_epi16(a, open), _mm_cmpeq_epi16(b, open)) << k;
+        m.bar |= bits(_mm_cmpeq_epi16(a, bar), _mm_cmpeq_epi16(b, bar)) << k;
+        m.close |= bits(_mm_cmpeq_epi16(a, close), _mm_cmpeq_epi16(b, close)) << k;
     }
-    [[nodiscard]] int closeMask(__m128i units) const {
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
-                         _mm_or_si128(_mm_cmpeq_epi16(units, nul), _mm_cmpeq_epi16(units, close)));
-        return _mm_movemask_epi8(hit);
+    for (quint64 rest = low; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctzll(rest);
+        m.breaks |= quint64(endsLine(units[k])) << k;
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        const char16_t c = units[k];
+        m.breaks |= quint64(endsLine(c)) << k;
+        m.open |= quint64(c == kRubyOpen) << k;
+        m.bar |= quint64(c == kRubyBar) << k;
+        m.close |= quint64(c == kRubyClose) << k;
     }
 #endif
-    [[nodiscard]] bool special(char16_t c) const {
-        return endsLine(c) || (ruby && (c == kRubyOpen || c == kRubyBar));
-    }
-};
+    return m;
+}
 
 // The position of the "》" that closes a "《" at `open` on the same text line (at least two
 // characters further on, the nearest one), or -1.
-qsizetype findRubyClose(const char16_t* data, qsizetype open, qsizetype size, const Specials& sp) {
-    if (open + 1 >= size || endsLine(data[open + 1]))
-        return -1;
-    qsizetype i = open + 2;
-#ifdef __SSE2__
-    for (; i + 8 <= size; i += 8) {
-        const int mask = sp.closeMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
-        if (mask != 0) {
-            const qsizetype at = i + __builtin_ctz(unsigned(mask)) / 2;
-            return data[at] == kRubyClose ? at : -1;
-        }
-    }
-#endif
-    for (; i < size; ++i) {
-        if (data[i] == kRubyClose)
-            return i;
+qsizetype findRubyClose(const char16_t* data, qsizetype open, qsizetype size) {
+    for (qsizetype i = open + 1; i < size; ++i) {
         if (endsLine(data[i]))
             return -1;
+        if (data[i] == kRubyClose && i >= open + 2)
+            return i;
     }
     return -1;
 }
 
+// Copies `count` units; may write up to fifteen units past the end of the copy. Most runs
+// between two readings are short: they take two unconditional block copies and no loop.
+void copyRun(char16_t* out, const char16_t* in, qsizetype count, const char16_t* inEnd) {
+#ifdef __SSE2__
+    if (in + ((count + 15) & ~qsizetype(15)) <= inEnd) {
+        const auto copyBlock = [&](qsizetype k) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
+        };
+        copyBlock(0);
+        copyBlock(8);
+        for (qsizetype k = 16; k < count; k += 16) {
+            copyBlock(k);
+            copyBlock(k + 8);
+        }
+        return;
+    }
+#else
+    Q_UNUSED(inEnd);
+#endif
+    std::memmove(out, in, size_t(count) * sizeof(char16_t));
+}
+
+// Bits `from` to 63.
+quint64 bitsFrom(int from) {
+    return from < 64 ? ~quint64(0) << from : 0;
+}
+
 // The one pass behind splitTextLines and removeRuby: copies `text` into `joined` without its
 // line breaks (and without ruby when asked), stops at U+0000, and records where each text line
-// ends in `joined`.
-void joinTextLines(QStringView text, bool leaveOutRuby, QString& joined,
-                   std::vector<qsizetype>& lineEnds) {
+// ends in `joined`: `lineEnd(start, end)` is called for each text line, with its place in
+// `joined`, as soon as it is complete.
+//
+// The text is examined in windows of 64 units that end at the first line end: bit masks say
+// where the readings are (each "《" and the nearest "》" two or more units on, found with bit
+// operations) and where the bars are, and the units left over are copied as whole runs.
+template <typename LineEnd>
+void joinTextLines(QStringView text, bool leaveOutRuby, QString& joined, LineEnd&& lineEnd) {
     const char16_t* const data = text.utf16();
     const qsizetype size = text.size();
-    const Specials sp{leaveOutRuby};
-    // Blocks of eight units are stored before they are examined: leave room for one more.
-    joined.resize(size + 8);
+    const char16_t* const dataEnd = data + size;
+    // Runs are copied in blocks of sixteen units: leave room for one more block.
+    joined.resize(size + 16);
     char16_t* const out = reinterpret_cast<char16_t*>(joined.data());
-    lineEnds.clear();
-    qsizetype i = 0, o = 0;
-    qsizetype lineStart = 0; // input position after the last break
-    while (i < size) {
-#ifdef __SSE2__
-        if (i + 8 <= size) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), units);
-            const int mask = sp.lineMask(units);
-            if (mask == 0) {
-                i += 8;
-                o += 8;
-                continue;
-            }
-            const int k = __builtin_ctz(unsigned(mask)) / 2;
-            i += k;
-            o += k;
-        } else
-#endif
-        {
-            const char16_t c = data[i];
-            if (!sp.special(c)) {
-                out[o++] = c;
-                ++i;
-                continue;
+    qsizetype o = 0;
+    qsizetype lineStartOut = 0; // where the current text line starts in `out`
+    qsizetype lineStart = 0;    // input position after the last break
+    qsizetype textEnd = size;   // U+0000 or the end
+    bool openFailed = false;    // a "《" of this line has no "》": none after it has one either
+    qsizetype base = 0;
+    while (base < size) {
+        WindowMasks m;
+        const qsizetype avail = size - base;
+        if (avail >= 64) {
+            m = windowMasks(data + base);
+        } else {
+            char16_t tail[64];
+            std::fill(std::begin(tail), std::end(tail), u'a');
+            std::copy(data + base, dataEnd, tail);
+            m = windowMasks(tail);
+        }
+        // The units of this window up to the first line end, or to the end of the text.
+        const int firstBreak = m.breaks != 0 ? __builtin_ctzll(m.breaks) : 64;
+        const int limit = int(qMin<qsizetype>(firstBreak, qMin<qsizetype>(avail, 64)));
+        const quint64 inLine = limit < 64 ? (quint64(1) << limit) - 1 : ~quint64(0);
+        quint64 leftOut = 0;
+        qsizetype crossTo = -1; // a reading that goes on past this window ends before this
+        if (leaveOutRuby) {
+            leftOut = m.bar & inLine;
+            quint64 opens = openFailed ? 0 : m.open & inLine;
+            const quint64 closes = m.close & inLine;
+            while (opens != 0) {
+                const int at = __builtin_ctzll(opens);
+                const quint64 after = closes & bitsFrom(at + 2);
+                if (after != 0) {
+                    const int close = __builtin_ctzll(after);
+                    leftOut |= bitsFrom(at) & ~bitsFrom(close + 1);
+                    opens &= bitsFrom(close + 1);
+                    continue;
+                }
+                const qsizetype close = limit < 64 ? -1 : findRubyClose(data, base + at, size);
+                if (close < 0) {
+                    openFailed = true;
+                } else {
+                    leftOut |= bitsFrom(at);
+                    crossTo = close + 1;
+                }
+                break;
             }
         }
-        // data[i] is special.
-        const char16_t c = data[i];
-        if (c == 0)
-            break; // the text ends here
-        if (c == u'\r' || c == u'\n') {
-            lineEnds.push_back(o);
-            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
-            lineStart = i;
-        } else if (c == kRubyBar) {
-            ++i;
-        } else { // "《"
-            const qsizetype close = findRubyClose(data, i, size, sp);
-            if (close >= 0) {
-                i = close + 1;
-            } else {
-                out[o++] = c;
-                ++i;
-            }
+        quint64 keep = inLine & ~leftOut;
+        while (keep != 0) {
+            const int start = __builtin_ctzll(keep);
+            const quint64 gaps = ~keep & bitsFrom(start);
+            const int end = gaps != 0 ? __builtin_ctzll(gaps) : 64;
+            copyRun(out + o, data + base + start, end - start, dataEnd);
+            o += end - start;
+            keep &= bitsFrom(end);
         }
+        if (crossTo >= 0) {
+            base = crossTo;
+            continue;
+        }
+        if (limit == 64) {
+            base += 64;
+            continue;
+        }
+        const qsizetype at = base + limit;
+        if (at >= size)
+            break; // the end of the text
+        const char16_t c = data[at];
+        if (c == 0) {
+            textEnd = at;
+            break;
+        }
+        lineEnd(lineStartOut, o);
+        lineStartOut = o;
+        base = (c == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2 : at + 1;
+        lineStart = base;
+        openFailed = false;
     }
-    const qsizetype textEnd = i; // U+0000 or the end
     if (textEnd > lineStart)
-        lineEnds.push_back(o); // a last line without a break
+        lineEnd(lineStartOut, o); // a last line without a break
     joined.resize(o);
 }
 
 } // namespace
 
-QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {
-    std::vector<qsizetype> lineEnds;
-    joinTextLines(text, leaveOutRuby, joined, lineEnds);
+void splitTextLinesInto(QStringView text, bool leaveOutRuby, QString& joined, QStringList& lines,
+                        CountWhileSplitting* count) {
+    if (count)
+        count->manuscriptLines = 0;
+    qsizetype n = 0;
+    joinTextLines(text, leaveOutRuby, joined, [&](qsizetype start, qsizetype end) {
+        // Each line is made, and counted, while its units are still in the cache.
+        const QChar* const data = joined.constData();
+        const qsizetype length = end - start;
+        if (n < lines.size() && length > 0) {
+            // A line of the earlier list takes the new text in its own storage when it is
+            // large enough (and is copied first when something else shares it).
+            QString& line = lines[n];
+            line.resize(length);
+            std::memcpy(line.data(), data + start, size_t(length) * sizeof(QChar));
+        } else if (n < lines.size()) {
+            lines[n] = QString(data + start, 0);
+        } else {
+            lines.append(QString(data + start, length));
+        }
+        ++n;
+        if (count)
+            count->manuscriptLines += manuscriptLinesOf(QStringView(data + start, length),
+                                                        count->LineCount, count->kmoji);
+    });
+    if (n < lines.size())
+        lines.resize(n);
+}
+
+QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined,
+                           CountWhileSplitting* count) {
     QStringList lines;
-    lines.reserve(qsizetype(lineEnds.size()));
-    const QChar* const data = joined.constData();
-    qsizetype start = 0;
-    for (const qsizetype end : lineEnds) {
-        lines.append(QString(data + start, end - start));
-        start = end;
-    }
+    splitTextLinesInto(text, leaveOutRuby, joined, lines, count);
     return lines;
+}
+
+QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {
+    return splitTextLines(text, leaveOutRuby, joined, nullptr);
 }
 
 QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
@@ -174,8 +268,7 @@ QString removeRuby(const QString& line) {
     if (!line.contains(QChar(kRubyOpen)) && !line.contains(QChar(kRubyBar)))
         return line; // nothing to leave out: the line is shared, not copied
     QString joined;
-    std::vector<qsizetype> lineEnds;
-    joinTextLines(line, true, joined, lineEnds);
+    joinTextLines(line, true, joined, [](qsizetype, qsizetype) {});
     return joined;
 }
 

@@ -31,6 +31,23 @@ struct DecodedManuscript {
 // The same, and `joined` receives all the lines without their breaks, in its own storage.
 [[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined);
 
+// A line count asked for while splitting: StringToLines of the lines at `LineCount` characters
+// per line with the kinsoku set `kmoji` is left in `manuscriptLines`.
+struct CountWhileSplitting {
+    qint32 LineCount = 0;
+    QStringView kmoji;
+    qint32 manuscriptLines = 0;
+};
+
+// The same, and the lines are counted as they are made when `count` is given.
+[[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined,
+                                         CountWhileSplitting* count);
+
+// The same into `lines`, which it replaces; its strings' storage is used again where it is
+// large enough (for a reader that splits again and again).
+void splitTextLinesInto(QStringView text, bool leaveOutRuby, QString& joined, QStringList& lines,
+                        CountWhileSplitting* count = nullptr);
+
 // Decodes a manuscript's bytes by their mark (see decodeText) and splits them into text lines.
 // No value when the decoding fails.
 [[nodiscard]] std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes);

@@ -57,7 +57,9 @@ bool decodeStream(ManuscriptState& state, bool sameBytes) {
 }
 
 // The text lines of the cached text, with or without ruby, the character total and StringList2.
-void splitStream(ManuscriptState& state, bool leaveOutRuby) {
+// When `in` is given, the lines are also counted at its line length and the kinsoku set while
+// they are made.
+void splitStream(ManuscriptState& state, bool leaveOutRuby, const RefreshInputs* in = nullptr) {
     CountCache& cache = state.cache;
     if (cache.split && cache.leftOutRuby == leaveOutRuby)
         return;
@@ -66,13 +68,27 @@ void splitStream(ManuscriptState& state, bool leaveOutRuby) {
     state.StringList2.clear();
     QString joined = cache.joinedText.isEmpty() ? QString() : cache.joinedText.takeFirst();
     cache.joinedText.clear();
-    cache.countedLines = splitTextLines(cache.decodedText, leaveOutRuby, joined);
+    CountWhileSplitting count;
+    if (in) {
+        count.LineCount = in->charsPerLine;
+        count.kmoji = state.kmoji;
+    }
+    // The lines of the previous pass lend their storage to the new ones; StringList1 is set
+    // again from them right after.
+    state.StringList1.clear();
+    splitTextLinesInto(cache.decodedText, leaveOutRuby, joined, cache.countedLines,
+                       in ? &count : nullptr);
     cache.leftOutRuby = leaveOutRuby;
     cache.characters = joined.size();
     if (!joined.isEmpty())
         cache.joinedText.append(std::move(joined));
     cache.split = true;
-    cache.counted = false;
+    cache.counted = in != nullptr;
+    if (in) {
+        cache.manuscriptLines = count.manuscriptLines;
+        cache.charsPerLine = in->charsPerLine;
+        cache.kmoji = state.kmoji;
+    }
 }
 
 // Steps 3 to 16 on state.GetStream. `sameBytes`: GetStream holds the bytes that the cache's
@@ -95,7 +111,7 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     }
 
     // 3, 5 and 6: the text lines (ruby left out in the same pass), the character total.
-    splitStream(state, in.leaveOutRuby);
+    splitStream(state, in.leaveOutRuby, &in);
     state.StringList1 = cache.countedLines;
     state.StringList2 = cache.joinedText;
 
