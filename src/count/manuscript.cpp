@@ -11,6 +11,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace fumikazo {
 
@@ -69,6 +72,41 @@ inline WindowMasks windowMasks(const char16_t* units) {
 #endif
     return m;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FUMIKAZO_HAVE_AVX2_MASKS 1
+// One mask bit per unit of two comparison results. Packing works within each 128-bit half: the
+// four quarters are put back in unit order.
+__attribute__((target("avx2"), always_inline)) inline quint64 bitsAvx2(__m256i lo, __m256i hi) {
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(lo, hi), 0xD8);
+    return quint64(unsigned(_mm256_movemask_epi8(packed)));
+}
+
+// The same masks, 32 units per step, on processors that have AVX2 (chosen at run time).
+__attribute__((target("avx2"))) WindowMasks windowMasksAvx2(const char16_t* units) {
+    WindowMasks m;
+    const __m256i thirteen = _mm256_set1_epi16(13), zero = _mm256_setzero_si256();
+    const __m256i open = _mm256_set1_epi16(short(kRubyOpen));
+    const __m256i bar = _mm256_set1_epi16(short(kRubyBar));
+    const __m256i close = _mm256_set1_epi16(short(kRubyClose));
+    quint64 low = 0;
+    for (int k = 0; k < 64; k += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k + 16));
+        low |= bitsAvx2(_mm256_cmpeq_epi16(_mm256_subs_epu16(a, thirteen), zero),
+                        _mm256_cmpeq_epi16(_mm256_subs_epu16(b, thirteen), zero))
+               << k;
+        m.open |= bitsAvx2(_mm256_cmpeq_epi16(a, open), _mm256_cmpeq_epi16(b, open)) << k;
+        m.bar |= bitsAvx2(_mm256_cmpeq_epi16(a, bar), _mm256_cmpeq_epi16(b, bar)) << k;
+        m.close |= bitsAvx2(_mm256_cmpeq_epi16(a, close), _mm256_cmpeq_epi16(b, close)) << k;
+    }
+    for (quint64 rest = low; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctzll(rest);
+        m.breaks |= quint64(endsLine(units[k])) << k;
+    }
+    return m;
+}
+#endif
 
 // The position of the "》" that closes a "《" at `open` on the same text line (at least two
 // characters further on, the nearest one), or -1.
@@ -131,17 +169,25 @@ void joinTextLines(QStringView text, bool leaveOutRuby, QString& joined, LineEnd
     qsizetype lineStart = 0;    // input position after the last break
     qsizetype textEnd = size;   // U+0000 or the end
     bool openFailed = false;    // a "《" of this line has no "》": none after it has one either
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const auto masksOf = [](const char16_t* units) {
+        return avx2 ? windowMasksAvx2(units) : windowMasks(units);
+    };
+#else
+    const auto masksOf = [](const char16_t* units) { return windowMasks(units); };
+#endif
     qsizetype base = 0;
     while (base < size) {
         WindowMasks m;
         const qsizetype avail = size - base;
         if (avail >= 64) {
-            m = windowMasks(data + base);
+            m = masksOf(data + base);
         } else {
             char16_t tail[64];
             std::fill(std::begin(tail), std::end(tail), u'a');
             std::copy(data + base, dataEnd, tail);
-            m = windowMasks(tail);
+            m = masksOf(tail);
         }
         // The units of this window up to the first line end, or to the end of the text.
         const int firstBreak = m.breaks != 0 ? __builtin_ctzll(m.breaks) : 64;
