@@ -49,6 +49,8 @@ private slots:
     void removeRubyMatchesThePattern();
     void splitWithRubyMatchesLineByLine_data();
     void splitWithRubyMatchesLineByLine();
+    void splitIntoEarlierLines_data();
+    void splitIntoEarlierLines();
     void pages_data();
     void pages();
     void groupedNumber_data();

@@ -1,6 +1,7 @@
 // Decoding into text lines (fixtures for every encoding and line-end kind), ruby removal, pages,
 // today's progress, number texts and display texts.
 
+#include "linecounter.h"
 #include "manuscript.h"
 #include "tst_count.h"
 
@@ -218,6 +219,40 @@ void TestCount::splitWithRubyMatchesLineByLine() {
     QString plainJoined;
     QCOMPARE(fumikazo::splitTextLines(text, false, plainJoined), plain);
     QCOMPARE(plainJoined, plain.join(QString()));
+}
+
+void TestCount::splitIntoEarlierLines_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lines grow") << QStringLiteral("a\nb\n")
+                                << QStringLiteral("あいうえおかきくけこ\r\nさしすせそ《そ》");
+    QTest::newRow("lines shrink and go")
+        << QStringLiteral("あいうえおかきくけこ\nさしすせそ\nたちつてと") << QStringLiteral("x");
+    QTest::newRow("lines come") << QStringLiteral("abc") << QStringLiteral("a\n\nbb\nccc\n");
+    QTest::newRow("a line becomes empty") << QStringLiteral("abc\ndef") << QStringLiteral("\n｜");
+    QTest::newRow("everything goes") << QStringLiteral("abc\ndef") << QString();
+}
+
+void TestCount::splitIntoEarlierLines() {
+    // Splitting into the list of an earlier split gives what a fresh split gives, counted as
+    // StringToLines counts it, and leaves a copy of the earlier list as it was.
+    QFETCH(QString, earlier);
+    QFETCH(QString, text);
+    QString joined;
+    QStringList lines = fumikazo::splitTextLines(earlier, true, joined);
+    const QStringList before = lines;
+    const QStringList heldCopy = lines;
+    const QString heldLine = lines.isEmpty() ? QString() : lines.constFirst();
+    CountWhileSplitting count{5, QStringLiteral("、。"), -1};
+    splitTextLinesInto(text, true, joined, lines, &count);
+    QString freshJoined;
+    const QStringList fresh = fumikazo::splitTextLines(text, true, freshJoined);
+    QCOMPARE(lines, fresh);
+    QCOMPARE(joined, freshJoined);
+    QCOMPARE(count.manuscriptLines, StringToLines(fresh, 5, QStringLiteral("、。")));
+    QCOMPARE(heldCopy, before);
+    if (!before.isEmpty())
+        QCOMPARE(heldLine, before.constFirst());
 }
 
 void TestCount::pages_data() {
