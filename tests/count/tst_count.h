@@ -51,6 +51,7 @@ private slots:
     void splitWithRubyMatchesLineByLine();
     void splitIntoEarlierLines_data();
     void splitIntoEarlierLines();
+    void windowMasksAgree();
     void pages_data();
     void pages();
     void groupedNumber_data();

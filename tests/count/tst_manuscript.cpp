@@ -4,6 +4,7 @@
 #include "linecounter.h"
 #include "manuscript.h"
 #include "tst_count.h"
+#include "windowmasks.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -347,6 +348,34 @@ void TestCount::fileNamePart() {
     QFETCH(QString, path);
     QFETCH(QString, name);
     QCOMPARE(fumikazo::fileNamePart(path), name);
+}
+
+// Every form of the splitting pass's masks, whichever one this processor runs, gives the masks
+// of the one-unit-at-a-time loop: on windows full of line ends, ruby marks, the units next to them
+// in value (a form that compared a neighbour by mistake would show) and ordinary text.
+void TestCount::windowMasksAgree() {
+    const char16_t alphabet[] = {u'\r', u'\n',  0,      u'\t',  11,     12,        14,    u'a',
+                                 u'《', u'》',  u'｜',  u'〈',  u'〉',  u'〉' + 2, u'｛', u'｝',
+                                 u'漢', 0xD800, 0xDC00, 0xFFFF, 0x8000, 13 + 0x100};
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 20000; ++round) {
+        char16_t units[64];
+        const int spread = 1 + round % 8; // from windows of one unit kind to well mixed ones
+        const int offset = random.bounded(int(std::size(alphabet)));
+        for (char16_t& unit : units)
+            unit = alphabet[(offset + random.bounded(spread)) % std::size(alphabet)];
+        const detail::WindowMasks expected = detail::windowMasksPortable(units);
+        const auto same = [&](const detail::WindowMasks& m) {
+            return m.breaks == expected.breaks && m.open == expected.open &&
+                   m.bar == expected.bar && m.close == expected.close;
+        };
+        QVERIFY2(same(detail::windowMasks(units)), qPrintable(QString::number(round)));
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+        if (__builtin_cpu_supports("avx2"))
+            QVERIFY2(same(detail::windowMasksAvx2(units)), qPrintable(QString::number(round)));
+#endif
+        QVERIFY(same(detail::windowMasksHere(units)));
+    }
 }
 
 } // namespace fumikazo

@@ -1,0 +1,124 @@
+#pragma once
+// Where the characters that the line-splitting pass acts on lie in a window of 64 UTF-16 code
+// units, one bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》". Three forms give the
+// same masks: a portable loop, SSE2 (16 units per step) and AVX2 (32 units per step, chosen at
+// run time on processors that have it).
+
+#include <QtGlobal>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace fumikazo::detail {
+
+constexpr char16_t kRubyOpen = u'《';
+constexpr char16_t kRubyClose = u'》';
+constexpr char16_t kRubyBar = u'｜';
+
+inline bool endsLine(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == 0;
+}
+
+// Where the characters that the splitting pass acts on lie in a window of 64 code units, one
+// bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》".
+struct WindowMasks {
+    quint64 breaks = 0;
+    quint64 open = 0;
+    quint64 bar = 0;
+    quint64 close = 0;
+};
+
+// The masks one unit at a time: the reference the vector forms must match.
+inline WindowMasks windowMasksPortable(const char16_t* units) {
+    WindowMasks m;
+    for (int k = 0; k < 64; ++k) {
+        const char16_t c = units[k];
+        m.breaks |= quint64(endsLine(c)) << k;
+        m.open |= quint64(c == kRubyOpen) << k;
+        m.bar |= quint64(c == kRubyBar) << k;
+        m.close |= quint64(c == kRubyClose) << k;
+    }
+    return m;
+}
+
+inline WindowMasks windowMasks(const char16_t* units) {
+    WindowMasks m;
+#ifdef __SSE2__
+    const __m128i thirteen = _mm_set1_epi16(13), zero = _mm_setzero_si128();
+    const __m128i open = _mm_set1_epi16(short(kRubyOpen)), bar = _mm_set1_epi16(short(kRubyBar));
+    const __m128i close = _mm_set1_epi16(short(kRubyClose));
+    quint64 low = 0; // units up to U+000D: the line ends among them are picked out below
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k + 8));
+        // Each comparison gives 0 or -1 per unit: packing keeps one byte, one mask bit, per unit.
+        const auto bits = [](__m128i lo, __m128i hi) {
+            return quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))));
+        };
+        low |= bits(_mm_cmpeq_epi16(_mm_subs_epu16(a, thirteen), zero),
+                    _mm_cmpeq_epi16(_mm_subs_epu16(b, thirteen), zero))
+               << k;
+        m.open |= bits(_mm_cmpeq_epi16(a, open), _mm_cmpeq_epi16(b, open)) << k;
+        m.bar |= bits(_mm_cmpeq_epi16(a, bar), _mm_cmpeq_epi16(b, bar)) << k;
+        m.close |= bits(_mm_cmpeq_epi16(a, close), _mm_cmpeq_epi16(b, close)) << k;
+    }
+    for (quint64 rest = low; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctzll(rest);
+        m.breaks |= quint64(endsLine(units[k])) << k;
+    }
+#else
+    m = windowMasksPortable(units);
+#endif
+    return m;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FUMIKAZO_HAVE_AVX2_MASKS 1
+// One mask bit per unit of two comparison results. Packing works within each 128-bit half: the
+// four quarters are put back in unit order.
+__attribute__((target("avx2"), always_inline)) inline quint64 bitsAvx2(__m256i lo, __m256i hi) {
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(lo, hi), 0xD8);
+    return quint64(unsigned(_mm256_movemask_epi8(packed)));
+}
+
+// The same masks, 32 units per step, on processors that have AVX2 (chosen at run time).
+__attribute__((target("avx2"))) inline WindowMasks windowMasksAvx2(const char16_t* units) {
+    WindowMasks m;
+    const __m256i thirteen = _mm256_set1_epi16(13), zero = _mm256_setzero_si256();
+    const __m256i open = _mm256_set1_epi16(short(kRubyOpen));
+    const __m256i bar = _mm256_set1_epi16(short(kRubyBar));
+    const __m256i close = _mm256_set1_epi16(short(kRubyClose));
+    quint64 low = 0;
+    for (int k = 0; k < 64; k += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k + 16));
+        low |= bitsAvx2(_mm256_cmpeq_epi16(_mm256_subs_epu16(a, thirteen), zero),
+                        _mm256_cmpeq_epi16(_mm256_subs_epu16(b, thirteen), zero))
+               << k;
+        m.open |= bitsAvx2(_mm256_cmpeq_epi16(a, open), _mm256_cmpeq_epi16(b, open)) << k;
+        m.bar |= bitsAvx2(_mm256_cmpeq_epi16(a, bar), _mm256_cmpeq_epi16(b, bar)) << k;
+        m.close |= bitsAvx2(_mm256_cmpeq_epi16(a, close), _mm256_cmpeq_epi16(b, close)) << k;
+    }
+    for (quint64 rest = low; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctzll(rest);
+        m.breaks |= quint64(endsLine(units[k])) << k;
+    }
+    return m;
+}
+#endif
+
+// The fastest form this processor runs.
+inline WindowMasks windowMasksHere(const char16_t* units) {
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? windowMasksAvx2(units) : windowMasks(units);
+#else
+    return windowMasks(units);
+#endif
+}
+
+} // namespace fumikazo::detail
