@@ -189,6 +189,9 @@ QList<SettingKey> SettingsValues::unsetKeys() const {
     return keys;
 }
 
+namespace {
+
+// The 78 values written into the file in memory, in save order.
 void writeSettings(ProfileFile& file, const SettingsValues& values) {
     for (SettingKey key : settingsSaveOrder()) {
         const SettingKeyInfo& info = settingKeyInfo(key);
@@ -199,6 +202,8 @@ void writeSettings(ProfileFile& file, const SettingsValues& values) {
         file.write(info.section.toString(), info.key.toString(), settingValueText(value));
     }
 }
+
+} // namespace
 
 StoreResult saveSettings(const QString& iniPath, const SettingsValues& values) {
     ProfileLoad current = loadProfileFile(iniPath);

@@ -129,7 +129,4 @@ private:
 // failure too. On failure the result holds "<full path> に書き込めません".
 [[nodiscard]] StoreResult saveSettings(const QString& iniPath, const SettingsValues& values);
 
-// The same changes applied to a file already in memory (what saveSettings writes).
-void writeSettings(ProfileFile& file, const SettingsValues& values);
-
 } // namespace fumikazo
