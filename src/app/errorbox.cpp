@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+#include <memory>
+
 namespace fumikazo {
 
 QString errorBoxText(const QString& message) {
@@ -18,20 +20,48 @@ QString messageBoxText(const QString& message) {
     return text;
 }
 
+namespace {
+
+QMessageBox* makeErrorBox(QWidget* parent, const QString& message) {
+    auto* box = new QMessageBox(QMessageBox::Critical, kApplicationTitle,
+                                messageBoxText(errorBoxText(message)), QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("ErrorBox"));
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+QMessageBox* makeMessageBox(QWidget* parent, const QString& message) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, kApplicationTitle, messageBoxText(message),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("MessageBox"));
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void openModeless(QMessageBox* box) {
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+} // namespace
+
 void showErrorBox(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, messageBoxText(errorBoxText(message)),
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box(makeErrorBox(parent, message));
+    box->exec();
 }
 
 void showMessageBox(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, messageBoxText(message),
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box(makeMessageBox(parent, message));
+    box->exec();
+}
+
+void openErrorBox(QWidget* parent, const QString& message) {
+    openModeless(makeErrorBox(parent, message));
+}
+
+void openMessageBox(QWidget* parent, const QString& message) {
+    openModeless(makeMessageBox(parent, message));
 }
 
 bool RepeatedErrorGate::admit(const QString& message) {

@@ -17,8 +17,15 @@ inline const QString kApplicationTitle = QStringLiteral("fumikazo");
 // The text a message box shows for a message whose lines are joined by CR LF.
 [[nodiscard]] QString messageBoxText(const QString& message);
 
+// Show the box and wait until the writer closes it.
 void showErrorBox(QWidget* parent, const QString& message);
 void showMessageBox(QWidget* parent, const QString& message);
+
+// Open the box and return at once: it stays modal until the writer closes it, and deletes itself
+// then. For handlers that must end before the box is answered (the refresh, which keeps following
+// the file while the box is open, and a drop, whose source waits for the drop to finish).
+void openErrorBox(QWidget* parent, const QString& message);
+void openMessageBox(QWidget* parent, const QString& message);
 
 // A refresh failure that repeats at every tick is shown once: the same message again waits
 // until a refresh has succeeded or the message has changed.

@@ -424,8 +424,10 @@ void Form1::Timer1Timer() {
     case RefreshOutcome::Kind::NoFile:
         return;
     case RefreshOutcome::Kind::Failed:
+        // The box is answered later: this refresh ends now, and the next ones keep following
+        // the file while the box is open.
         if (refreshErrors_.admit(outcome.error))
-            showError(outcome.error);
+            openErrorBox(this, outcome.error);
         return;
     case RefreshOutcome::Kind::Counted:
         break;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -128,6 +129,7 @@ private slots:
     void displayFollowsTheWatchedFile();
     void formatChangeMakesTodayUnmeasurable();
     void refreshFailureShowsOneBoxUntilARefreshSucceeds();
+    void errorBoxLeftOpenDoesNotStopTheCount();
     void dropOfOneFileWatchesIt();
     void dropOfTwoFilesForgetsTheWatchedFile();
     void dropOfAFolderTakesItAsAName();
@@ -396,6 +398,51 @@ void TestApp::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
     QTest::qWait(500);
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+}
+
+void TestApp::errorBoxLeftOpenDoesNotStopTheCount() {
+    writeFile(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    writeFile(file("a.txt"), QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11));
+
+    // The error box opens; with the box still open the writer repairs the file and adds two
+    // paragraphs. The display follows at once, and only then is the box closed.
+    QPointer<QMessageBox> box;
+    int boxes = 0;
+    QString shownWhileOpen;
+    bool stillOpen = false;
+    QElapsedTimer sinceRepair;
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (!box) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* found = qobject_cast<QMessageBox*>(w);
+                if (found && found->isVisible()) {
+                    box = found;
+                    ++boxes;
+                    writeFile(file("a.txt"), hundredLines() + QStringLiteral("一\n二\n").toUtf8());
+                    sinceRepair.start();
+                }
+            }
+            return;
+        }
+        if (form.Label12->text() == QStringLiteral("総102行") || sinceRepair.elapsed() > 3000) {
+            shownWhileOpen = form.Label12->text();
+            stillOpen = box->isVisible();
+            box->accept();
+            probe.stop();
+        }
+    });
+    probe.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.isActive(), 15000);
+    QCOMPARE(boxes, 1);
+    QVERIFY(stillOpen);
+    QCOMPARE(shownWhileOpen, QStringLiteral("総102行"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("3枚 0行"));
+    QVERIFY(form.caption().startsWith(QStringLiteral("a.txtのカウント　")));
 }
 
 void TestApp::dropOfOneFileWatchesIt() {
