@@ -72,10 +72,12 @@ QSpinBox* makeSpinEdit(const QString& name, int value, QWidget* parent) {
 } // namespace
 
 Form1::Form1(const QString& settingsFile, QWidget* parent)
+    : Form1(settingsFile.isEmpty() ? settingsLocation() : StoreLocation::portable(settingsFile),
+            parent) {}
+
+Form1::Form1(const StoreLocation& location, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      settingsFile_(settingsFile.isEmpty()
-                        ? settingsFilePath(QCoreApplication::applicationDirPath())
-                        : settingsFile) {
+      location_(location) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     setFont(faceOfHeight(QStringLiteral("Tahoma"), 11));
@@ -192,7 +194,7 @@ void Form1::FormCreate() {
     setAcceptDrops(true);
     winId(); // the window's system handle exists from here on
 
-    const SettingsLoad load(settingsFile_);
+    const SettingsLoad load(location_.settingsFile);
     state.FileName1 = load.fileName1();
     const RefreshOutcome first = loadWatchedFile(state);
     if (first.kind == RefreshOutcome::Kind::Failed) {
@@ -225,7 +227,8 @@ void Form1::FormDestroy() {
     destroyed_ = true;
     Timer1->stop();
     Timer2->stop();
-    const StoreResult saved = saveSettings(settingsFile_, currentSettings());
+    location_.makeFolderFor(location_.settingsFile);
+    const StoreResult saved = saveSettings(location_.settingsFile, currentSettings());
     if (!saved.ok()) {
         showError(saved.error);
         return;
@@ -236,7 +239,8 @@ void Form1::FormDestroy() {
         const LogEntry entry{state.t3, QDateTime::currentDateTime(),
                              Label6->text() + u':' + Label7->text() + u':' + Label8->text(),
                              state.path, Label1->text()};
-        const StoreResult logged = appendLogRecord(kLogFileName, entry, QLocale());
+        location_.makeFolderFor(location_.logFile);
+        const StoreResult logged = appendLogRecord(location_.logFile, entry, QLocale());
         if (!logged.ok())
             showError(logged.error);
     }

@@ -13,6 +13,7 @@
 #include "app/displaylabel.h"
 #include "app/errorbox.h"
 #include "count/state.h"
+#include "store/location.h"
 #include "store/settings.h"
 #include "watch/stopwatch.h"
 
@@ -35,15 +36,20 @@ inline constexpr double kTranslucentOpacity = 110 / 255.0;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // `settingsFile` is the settings file's full path; empty means fmkz.ini beside the executable.
+    // `settingsFile` is the settings file's full path, with log.csv in the current directory as a
+    // portable program keeps them; empty means where the running program keeps them.
     explicit Form1(const QString& settingsFile = QString(), QWidget* parent = nullptr);
+    // Settings and log where `location` says.
+    explicit Form1(const StoreLocation& location, QWidget* parent = nullptr);
     // Runs FormDestroy (stops the timers, saves the settings, appends the log record).
     ~Form1() override;
 
     enum class BorderStyle { SizeToolWin, Sizeable };
     [[nodiscard]] BorderStyle borderStyle() const;
 
-    [[nodiscard]] const QString& settingsFile() const { return settingsFile_; }
+    [[nodiscard]] const QString& settingsFile() const { return location_.settingsFile; }
+    // Where fmkz.ini and log.csv live for this window (the settings tip names the folder).
+    [[nodiscard]] const StoreLocation& storeLocation() const { return location_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
     [[nodiscard]] CaptionBar* captionBar() const { return caption_; }
     // The caption as shown (the window title, before any escaping for the window system).
@@ -128,7 +134,7 @@ private:
     void setStaysOnTop(bool on);
     void setTranslucent(bool on);
 
-    QString settingsFile_;
+    StoreLocation location_;
     CaptionBar* caption_;
     QWidget* client_;
     quint32 formColour_ = kButtonFaceColour;

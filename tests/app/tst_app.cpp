@@ -147,6 +147,7 @@ private slots:
     void spinBoxLeftEmptyIsSavedAsOne();
     void shutdownWithLoggingOffLeavesNoLog();
     void failedSaveShowsTheErrorAndSkipsTheLog();
+    void installedProgramKeepsSettingsAndLogInTheUserFolders();
     void errorBoxText_data();
     void errorBoxText();
     void x11ChosenWhenBothAreAvailable_data();
@@ -782,6 +783,33 @@ void TestApp::failedSaveShowsTheErrorAndSkipsTheLog() {
     QCOMPARE(boxes.boxes[0].text, unwritable + QStringLiteral(" に書き込めません."));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(!QFile::exists(file("log.csv")));
+}
+
+void TestApp::installedProgramKeepsSettingsAndLogInTheUserFolders() {
+    writeFile(file("a.txt"), hundredLines());
+    const StoreLocation installed{file("config/fumikazo/fmkz.ini"),
+                                  file("data/fumikazo/log.csv"), true};
+    {
+        BoxWatcher boxes;
+        Form1 form(installed);
+        QCOMPARE(form.storeLocation(), installed);
+        QCOMPARE(form.settingsFile(), installed.settingsFile);
+        form.state.FileName1 = file("a.txt");
+        QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+        QCOMPARE(boxes.boxes.size(), 0);
+    }
+    // Both folders were made at exit; nothing lands in the current directory.
+    QCOMPARE(iniValue(readAll(installed.settingsFile), QStringLiteral("wlog"),
+                      QStringLiteral("wpage")),
+             QStringLiteral("2"));
+    QVERIFY(readAll(installed.logFile).endsWith(",a.txt,2枚 32行\r\n"));
+    QVERIFY(!QFile::exists(file("log.csv")));
+    QVERIFY(!QFile::exists(ini()));
+
+    // The next start reads the settings from there.
+    Form1 again(installed);
+    QCOMPARE(again.Label4->text(), QString());
+    QTRY_COMPARE(again.Label4->text(), QStringLiteral("前回:2枚 32行"));
 }
 
 void TestApp::errorBoxText_data() {

@@ -74,6 +74,14 @@ private slots:
     void logResolvedAgainstCurrentDirectory();
     void logFailures_data();
     void logFailures();
+
+    // where the settings and the log live
+    void storeLocationModes_data();
+    void storeLocationModes();
+    void readOnlyFolderWithSettingsKeepsThemAndFailsToSave();
+    void installedFoldersAreMadeWhenFirstWritten();
+    void settingsTipNamesTheFolder_data();
+    void settingsTipNamesTheFolder();
 };
 
 // Test helpers shared by the topic files.

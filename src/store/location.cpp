@@ -1,0 +1,57 @@
+// Where fmkz.ini and log.csv live: beside a portable program, in the user's folders for an
+// installed one.
+
+#include "store/location.h"
+
+#include "store/settings.h"
+#include "store/writinglog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace fumikazo {
+
+StoreLocation StoreLocation::portable(const QString& settingsFile) {
+    return {settingsFile, kLogFileName, false};
+}
+
+QString StoreLocation::settingsFolder() const {
+    return QFileInfo(settingsFile).absolutePath();
+}
+
+bool StoreLocation::makeFolderFor(const QString& file) const {
+    if (!installed)
+        return true;
+    return QDir().mkpath(QFileInfo(file).absolutePath());
+}
+
+StoreLocation storeLocationFor(const QString& programDirectory) {
+    const QString besideProgram = settingsFilePath(programDirectory);
+    // QFileInfo::isWritable asks the system (access()), so it answers for this user as they are.
+    if (QFileInfo(programDirectory).isWritable() || QFileInfo::exists(besideProgram))
+        return StoreLocation::portable(besideProgram);
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+        kStoreFolderName;
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+        kStoreFolderName;
+    return {QDir(configFolder).absoluteFilePath(kSettingsFileName),
+            QDir(dataFolder).absoluteFilePath(kLogFileName), true};
+}
+
+StoreLocation settingsLocation() {
+    return storeLocationFor(QCoreApplication::applicationDirPath());
+}
+
+QString settingsTip(const StoreLocation& location) {
+    const QString first = location.installed
+                              ? kSettingsTipInstalled.arg(QDir::toNativeSeparators(
+                                    location.settingsFolder()))
+                              : kSettingsTipPortable;
+    return first + QStringLiteral("\r\n") + kSettingsTipSecondLine;
+}
+
+} // namespace fumikazo
