@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace fumikazo {
 
@@ -92,20 +93,17 @@ void installFontSubstitutions() {
 }
 
 QIcon applicationIcon() {
+    // The program's own scalable icon (the one installed for the desktop), drawn at the sizes
+    // window systems ask for.
+    QSvgRenderer svg(QStringLiteral(":/icons/io.github.fumikazo.Fumikazo.svg"));
     QIcon icon;
-    for (int side : {16, 32, 48}) {
+    if (!svg.isValid())
+        return icon;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x40, 0x60, 0x40), side / 16.0));
-        p.setBrush(QColor(0xEB, 0xFB, 0xD7));
-        p.drawRect(QRectF(0.5, 0.5, side - 1.0, side - 1.0));
-        QFont font(QStringLiteral("ＭＳ 明朝"));
-        font.setPixelSize(side * 3 / 4);
-        p.setFont(font);
-        p.setPen(QColor(0x20, 0x30, 0x20));
-        p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("ふ"));
+        svg.render(&p);
         p.end();
         icon.addPixmap(pixmap);
     }

@@ -21,7 +21,7 @@ inline constexpr quint32 kButtonFaceColour = 0xFF00000F;
 // face names stay as they are.
 void installFontSubstitutions();
 
-// The window's icon: a small sheet of manuscript paper with "ふ".
+// The window's icon: the program's scalable icon, a sheet of manuscript paper half written.
 [[nodiscard]] QIcon applicationIcon();
 
 } // namespace fumikazo

@@ -1,18 +1,70 @@
 // ふみかぞえ。: the manuscript counter's window.
 
 #include "app/appearance.h"
+#include "app/commandline.h"
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/platformchoice.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void print(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QStringList rawArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    using fumikazo::WindowCommandLine;
+    // Help and version are answered before the window system is contacted.
+    const WindowCommandLine early =
+        fumikazo::parseWindowCommandLine(rawArguments(argc, argv), QDir::currentPath());
+    if (early.action == WindowCommandLine::Action::Help) {
+        print(stdout, fumikazo::windowHelpText());
+        return 0;
+    }
+    if (early.action == WindowCommandLine::Action::Version) {
+        print(stdout, fumikazo::versionText(QStringLiteral("fumikazo")));
+        return 0;
+    }
+
     fumikazo::chooseX11WhenBothAvailable();
     QApplication app(argc, argv);
     QApplication::setApplicationName(fumikazo::kApplicationTitle);
+    QApplication::setApplicationVersion(QStringLiteral(FUMIKAZO_VERSION));
+    // The installed desktop entry's name, so the desktop matches the window with its entry.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.fumikazo.Fumikazo"));
+    // Qt's own options are gone now; whatever is left is ours.
+    const WindowCommandLine command =
+        fumikazo::parseWindowCommandLine(QApplication::arguments(), QDir::currentPath());
+    if (command.action == WindowCommandLine::Action::UsageError) {
+        print(stderr, QStringLiteral("fumikazo: %1\nTry 'fumikazo --help'.\n").arg(command.error));
+        return 2;
+    }
+    if (!command.file.isEmpty() && !QFileInfo(command.file).isFile())
+        print(stderr, QStringLiteral("fumikazo: %1 is not a file (yet); it is counted once it is "
+                                     "one\n")
+                          .arg(command.file));
+
     fumikazo::installFontSubstitutions();
     fumikazo::Form1 form;
+    if (!command.file.isEmpty())
+        form.FilesDropped({QUrl::fromLocalFile(command.file)});
     form.show();
     return app.exec();
 }

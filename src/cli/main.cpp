@@ -39,6 +39,7 @@ Options:
   --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
   --json                 one JSON object per line and file instead of text
   -h, --help             show this help and exit
+  --version              show the version and exit
 
 Plain output: one line per file, tab-separated: the file, its pages and remaining lines
 ("36枚 4行"), its manuscript lines ("総1228行"), its characters ("全45,678字") and, with
@@ -114,6 +115,10 @@ Options parseArguments(const QStringList& arguments) {
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             noValue();
             print(stdout, QString::fromUtf8(kHelp));
+            std::exit(0);
+        } else if (argument == QLatin1String("--version")) {
+            noValue();
+            print(stdout, QStringLiteral("fumikazo-count " FUMIKAZO_VERSION "\n"));
             std::exit(0);
         } else if (argument == QLatin1String("--format")) {
             static const QRegularExpression format(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));

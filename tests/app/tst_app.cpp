@@ -2,6 +2,7 @@
 // display following the watched file, the error box once per failure, drops, the caption double
 // click, the file commands, and the shutdown writing fmkz.ini and log.csv.
 
+#include "app/commandline.h"
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/platformchoice.h"
@@ -148,6 +149,9 @@ private slots:
     void shutdownWithLoggingOffLeavesNoLog();
     void failedSaveShowsTheErrorAndSkipsTheLog();
     void installedProgramKeepsSettingsAndLogInTheUserFolders();
+    void windowIconIsTheProgramsIcon();
+    void commandLine_data();
+    void commandLine();
     void errorBoxText_data();
     void errorBoxText();
     void x11ChosenWhenBothAreAvailable_data();
@@ -810,6 +814,55 @@ void TestApp::installedProgramKeepsSettingsAndLogInTheUserFolders() {
     Form1 again(installed);
     QCOMPARE(again.Label4->text(), QString());
     QTRY_COMPARE(again.Label4->text(), QStringLiteral("前回:2枚 32行"));
+}
+
+void TestApp::windowIconIsTheProgramsIcon() {
+    Form1 form(ini());
+    const QIcon icon = form.windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(48, 48)));
+    // Drawn, not blank: the icon's pale green square and its white sheet.
+    const QImage image = icon.pixmap(QSize(128, 128)).toImage();
+    QCOMPARE(image.pixelColor(12, 64), QColor(0xeb, 0xfb, 0xd7));
+    QCOMPARE(image.pixelColor(26, 110), QColor(Qt::white));
+}
+
+void TestApp::commandLine_data() {
+    using Action = WindowCommandLine::Action;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<WindowCommandLine>("expected");
+    const auto run = [](const QString& file) {
+        return WindowCommandLine{Action::Run, file, {}};
+    };
+    const auto usage = [](const QString& error) {
+        return WindowCommandLine{Action::UsageError, {}, error};
+    };
+    QTest::newRow("nothing") << QStringList{} << run({});
+    QTest::newRow("relative file") << QStringList{"原稿.txt"} << run("/home/ふみ/原稿.txt");
+    QTest::newRow("absolute file, cleaned") << QStringList{"/tmp/a/../b c.txt"}
+                                            << run("/tmp/b c.txt");
+    QTest::newRow("file URL") << QStringList{"file:///tmp/%E5%8E%9F.txt"} << run("/tmp/原.txt");
+    QTest::newRow("after --, a dash name is a file") << QStringList{"--", "-x.txt"}
+                                                      << run("/home/ふみ/-x.txt");
+    QTest::newRow("help") << QStringList{"--help"} << WindowCommandLine{Action::Help, {}, {}};
+    QTest::newRow("short help") << QStringList{"-h"} << WindowCommandLine{Action::Help, {}, {}};
+    QTest::newRow("version") << QStringList{"a.txt", "--version"}
+                             << WindowCommandLine{Action::Version, {}, {}};
+    QTest::newRow("help wins over an unknown option")
+        << QStringList{"--bogus", "--help"} << WindowCommandLine{Action::Help, {}, {}};
+    QTest::newRow("unknown option") << QStringList{"--bogus", "a.txt"}
+                                    << usage("unknown option --bogus");
+    QTest::newRow("lone dash") << QStringList{"-"} << usage("unknown option -");
+    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"}
+                               << usage("only one FILE can be watched");
+    QTest::newRow("empty name") << QStringList{""} << usage("an empty FILE name");
+}
+
+void TestApp::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(WindowCommandLine, expected);
+    arguments.prepend(QStringLiteral("fumikazo"));
+    QCOMPARE(parseWindowCommandLine(arguments, QStringLiteral("/home/ふみ")), expected);
 }
 
 void TestApp::errorBoxText_data() {

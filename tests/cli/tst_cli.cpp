@@ -57,6 +57,7 @@ private slots:
     void badUsage_data();
     void badUsage();
     void help();
+    void version();
 
 private:
     QTemporaryDir dir;
@@ -262,6 +263,13 @@ void TestCli::help() {
     for (const char* option :
          {"--format", "--kinsoku", "--keep-ruby", "--previous", "--json", "--help", "Exit status"})
         QVERIFY2(result.out.contains(QLatin1String(option)), option);
+}
+
+void TestCli::version() {
+    const Run result = run({"--version"});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QStringLiteral("fumikazo-count " FUMIKAZO_VERSION "\n"));
+    QCOMPARE(result.err, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
