@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libicu-dev libbenchmark-dev
           libgl-dev fonts-noto-cjk)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi)
+    packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
+               desktop-file-utils appstream dpkg-dev file)
 fi
 
 missing=()

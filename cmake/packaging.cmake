@@ -1,0 +1,25 @@
+# The Debian package: `cpack -G DEB` in the build folder packs what `cmake --install` installs,
+# under /usr, from the binaries already built. Its run-time dependencies are worked out from the
+# binaries by dpkg-shlibdeps; only the Qt platform plugins, which Qt loads at run time and no
+# binary links, are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fumikazo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "fumikazo developers")
+set(CPACK_PACKAGE_CONTACT "fumikazo developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Japanese manuscript length in manuscript-paper pages while you write")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ふみかぞえ。 is a small always-on-top window for writers of Japanese fiction. It watches one
+plain-text manuscript, re-reads it ten times a second and shows its length as manuscript-paper
+pages under the kinsoku, half-width and paragraph rules, with the progress since the last run,
+a stopwatch and a writing log. fumikazo-count counts manuscripts by the same rules from a
+terminal or a script.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-mincho")
+include(CPack)

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Installs this build as a user or a package manager would and checks the result.
+#   check-install.sh install BUILD   cmake --install BUILD into a scratch prefix
+#   check-install.sh deb BUILD       cpack -G DEB in BUILD (no new build), dpkg -x into a scratch root
+# Then: every file where the desktop looks for it, the desktop entry and the metainfo validated,
+# the manual pages readable, and the installed programs run: --help, --version, a bad option,
+# and fumikazo-count counting like the built one.
+set -euo pipefail
+
+mode=$1
+build=$(cd "$2" && pwd)
+app_id=io.github.fumikazo.Fumikazo
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() {
+    echo "ok: $*"
+}
+
+case "$mode" in
+install)
+    root=$scratch/prefix
+    prefix=
+    cmake --install "$build" --prefix "$root" >"$scratch/install.log" || {
+        cat "$scratch/install.log" >&2
+        exit 1
+    }
+    ;;
+deb)
+    # cpack packs what the install step puts under /usr, from the binaries already built.
+    (cd "$build" && cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 || {
+        cat "$scratch/cpack.log" >&2
+        exit 1
+    }
+    debs=("$scratch"/out/*.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || {
+        echo "cpack made no single .deb:" >&2
+        ls -l "$scratch/out" >&2
+        exit 1
+    }
+    deb=${debs[0]}
+    echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+    [[ $(basename "$deb") == "fumikazo_${FUMIKAZO_VERSION}_$(dpkg --print-architecture).deb" ]] ||
+        fail "package file name $(basename "$deb")"
+    [[ $(dpkg-deb -f "$deb" Package) == fumikazo ]] || fail "package name"
+    [[ $(dpkg-deb -f "$deb" Version) == "$FUMIKAZO_VERSION" ]] || fail "package version"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "Depends: $depends"
+    # Worked out from the binaries by dpkg-shlibdeps (with versions), plus the platform plugins.
+    names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
+    for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libicu72 qt6-qpa-plugins; do
+        grep -Fqx "$library" <<<"$names" || fail "Depends lacks $library"
+    done
+    grep -Eq 'libqt6core6 \(>= ' <<<"$depends" || fail "Depends carries no worked-out versions"
+    # Nothing outside /usr.
+    outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr(/.*)?)?$' || true)
+    [[ -z $outside ]] || fail "files outside /usr: $outside"
+    root=$scratch/root
+    dpkg -x "$deb" "$root"
+    prefix=/usr
+    ;;
+*)
+    echo "usage: check-install.sh install|deb BUILD" >&2
+    exit 2
+    ;;
+esac
+
+files=$root$prefix
+# Files where the desktop expects them.
+for file in bin/fumikazo bin/fumikazo-count \
+    share/applications/$app_id.desktop \
+    share/icons/hicolor/scalable/apps/$app_id.svg \
+    share/metainfo/$app_id.metainfo.xml \
+    share/man/man1/fumikazo.1.gz share/man/man1/fumikazo-count.1.gz; do
+    [[ -f $files/$file ]] && pass "$file" || fail "missing $prefix/$file"
+done
+for program in fumikazo fumikazo-count; do
+    [[ -x $files/bin/$program ]] || fail "$program is not executable"
+done
+
+desktop=$files/share/applications/$app_id.desktop
+if desktop-file-validate "$desktop"; then pass "desktop-file-validate"; else fail "desktop-file-validate"; fi
+grep -qx 'Exec=fumikazo %f' "$desktop" || fail "desktop entry Exec"
+grep -qx 'MimeType=text/plain;' "$desktop" || fail "desktop entry MimeType"
+grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry Icon"
+grep -qx 'Name=ふみかぞえ。' "$desktop" || fail "desktop entry Name"
+
+metainfo=$files/share/metainfo/$app_id.metainfo.xml
+if appstreamcli validate --no-net "$metainfo"; then pass "appstreamcli validate"; else fail "appstreamcli validate"; fi
+grep -q "<release version=\"$FUMIKAZO_VERSION\"" "$metainfo" || fail "metainfo release version"
+
+for page in fumikazo fumikazo-count; do
+    man=$files/share/man/man1/$page.1.gz
+    gzip -t "$man" || fail "$page.1.gz is not gzip"
+    zcat "$man" | head -1 | grep -q "fumikazo $FUMIKAZO_VERSION" || fail "$page.1 carries no version"
+    if command -v groff >/dev/null; then
+        warnings=$(zcat "$man" | groff -k -man -Tutf8 -ww -z 2>&1)
+        [[ -z $warnings ]] || fail "$page.1: $warnings"
+    fi
+done
+
+# The installed programs answer as they should.
+expect_run() { # expect_run STATUS OUT-PATTERN ERR-PATTERN PROGRAM ARGS...
+    local status=$1 out_pattern=$2 err_pattern=$3
+    shift 3
+    local out err rc=0
+    out=$("$@" 2>"$scratch/err") || rc=$?
+    err=$(<"$scratch/err")
+    if [[ $rc -ne $status ]]; then
+        fail "$* exited $rc, not $status (stderr: $err)"
+    elif ! grep -Eq -- "$out_pattern" <<<"$out"; then
+        fail "$*: output '$out' lacks '$out_pattern'"
+    elif ! grep -Eq -- "$err_pattern" <<<"$err"; then
+        fail "$*: stderr '$err' lacks '$err_pattern'"
+    else
+        pass "$* -> $rc"
+    fi
+}
+bin=$files/bin
+expect_run 0 "^fumikazo $FUMIKAZO_VERSION\$" '^$' env -u DISPLAY -u WAYLAND_DISPLAY "$bin/fumikazo" --version
+expect_run 0 '^Usage: fumikazo \[OPTION\]\.\.\. \[FILE\]' '^$' env -u DISPLAY -u WAYLAND_DISPLAY "$bin/fumikazo" --help
+expect_run 2 '^$' 'unknown option --no-such-option' env QT_QPA_PLATFORM=offscreen "$bin/fumikazo" --no-such-option
+expect_run 0 "^fumikazo-count $FUMIKAZO_VERSION\$" '^$' "$bin/fumikazo-count" --version
+expect_run 0 '^Usage: fumikazo-count' '^$' "$bin/fumikazo-count" --help
+expect_run 2 '^$' 'unknown option --no-such-option' "$bin/fumikazo-count" --no-such-option
+
+# The installed counter counts like the built one: small fixtures always, a novel when present.
+samples=("$FIXTURE_DIR/sjis_crlf.txt" "$FIXTURE_DIR/utf8bom_mixed.txt" "$FIXTURE_DIR/utf16le_crlf_oddbyte.txt")
+if [[ -d $CORPUS_DIR ]]; then
+    samples+=("$CORPUS_DIR/kokoro.sjis.txt")
+else
+    echo "note: $CORPUS_DIR is absent; the installed counter is compared on the small fixtures only"
+fi
+for sample in "${samples[@]}"; do
+    built=$("$FUMIKAZO_COUNT" --json "$sample")
+    installed=$("$bin/fumikazo-count" --json "$sample")
+    if [[ -n $built && $installed == "$built" ]]; then
+        pass "counts $(basename "$sample") alike: $installed"
+    else
+        fail "$(basename "$sample"): installed '$installed', built '$built'"
+    fi
+done
+
+if [[ $failures -gt 0 ]]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed ($mode)"
