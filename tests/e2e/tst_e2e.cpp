@@ -111,10 +111,12 @@ private slots:
     void initTestCase();
     void firstStartDropEditClose();
     void secondStartRemembers();
+    void startWithAFileWatchesIt();
     void cleanupTestCase();
 
 private:
-    void startProgram();
+    // Starts the copied program in `workingDirectory` (the test's folder when empty).
+    void startProgram(const QStringList& arguments = {}, const QString& workingDirectory = {});
     void closeThroughWindowManager();
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
@@ -168,14 +170,14 @@ bool EndToEnd::waitForLabel(const QString& text, int ms) const {
     return waitFor([&] { return labels().contains(text); }, ms);
 }
 
-void EndToEnd::startProgram() {
+void EndToEnd::startProgram(const QStringList& arguments, const QString& workingDirectory) {
     // The window's labels are read through the accessibility bus.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     program_.setProcessEnvironment(environment);
-    program_.setWorkingDirectory(dir_.path());
+    program_.setWorkingDirectory(workingDirectory.isEmpty() ? dir_.path() : workingDirectory);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
-    program_.start(exe_, {});
+    program_.start(exe_, arguments);
     QVERIFY(program_.waitForStarted());
     const QString pid = QString::number(program_.processId());
     QVERIFY2(waitFor(
@@ -363,6 +365,48 @@ void EndToEnd::secondStartRemembers() {
     QCOMPARE(
         QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(),
         2);
+}
+
+void EndToEnd::startWithAFileWatchesIt() {
+    // `fumikazo FILE`, as the desktop starts it for a manuscript opened with it: FILE is watched
+    // from the start, like a drop, and the count saved at the last exit stays the previous one.
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("次作")));
+    const QString next = dir_.filePath(QStringLiteral("次作/short story.txt"));
+    {
+        QFile file(next);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 60; ++i)
+            file.write(QStringLiteral("　吾輩は猫である。名前はまだ無い。どこで生れたかとんと"
+                                      "見当がつかぬ。何でも薄暗いじめじめした所で、\n")
+                           .toUtf8());
+    }
+    const QJsonObject count = countWithCli(next);
+    QVERIFY(!count.isEmpty());
+    // Started elsewhere with a relative name, as a terminal would.
+    startProgram({QStringLiteral("short story.txt")}, dir_.filePath(QStringLiteral("次作")));
+    const QRegularExpression counting(
+        QStringLiteral("^short story\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString title = waitForTitle(counting, 5000);
+    QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    QVERIFY2(waitForLabel(pagesText(count), 3000), qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("総%1行").arg(count["lines"].toInt())));
+    const QString previous = QStringLiteral("前回:%1枚 %2行")
+                                 .arg(countAtExit_["pages"].toInt())
+                                 .arg(countAtExit_["remaining"].toInt());
+    QVERIFY2(labels().contains(previous), qPrintable(labels().join(u'|')));
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/start-with-file.png")});
+    closeThroughWindowManager();
+
+    // The file given is the watched file now; the settings stay beside the copied program.
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + next + u'"');
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("次作/fmkz.ini"))));
+    // log.csv in the folder the program was started from.
+    QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("次作/log.csv"))));
 }
 
 void EndToEnd::cleanupTestCase() {
