@@ -394,6 +394,13 @@ void EndToEnd::startWithAFileWatchesIt() {
                                  .arg(countAtExit_["pages"].toInt())
                                  .arg(countAtExit_["remaining"].toInt());
     QVERIFY2(labels().contains(previous), qPrintable(labels().join(u'|')));
+    // The desktop entry finds this window by its class (StartupWMClass) and shows its icon.
+    QCOMPARE(run(QStringLiteral("xprop"),
+                 {QStringLiteral("-id"), window_, QStringLiteral("WM_CLASS")}),
+             QStringLiteral("WM_CLASS(STRING) = \"fumikazo\", \"fumikazo\""));
+    QVERIFY(run(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_ICON")})
+                .startsWith(QStringLiteral("_NET_WM_ICON(CARDINAL) = ")));
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"),
