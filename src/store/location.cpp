@@ -47,10 +47,10 @@ StoreLocation settingsLocation() {
 }
 
 QString settingsTip(const StoreLocation& location) {
-    const QString first = location.installed
-                              ? kSettingsTipInstalled.arg(QDir::toNativeSeparators(
-                                    location.settingsFolder()))
-                              : kSettingsTipPortable;
+    const QString first =
+        location.installed
+            ? kSettingsTipInstalled.arg(QDir::toNativeSeparators(location.settingsFolder()))
+            : kSettingsTipPortable;
     return first + QStringLiteral("\r\n") + kSettingsTipSecondLine;
 }
 

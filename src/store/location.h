@@ -26,7 +26,8 @@ inline const QString kStoreFolderName = QStringLiteral("fumikazo");
 inline const QString kSettingsTipPortable =
     QStringLiteral("このプログラムと同じディレクトリにある、fmkz.iniが設定ファイルです。");
 // %1: the folder that holds fmkz.ini.
-inline const QString kSettingsTipInstalled = QStringLiteral("%1 にある、fmkz.iniが設定ファイルです。");
+inline const QString kSettingsTipInstalled =
+    QStringLiteral("%1 にある、fmkz.iniが設定ファイルです。");
 inline const QString kSettingsTipSecondLine = QStringLiteral(
     "fmkz.iniファイルを削除すれば設定を初期化、移動すれば設定の引き継ぎが可能となります。");
 

@@ -791,8 +791,8 @@ void TestApp::failedSaveShowsTheErrorAndSkipsTheLog() {
 
 void TestApp::installedProgramKeepsSettingsAndLogInTheUserFolders() {
     writeFile(file("a.txt"), hundredLines());
-    const StoreLocation installed{file("config/fumikazo/fmkz.ini"),
-                                  file("data/fumikazo/log.csv"), true};
+    const StoreLocation installed{file("config/fumikazo/fmkz.ini"), file("data/fumikazo/log.csv"),
+                                  true};
     {
         BoxWatcher boxes;
         Form1 form(installed);
@@ -803,9 +803,9 @@ void TestApp::installedProgramKeepsSettingsAndLogInTheUserFolders() {
         QCOMPARE(boxes.boxes.size(), 0);
     }
     // Both folders were made at exit; nothing lands in the current directory.
-    QCOMPARE(iniValue(readAll(installed.settingsFile), QStringLiteral("wlog"),
-                      QStringLiteral("wpage")),
-             QStringLiteral("2"));
+    QCOMPARE(
+        iniValue(readAll(installed.settingsFile), QStringLiteral("wlog"), QStringLiteral("wpage")),
+        QStringLiteral("2"));
     QVERIFY(readAll(installed.logFile).endsWith(",a.txt,2枚 32行\r\n"));
     QVERIFY(!QFile::exists(file("log.csv")));
     QVERIFY(!QFile::exists(ini()));
@@ -831,27 +831,25 @@ void TestApp::commandLine_data() {
     using Action = WindowCommandLine::Action;
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<WindowCommandLine>("expected");
-    const auto run = [](const QString& file) {
-        return WindowCommandLine{Action::Run, file, {}};
-    };
+    const auto run = [](const QString& file) { return WindowCommandLine{Action::Run, file, {}}; };
     const auto usage = [](const QString& error) {
         return WindowCommandLine{Action::UsageError, {}, error};
     };
     QTest::newRow("nothing") << QStringList{} << run({});
     QTest::newRow("relative file") << QStringList{"原稿.txt"} << run("/home/ふみ/原稿.txt");
-    QTest::newRow("absolute file, cleaned") << QStringList{"/tmp/a/../b c.txt"}
-                                            << run("/tmp/b c.txt");
+    QTest::newRow("absolute file, cleaned")
+        << QStringList{"/tmp/a/../b c.txt"} << run("/tmp/b c.txt");
     QTest::newRow("file URL") << QStringList{"file:///tmp/%E5%8E%9F.txt"} << run("/tmp/原.txt");
-    QTest::newRow("after --, a dash name is a file") << QStringList{"--", "-x.txt"}
-                                                      << run("/home/ふみ/-x.txt");
+    QTest::newRow("after --, a dash name is a file")
+        << QStringList{"--", "-x.txt"} << run("/home/ふみ/-x.txt");
     QTest::newRow("help") << QStringList{"--help"} << WindowCommandLine{Action::Help, {}, {}};
     QTest::newRow("short help") << QStringList{"-h"} << WindowCommandLine{Action::Help, {}, {}};
     QTest::newRow("version") << QStringList{"a.txt", "--version"}
                              << WindowCommandLine{Action::Version, {}, {}};
     QTest::newRow("help wins over an unknown option")
         << QStringList{"--bogus", "--help"} << WindowCommandLine{Action::Help, {}, {}};
-    QTest::newRow("unknown option") << QStringList{"--bogus", "a.txt"}
-                                    << usage("unknown option --bogus");
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus", "a.txt"} << usage("unknown option --bogus");
     QTest::newRow("lone dash") << QStringList{"-"} << usage("unknown option -");
     QTest::newRow("two files") << QStringList{"a.txt", "b.txt"}
                                << usage("only one FILE can be watched");

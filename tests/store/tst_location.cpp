@@ -50,8 +50,8 @@ void TestStore::storeLocationModes_data() {
     QTest::newRow("writable folder with fmkz.ini: portable") << true << true << true << false;
     QTest::newRow("read-only folder with fmkz.ini: portable") << false << true << true << false;
     QTest::newRow("read-only folder: installed, XDG folders") << false << false << true << true;
-    QTest::newRow("read-only folder: installed, default folders") << false << false << false
-                                                                  << true;
+    QTest::newRow("read-only folder: installed, default folders")
+        << false << false << false << true;
 }
 
 void TestStore::storeLocationModes() {
