@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 
 QString env(const char* name) {
@@ -112,11 +114,13 @@ private slots:
     void firstStartDropEditClose();
     void secondStartRemembers();
     void startWithAFileWatchesIt();
+    void installedProgramKeepsItsFilesInTheUserFolders();
     void cleanupTestCase();
 
 private:
     // Starts the copied program in `workingDirectory` (the test's folder when empty).
     void startProgram(const QStringList& arguments = {}, const QString& workingDirectory = {});
+    void waitForWindow();
     void closeThroughWindowManager();
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
@@ -178,6 +182,10 @@ void EndToEnd::startProgram(const QStringList& arguments, const QString& working
     program_.setWorkingDirectory(workingDirectory.isEmpty() ? dir_.path() : workingDirectory);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     program_.start(exe_, arguments);
+    waitForWindow();
+}
+
+void EndToEnd::waitForWindow() {
     QVERIFY(program_.waitForStarted());
     const QString pid = QString::number(program_.processId());
     QVERIFY2(waitFor(
@@ -395,9 +403,9 @@ void EndToEnd::startWithAFileWatchesIt() {
                                  .arg(countAtExit_["remaining"].toInt());
     QVERIFY2(labels().contains(previous), qPrintable(labels().join(u'|')));
     // The desktop entry finds this window by its class (StartupWMClass) and shows its icon.
-    QCOMPARE(run(QStringLiteral("xprop"),
-                 {QStringLiteral("-id"), window_, QStringLiteral("WM_CLASS")}),
-             QStringLiteral("WM_CLASS(STRING) = \"fumikazo\", \"fumikazo\""));
+    QCOMPARE(
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), window_, QStringLiteral("WM_CLASS")}),
+        QStringLiteral("WM_CLASS(STRING) = \"fumikazo\", \"fumikazo\""));
     QVERIFY(run(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_ICON")})
                 .startsWith(QStringLiteral("_NET_WM_ICON(CARDINAL) = ")));
@@ -414,6 +422,81 @@ void EndToEnd::startWithAFileWatchesIt() {
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("次作/fmkz.ini"))));
     // log.csv in the folder the program was started from.
     QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("次作/log.csv"))));
+}
+
+void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
+    // An installed program: its folder cannot be written (as /usr/bin), so it keeps fmkz.ini in
+    // $XDG_CONFIG_HOME/fumikazo and log.csv in $XDG_DATA_HOME/fumikazo (here their default under
+    // $HOME), made when it first writes them. Run as an ordinary user, for whom the folder's
+    // permissions hold (root may write anywhere).
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const auto everyone = QFileDevice::Permissions(0x7777);
+    QVERIFY(QFile::setPermissions(root.path(), everyone));
+    const QString bin = root.filePath(QStringLiteral("usr/bin"));
+    const QString home = root.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QFile::setPermissions(home, everyone));
+    const QString installed = bin + QStringLiteral("/fumikazo");
+    QVERIFY(QFile::copy(env("FUMIKAZO_EXE"), installed));
+    QVERIFY(QFile::setPermissions(installed, QFileDevice::Permissions(0x5555)));
+    QVERIFY(QFile::setPermissions(bin, QFileDevice::Permissions(0x5555)));
+    QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("usr")),
+                                  QFileDevice::Permissions(0x5555)));
+    const QString manuscript = home + QStringLiteral("/原稿.txt");
+    {
+        QFile file(manuscript);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 50; ++i)
+            file.write(
+                QStringLiteral(
+                    "　メロスは激怒した。必ず、かの邪智暴虐の王を除かなければならぬと決意した。\n")
+                    .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(manuscript, QFileDevice::Permissions(0x6666)));
+    const QJsonObject count = countWithCli(manuscript);
+    QVERIFY(!count.isEmpty());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                             "DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"})
+        environment.remove(QString::fromLatin1(name));
+    program_.setProcessEnvironment(environment);
+    program_.setWorkingDirectory(home);
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (::geteuid() == 0)
+        program_.start(QStringLiteral("setpriv"),
+                       {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), QStringLiteral("--"), installed,
+                        manuscript});
+    else
+        program_.start(installed, {manuscript});
+    waitForWindow();
+    const QRegularExpression counting(
+        QStringLiteral("^原稿\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString title = waitForTitle(counting, 5000);
+    QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    closeThroughWindowManager();
+
+    const auto ini = readIni(home + QStringLiteral("/.config/fumikazo/fmkz.ini"));
+    QCOMPARE(ini.size(), 78);
+    QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
+    QFile log(home + QStringLiteral("/.local/share/fumikazo/log.csv"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList records =
+        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
+             qPrintable(records.first()));
+    // Nothing beside the program or in the folder it was started from.
+    QVERIFY(!QFile::exists(bin + QStringLiteral("/fmkz.ini")));
+    QVERIFY(!QFile::exists(home + QStringLiteral("/log.csv")));
+    QVERIFY(!QFile::exists(home + QStringLiteral("/fmkz.ini")));
+    QFile::setPermissions(root.filePath(QStringLiteral("usr")), everyone);
+    QFile::setPermissions(bin, everyone);
 }
 
 void EndToEnd::cleanupTestCase() {
