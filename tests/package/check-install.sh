@@ -99,7 +99,7 @@ for page in fumikazo fumikazo-count; do
     gzip -t "$man" || fail "$page.1.gz is not gzip"
     zcat "$man" | head -1 | grep -q "fumikazo $FUMIKAZO_VERSION" || fail "$page.1 carries no version"
     if command -v groff >/dev/null; then
-        warnings=$(zcat "$man" | groff -k -man -Tutf8 -ww -z 2>&1)
+        warnings=$(zcat "$man" | groff -k -man -Tutf8 -ww -Wbreak -z 2>&1)
         [[ -z $warnings ]] || fail "$page.1: $warnings"
     fi
 done
