@@ -134,6 +134,12 @@ int main(int argc, char** argv) {
                             corpus + QStringLiteral("/gingatetsudo.utf16le.txt"),
                             corpus + QStringLiteral("/ooka_seidan.sjis.txt"), generated};
     for (const QString& path : files) {
+        if (!QFileInfo(path).isFile()) {
+            std::fprintf(stderr,
+                         "%s not found (../shared/corpus is not beside this checkout): skipped\n",
+                         qPrintable(path));
+            continue;
+        }
         const std::string name = QFileInfo(path).fileName().toStdString();
         benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path)
             ->Unit(benchmark::kMicrosecond);

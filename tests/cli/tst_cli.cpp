@@ -2,6 +2,7 @@
 // the exit status.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -35,8 +36,15 @@ Run run(const QStringList& arguments, const QByteArray& input = {},
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// A real manuscript that the tests carry (tests/manuscripts).
+QString manuscript(const char* name) {
+    return QStringLiteral(FUMIKAZO_MANUSCRIPTS "/") + QLatin1String(name);
+}
+
+// A novel of the corpus beside the checkout (../shared/corpus); empty when it is absent.
 QString corpus(const char* name) {
-    return QStringLiteral(FUMIKAZO_CORPUS "/") + QLatin1String(name);
+    const QString path = QStringLiteral(FUMIKAZO_CORPUS "/") + QLatin1String(name);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 } // namespace
@@ -157,25 +165,50 @@ void TestCli::jsonOutput() {
 }
 
 void TestCli::jsonCountsTheCorpus() {
-    const QStringList files{corpus("rashomon.sjis.txt"),        corpus("rashomon.utf8bom.txt"),
-                            corpus("hashire_merosu.sjis.txt"),  corpus("gingatetsudo.sjis.txt"),
-                            corpus("gingatetsudo.utf16le.txt"), corpus("kokoro.sjis.txt"),
-                            corpus("kokoro.utf8.txt"),          corpus("wagahai.sjis.txt"),
-                            corpus("ooka_seidan.sjis.txt")};
+    // The manuscripts carried by the tests, then the corpus novels that are there.
+    struct Expected {
+        QString file;
+        const char* name;
+        int characters;
+        int lines;
+    };
+    const QList<Expected> all{
+        {manuscript("rashomon.sjis.txt"), "rashomon.sjis.txt", 6370, 189},
+        {manuscript("hashire_merosu.sjis.txt"), "hashire_merosu.sjis.txt", 10321, 301},
+        {corpus("rashomon.utf8bom.txt"), "rashomon.utf8bom.txt", 6370, 189},
+        {corpus("gingatetsudo.sjis.txt"), "gingatetsudo.sjis.txt", 43540, 1320},
+        {corpus("gingatetsudo.utf16le.txt"), "gingatetsudo.utf16le.txt", 43540, 1320},
+        {corpus("kokoro.sjis.txt"), "kokoro.sjis.txt", 163835, 4791},
+        {corpus("kokoro.utf8.txt"), "kokoro.utf8.txt", 163835, 4791},
+        {corpus("wagahai.sjis.txt"), "wagahai.sjis.txt", 325269, 8959},
+        {corpus("ooka_seidan.sjis.txt"), "ooka_seidan.sjis.txt", 659458, 17152}};
+    QList<Expected> present;
+    QStringList files, missing;
+    for (const Expected& e : all) {
+        if (e.file.isEmpty()) {
+            missing << QLatin1String(e.name);
+        } else {
+            present << e;
+            files << e.file;
+        }
+    }
     const Run result = run(QStringList{"--json"} + files);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
     const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), files.size());
-    const QList<int> characters{6370, 6370, 10321, 43540, 43540, 163835, 163835, 325269, 659458};
-    const QList<int> manuscriptLines{189, 189, 301, 1320, 1320, 4791, 4791, 8959, 17152};
     for (int i = 0; i < lines.size(); ++i) {
         const QJsonObject object = QJsonDocument::fromJson(lines.at(i).toUtf8()).object();
         QCOMPARE(object.value("file").toString(), files.at(i));
-        QCOMPARE(object.value("characters").toInt(), characters.at(i));
-        QCOMPARE(object.value("lines").toInt(), manuscriptLines.at(i));
-        QCOMPARE(object.value("pages").toInt(), manuscriptLines.at(i) / 34);
-        QCOMPARE(object.value("remaining").toInt(), manuscriptLines.at(i) % 34);
+        QCOMPARE(object.value("characters").toInt(), present.at(i).characters);
+        QCOMPARE(object.value("lines").toInt(), present.at(i).lines);
+        QCOMPARE(object.value("pages").toInt(), present.at(i).lines / 34);
+        QCOMPARE(object.value("remaining").toInt(), present.at(i).lines % 34);
+    }
+    if (!missing.isEmpty()) {
+        QSKIP(qPrintable(QStringLiteral("%1 not found: ../shared/corpus is not beside this "
+                                        "checkout, only the carried manuscripts were counted")
+                             .arg(missing.join(QStringLiteral(", ")))));
     }
 }
 
@@ -233,7 +266,7 @@ void TestCli::failingFileDoesNotStopTheOthers() {
 
 void TestCli::badUsage_data() {
     QTest::addColumn<QStringList>("arguments");
-    const QString file = QStringLiteral(FUMIKAZO_CORPUS "/rashomon.sjis.txt");
+    const QString file = manuscript("rashomon.sjis.txt");
     QTest::newRow("unknown option") << QStringList{"--pages", file};
     QTest::newRow("unknown short option") << QStringList{"-x", file};
     QTest::newRow("no file") << QStringList{"--json"};

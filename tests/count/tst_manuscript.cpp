@@ -193,6 +193,7 @@ void TestCount::removeRubyMatchesThePattern() {
 
 void TestCount::splitWithRubyMatchesLineByLine_data() {
     QTest::addColumn<QString>("text");
+    // A corpus novel that is not there gives a null text.
     QTest::newRow("reading across a break stays") << QStringLiteral("《あ\r\n》い《う》\n《\n》");
     QTest::newRow("open right before a break") << QStringLiteral("漢《\r\nか》な");
     QTest::newRow("open before U+0000") << QString::fromUtf16(u"漢《\0か》", 5);
@@ -200,11 +201,17 @@ void TestCount::splitWithRubyMatchesLineByLine_data() {
     QTest::newRow("long line with readings past the first block")
         << QStringLiteral("あいうえおかきくけこさしすせそ｜漢字《かんじ》たちつてと《》な《に》")
                .repeated(20);
-    for (const char* name : {"rashomon.sjis.txt", "gingatetsudo.sjis.txt", "kokoro.utf8.txt"}) {
-        QFile file(QStringLiteral(FUMIKAZO_CORPUS "/") + QLatin1String(name));
+    const auto decodedFile = [](const QString& path) {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            qFatal("missing corpus file %s", name);
-        QTest::newRow(name) << *fumikazo::decodeText(file.readAll());
+            qFatal("cannot read %s", qPrintable(path));
+        return *fumikazo::decodeText(file.readAll());
+    };
+    QTest::newRow("rashomon.sjis.txt")
+        << decodedFile(fumikazo::manuscriptFile(QStringLiteral("rashomon.sjis.txt")));
+    for (const char* name : {"gingatetsudo.sjis.txt", "kokoro.utf8.txt"}) {
+        const QString path = fumikazo::corpusFile(QLatin1String(name));
+        QTest::newRow(name) << (path.isEmpty() ? QString() : decodedFile(path));
     }
 }
 
@@ -212,6 +219,8 @@ void TestCount::splitWithRubyMatchesLineByLine() {
     // Leaving ruby out while splitting gives the lines that splitting, then leaving ruby out of
     // each line, gives; the joined text is those lines without their breaks.
     QFETCH(QString, text);
+    if (text.isNull())
+        QSKIP(qPrintable(fumikazo::corpusMissingText(QLatin1String(QTest::currentDataTag()))));
     const QStringList plain = fumikazo::splitTextLines(text);
     QString joined;
     const QStringList lines = fumikazo::splitTextLines(text, true, joined);

@@ -377,7 +377,7 @@ void TestCount::refreshStartsStopwatchOnce() {
 }
 
 void TestCount::refreshUnchangedFileGivesSameResult() {
-    QFile source(QStringLiteral(FUMIKAZO_CORPUS "/rashomon.sjis.txt"));
+    QFile source(manuscriptFile(QStringLiteral("rashomon.sjis.txt")));
     QVERIFY(source.open(QIODevice::ReadOnly));
     RefreshFixture f;
     f.write(source.readAll());
@@ -518,34 +518,48 @@ void TestCount::startupRead() {
 }
 
 void TestCount::countCorpus_data() {
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("encoding");
     QTest::addColumn<qint64>("characters");
     QTest::addColumn<int>("lines");
     // Counted at 42x34 with ruby left out; the same work in another encoding counts the same.
+    // The first two are carried by the tests, the others are read from the corpus when present.
     const int sj = int(Encoding::Cp932);
-    QTest::newRow("rashomon shift_jis") << "rashomon.sjis.txt" << sj << qint64(6370) << 189;
-    QTest::newRow("rashomon utf-8 mark")
-        << "rashomon.utf8bom.txt" << int(Encoding::Utf8Bom) << qint64(6370) << 189;
-    QTest::newRow("hashire merosu") << "hashire_merosu.sjis.txt" << sj << qint64(10321) << 301;
+    const auto carried = [](const char* name) { return manuscriptFile(QLatin1String(name)); };
+    const auto corpus = [](const char* name) { return corpusFile(QLatin1String(name)); };
+    QTest::newRow("rashomon shift_jis")
+        << carried("rashomon.sjis.txt") << "rashomon.sjis.txt" << sj << qint64(6370) << 189;
+    QTest::newRow("hashire merosu") << carried("hashire_merosu.sjis.txt")
+                                    << "hashire_merosu.sjis.txt" << sj << qint64(10321) << 301;
+    QTest::newRow("rashomon utf-8 mark") << corpus("rashomon.utf8bom.txt") << "rashomon.utf8bom.txt"
+                                         << int(Encoding::Utf8Bom) << qint64(6370) << 189;
     QTest::newRow("gingatetsudo shift_jis")
-        << "gingatetsudo.sjis.txt" << sj << qint64(43540) << 1320;
+        << corpus("gingatetsudo.sjis.txt") << "gingatetsudo.sjis.txt" << sj << qint64(43540)
+        << 1320;
     QTest::newRow("gingatetsudo utf-16le")
-        << "gingatetsudo.utf16le.txt" << int(Encoding::Utf16LE) << qint64(43540) << 1320;
-    QTest::newRow("kokoro shift_jis") << "kokoro.sjis.txt" << sj << qint64(163835) << 4791;
-    QTest::newRow("kokoro utf-8") << "kokoro.utf8.txt" << int(Encoding::Utf8) << qint64(163835)
-                                  << 4791;
-    QTest::newRow("wagahai") << "wagahai.sjis.txt" << sj << qint64(325269) << 8959;
-    QTest::newRow("ooka seidan") << "ooka_seidan.sjis.txt" << sj << qint64(659458) << 17152;
+        << corpus("gingatetsudo.utf16le.txt") << "gingatetsudo.utf16le.txt"
+        << int(Encoding::Utf16LE) << qint64(43540) << 1320;
+    QTest::newRow("kokoro shift_jis")
+        << corpus("kokoro.sjis.txt") << "kokoro.sjis.txt" << sj << qint64(163835) << 4791;
+    QTest::newRow("kokoro utf-8") << corpus("kokoro.utf8.txt") << "kokoro.utf8.txt"
+                                  << int(Encoding::Utf8) << qint64(163835) << 4791;
+    QTest::newRow("wagahai") << corpus("wagahai.sjis.txt") << "wagahai.sjis.txt" << sj
+                             << qint64(325269) << 8959;
+    QTest::newRow("ooka seidan") << corpus("ooka_seidan.sjis.txt") << "ooka_seidan.sjis.txt" << sj
+                                 << qint64(659458) << 17152;
 }
 
 void TestCount::countCorpus() {
+    QFETCH(QString, path);
     QFETCH(QString, file);
     QFETCH(int, encoding);
     QFETCH(qint64, characters);
     QFETCH(int, lines);
+    if (path.isEmpty())
+        QSKIP(qPrintable(corpusMissingText(file)));
     ManuscriptState state;
-    state.FileName1 = QStringLiteral(FUMIKAZO_CORPUS "/") + file;
+    state.FileName1 = path;
     RefreshInputs in;
     in.locale = QLocale(QLocale::Japanese, QLocale::Japan);
     const RefreshOutcome outcome = refreshManuscript(state, in);

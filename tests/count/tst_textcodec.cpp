@@ -173,15 +173,22 @@ void TestCount::utf8RandomTextsRoundTrip() {
 
 void TestCount::cp932TableMatchesIcu_data() {
     QTest::addColumn<QString>("file");
-    const QStringList files = QDir(QStringLiteral(FUMIKAZO_CORPUS))
-                                  .entryList({QStringLiteral("*.sjis.txt")}, QDir::Files);
-    QVERIFY(!files.isEmpty());
-    for (const QString& name : files)
-        QTest::newRow(qPrintable(name)) << QDir(QStringLiteral(FUMIKAZO_CORPUS)).filePath(name);
+    QTest::addColumn<QString>("name");
+    // The manuscripts the tests carry, then the Shift_JIS novels of the corpus when it is there.
+    for (const char* name : {"rashomon.sjis.txt", "hashire_merosu.sjis.txt"})
+        QTest::addRow("%s", name) << manuscriptFile(QLatin1String(name)) << QString();
+    for (const char* name :
+         {"gingatetsudo.sjis.txt", "kokoro.sjis.txt", "wagahai.sjis.txt", "ooka_seidan.sjis.txt"}) {
+        QTest::addRow("corpus %s", name)
+            << corpusFile(QLatin1String(name)) << QString::fromLatin1(name);
+    }
 }
 
 void TestCount::cp932TableMatchesIcu() {
     QFETCH(QString, file);
+    QFETCH(QString, name);
+    if (file.isEmpty())
+        QSKIP(qPrintable(corpusMissingText(name)));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

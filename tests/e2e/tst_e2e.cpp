@@ -143,7 +143,7 @@ void EndToEnd::initTestCase() {
     QDir(dir_.path()).mkdir(QStringLiteral("原稿"));
     manuscript_ = dir_.filePath(QStringLiteral("原稿/走れメロス.txt"));
     QVERIFY(
-        QFile::copy(env("CORPUS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
+        QFile::copy(env("MANUSCRIPTS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
     QVERIFY(QFile::setPermissions(manuscript_, QFile::ReadOwner | QFile::WriteOwner));
     // Start the accessibility bus before the program, so that the program finds it.
     run(QStringLiteral("/usr/bin/python3"), {env("E2E_LABELS"), QStringLiteral("0")});
