@@ -340,4 +340,26 @@ std::optional<QString> decodeText(QByteArrayView bytes, Encoding* encoding) {
     return text;
 }
 
+QByteArray encodeUtf8(QStringView text) {
+    const auto lone = [&text](qsizetype i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate())
+            return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+        if (c.isLowSurrogate())
+            return i == 0 || !text[i - 1].isHighSurrogate();
+        return false;
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !lone(first))
+        ++first;
+    if (first == text.size())
+        return text.toUtf8();
+    QString mended = text.toString();
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (lone(i))
+            mended[i] = QChar(kReplacement);
+    }
+    return mended.toUtf8();
+}
+
 } // namespace fumikazo

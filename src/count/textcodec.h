@@ -4,8 +4,10 @@
 // UTF-16 in either byte order, and code page 932 (Windows-31J, ICU's "windows-31j" mapping) in
 // which bytes the code page does not define become U+FFFD and never make the decoding fail.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -54,5 +56,10 @@ enum class Encoding {
 // False when the decoding fails; `text` is then unspecified.
 [[nodiscard]] bool decodeTextInto(QByteArrayView bytes, QString& text,
                                   Encoding* encoding = nullptr);
+
+// UTF-8 for writing a file: a lone surrogate half, which UTF-8 cannot hold, is written as U+FFFD
+// (the replacement character) rather than as the "?" of QString::toUtf8, which would read back
+// as an ordinary character with a meaning of its own.
+[[nodiscard]] QByteArray encodeUtf8(QStringView text);
 
 } // namespace fumikazo

@@ -222,7 +222,7 @@ QString ProfileFile::toText() const {
 }
 
 QByteArray ProfileFile::toBytes() const {
-    return toText().toUtf8();
+    return encodeUtf8(toText());
 }
 
 ProfileLoad loadProfileFile(const QString& path) {

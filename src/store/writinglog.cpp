@@ -2,6 +2,8 @@
 
 #include "store/writinglog.h"
 
+#include "textcodec.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QTime>
@@ -114,7 +116,7 @@ StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry, const
     if (fd < 0)
         return errorFor(errno);
     if (!entry.fileName.isEmpty()) {
-        const QByteArray record = (logRecordText(entry, locale) + QStringLiteral("\r\n")).toUtf8();
+        const QByteArray record = encodeUtf8(logRecordText(entry, locale) + QStringLiteral("\r\n"));
         qsizetype done = 0;
         while (done < record.size()) {
             const ssize_t n =

@@ -483,6 +483,46 @@ void TestStore::windowsFilesAreReadAndRewrittenAsUtf8() {
         QCOMPARE(again.read(key), load.read(key));
 }
 
+void TestStore::loneSurrogateSavedAsReplacement_data() {
+    QTest::addColumn<QString>("kmoji");
+    QTest::addColumn<QString>("saved");
+    const QString high(QChar(0xD842));
+    const QString low(QChar(0xDFB7));
+    const QString fffd(QChar(QChar::ReplacementCharacter));
+    const QString ten = QStringLiteral("、");
+    const QString maru = QStringLiteral("。");
+    QTest::newRow("high half at the end") << ten + high << ten + fffd;
+    QTest::newRow("low half alone") << ten + low + maru << ten + fffd + maru;
+    QTest::newRow("two high halves") << high + high + low << fffd + high + low;
+    QTest::newRow("whole pair kept") << QStringLiteral("𠮷。") << QStringLiteral("𠮷。");
+}
+
+void TestStore::loneSurrogateSavedAsReplacement() {
+    // A UTF-16 file from Windows can hold half a surrogate pair, which UTF-8 cannot: it is saved as
+    // U+FFFD, never as "?", which would load as an ordinary kinsoku character next time.
+    QFETCH(QString, kmoji);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("[YFileName]\r\nFileName1=\"/原稿/%1.txt\"\r\n"
+                                        "[kinsoku]\r\nkmoji=\"%1\"\r\n")
+                             .arg(kmoji);
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    const QString path = settingsFileWith(dir, bytes);
+    const SettingsLoad load(path);
+    QCOMPARE(load.read(SettingKey::Kmoji).value.text, kmoji);
+
+    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    const QByteArray written = readBytes(path);
+    QVERIFY(!written.contains('?'));
+    const SettingsLoad again(path);
+    QCOMPARE(again.read(SettingKey::Kmoji).value.text, saved);
+    QCOMPARE(again.fileName1(), QStringLiteral("/原稿/%1.txt").arg(saved));
+}
+
 void TestStore::truncatedFileIsCompletedBySave() {
     QTemporaryDir dir;
     const QByteArray whole = readBytes(storeFixture(QStringLiteral("first-save.ini")));

@@ -58,6 +58,8 @@ private slots:
     void junkFileLoadsAndKeepsItsLines();
     void windowsFilesAreReadAndRewrittenAsUtf8_data();
     void windowsFilesAreReadAndRewrittenAsUtf8();
+    void loneSurrogateSavedAsReplacement_data();
+    void loneSurrogateSavedAsReplacement();
     void truncatedFileIsCompletedBySave();
     void binaryFileNeverBreaksLoadOrSave();
     void saveFailures_data();
@@ -71,6 +73,7 @@ private slots:
     void logRecord();
     void logAppendCreatesAndAppends();
     void logWithoutFileNameOnlyCreates();
+    void logLoneSurrogateWrittenAsReplacement();
     void logResolvedAgainstCurrentDirectory();
     void logFailures_data();
     void logFailures();

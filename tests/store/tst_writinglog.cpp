@@ -133,6 +133,19 @@ void TestStore::logWithoutFileNameOnlyCreates() {
     QCOMPARE(readBytes(path), earlier);
 }
 
+void TestStore::logLoneSurrogateWrittenAsReplacement() {
+    // A file name holding half a surrogate pair (from a UTF-16 settings file) is logged with
+    // U+FFFD.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.csv"));
+    LogEntry entry = exampleEntry();
+    entry.fileName = QStringLiteral("原稿%1.txt").arg(QChar(0xD842));
+    QVERIFY(appendLogRecord(path, entry, kJapanese).ok());
+    QCOMPARE(QString::fromUtf8(readBytes(path)),
+             QStringLiteral(
+                 "2016/07/18 9:05:03,2016/07/18 11:21:40,02:16:29,原稿\uFFFD.txt,25枚 12行\r\n"));
+}
+
 void TestStore::logResolvedAgainstCurrentDirectory() {
     QTemporaryDir dir;
     const QString oldCurrent = QDir::currentPath();
