@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Idle cost of the window (a benchmark, not a test): the CPU share of one core and the resident
+# memory of the real program watching an unchanged manuscript, for rashomon, ooka_seidan (from
+# ../shared/corpus, skipped when it is absent) and a generated 10 MB manuscript, under Xvfb with
+# openbox. Usage: bash bench/idle.sh [SECONDS]   (default 60 seconds per manuscript)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+bash scripts/install-deps.sh --test
+if [[ ! -x build/src/app/fumikazo ]]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+    cmake --build build -j2 --target fumikazo
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+manuscripts=(tests/manuscripts/rashomon.sjis.txt)
+if [[ -f ../shared/corpus/ooka_seidan.sjis.txt ]]; then
+    manuscripts+=(../shared/corpus/ooka_seidan.sjis.txt)
+else
+    echo "../shared/corpus is not beside this checkout: ooka_seidan skipped" >&2
+fi
+# 10 MB of UTF-8 paragraphs: kanji and kana with punctuation, ruby, half-width text, blank lines.
+python3 - "$work/generated-10MB.utf8.txt" <<'PY'
+import random, sys
+pieces = ["吾輩は猫である。", "名前はまだ無い。", "どこで生れたかとんと見当がつかぬ、", "「何でも薄暗い」",
+          "｜書生《しょせい》という", "人間中で一番獰悪な種族", "ABC 123 ", "ｶﾀｶﾅ", "……", "　"]
+rng, out, size = random.Random(10), [], 0
+while size < 10_000_000:
+    line = "　" + "".join(rng.choice(pieces) for _ in range(rng.randint(1, 39)))
+    line += "\r\n\r\n" if rng.randrange(8) == 0 else "\r\n"
+    data = line.encode("utf-8")
+    out.append(data)
+    size += len(data)
+open(sys.argv[1], "wb").write(b"".join(out))
+PY
+manuscripts+=("$work/generated-10MB.utf8.txt")
+bash tests/e2e/xsession.sh python3 bench/idle.py build/src/app/fumikazo "$seconds" "${manuscripts[@]}"
