@@ -86,7 +86,8 @@ QString logDateTimeText(const QDateTime& dateTime, const QLocale& locale) {
 }
 
 QString csvField(const QString& field) {
-    if (!field.contains(u',') && !field.contains(u'"'))
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') &&
+        !field.contains(u'\r'))
         return field;
     QString escaped = field;
     escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));

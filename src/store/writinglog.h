@@ -1,7 +1,7 @@
 #pragma once
 // The writing log log.csv: one record per run, appended at exit when logging is on. Five fields
 // joined by ",": start, end, stopwatch, file name, pages; each line ends in CR LF; UTF-8 without a
-// mark; a field holding a comma or a double quote is quoted (double quotes doubled), every other
+// mark; a field holding a comma, a double quote or a line break is quoted (double quotes doubled), every other
 // field is written as it is. Dates and times use the locale passed in (short date, a space, long
 // time; the date alone at exactly midnight).
 //
@@ -46,7 +46,7 @@ struct LogEntry {
 // time is exactly 00:00:00.000.
 [[nodiscard]] QString logDateTimeText(const QDateTime& dateTime, const QLocale& locale);
 
-// One field as written: quoted when it holds a comma or a double quote.
+// One field as written: quoted when it holds a comma, a double quote or a line break.
 [[nodiscard]] QString csvField(const QString& field);
 
 // The record's line without its CR LF.

@@ -15,6 +15,16 @@ inline const QString kNoWatchedFileMessage =
 inline const QString kForgetMessageLine1 = QStringLiteral("本ソフトウェアを一度終了致します。");
 inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち上げ直してください。");
 
+// A dropped file whose name holds a line break is not watched: the settings file keeps one name
+// per line and could not give it back. The message names the file.
+[[nodiscard]] QString lineBreakNameMessage(const QString& fileName);
+// Whether a file name holds a line break (CR or LF).
+[[nodiscard]] bool hasLineBreak(const QString& fileName);
+
+// The action a file drop is taken with: a copy when the source offers one, else a link, never a
+// move (no file manager is ever told to move or delete the writer's file). IgnoreAction: refuse.
+[[nodiscard]] Qt::DropAction fileDropAction(Qt::DropActions offered);
+
 // The forget command's message: its two lines as one text.
 [[nodiscard]] QString forgetMessage();
 

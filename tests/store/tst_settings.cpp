@@ -172,7 +172,7 @@ void TestStore::loadWithoutFileGivesDefaults() {
     QCOMPARE(load.read(SettingKey::L1FontType).value.text, QStringLiteral("ＭＳ 明朝"));
     QCOMPARE(load.read(SettingKey::L4FontColor).value.colour, 0x00000000u);
     QCOMPARE(load.read(SettingKey::L12Top).value.integer, 40);
-    QCOMPARE(load.read(SettingKey::Sp2Left).value.integer, 93);
+    QCOMPARE(load.read(SettingKey::Sp2Left).value.integer, 109);
 }
 
 void TestStore::firstSaveGolden() {

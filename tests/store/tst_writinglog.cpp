@@ -85,6 +85,12 @@ void TestStore::logRecord_data() {
         << quote
         << QStringLiteral(
                "2016/07/18 9:05:03,2016/07/18 11:21:40,02:16:29,\"\"\"仮\"\"題.txt\",25枚 12行");
+    LogEntry lineBreak = exampleEntry();
+    lineBreak.fileName = QStringLiteral("第1章\n改稿.txt");
+    QTest::newRow("line break in the file name is quoted")
+        << lineBreak
+        << QStringLiteral(
+               "2016/07/18 9:05:03,2016/07/18 11:21:40,02:16:29,\"第1章\n改稿.txt\",25枚 12行");
     LogEntry odd = exampleEntry();
     odd.fileName = QStringLiteral("it's; a name.txt");
     QTest::newRow("apostrophe and semicolon are not quoted")
