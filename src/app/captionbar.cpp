@@ -204,20 +204,13 @@ void CaptionBar::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint global = event->globalPosition().toPoint();
-    if (movingByHand_) {
-        window()->move(windowAtPress_ + global - pressGlobal_);
-        return;
-    }
     // The move starts only once the pointer really moves, so that a double click stays a
-    // double click of ours and is never taken by the window manager.
-    if ((global - pressGlobal_).manhattanLength() < QApplication::startDragDistance())
+    // double click of ours and is never taken by the window manager. From then on the window
+    // keeps the offset it had to the pointer at the press, so it follows the pointer exactly.
+    if (!movingByHand_ &&
+        (global - pressGlobal_).manhattanLength() < QApplication::startDragDistance())
         return;
-    QWindow* handle = window()->windowHandle();
-    if (handle && handle->startSystemMove()) {
-        pressed_ = false;
-        return;
-    }
-    movingByHand_ = true; // a platform without window-manager moves
+    movingByHand_ = true;
     window()->move(windowAtPress_ + global - pressGlobal_);
 }
 

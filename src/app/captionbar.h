@@ -2,7 +2,7 @@
 // The window's own caption bar. The window has no frame from the window manager, so it draws its
 // caption itself in one of two styles: a thin tool caption with a close button only, or a normal
 // caption with the window's icon and minimize, maximize and close buttons. Dragging the caption
-// moves the window through the window manager; a double click is reported to the window, which
+// moves the window with the pointer; a double click is reported to the window, which
 // decides what it means (the window manager never sees it, so it never maximizes the window).
 
 #include <QColor>
@@ -23,6 +23,15 @@ inline constexpr int kToolCaptionHeight = 17;   // the thin tool caption
 inline constexpr int kNormalCaptionHeight = 22; // the normal caption
 // The band below the window's top in which a double click switches the caption style.
 inline constexpr int kCaptionSwitchBand = kNormalCaptionHeight + 2 * kFrameWidth;
+// The narrowest the window can be made: the caption keeps its buttons and some of its title.
+inline constexpr int kMinimumOuterWidth = 120;
+
+// Whether a left double click at screen height `clickY` on the caption or the frame of a window
+// whose outer top is `outerTop` and outer height `outerHeight` switches the caption style: only
+// within kCaptionSwitchBand of the top, and only when the window is taller than that band.
+[[nodiscard]] constexpr bool switchesCaptionStyle(int outerTop, int outerHeight, int clickY) {
+    return clickY < outerTop + kCaptionSwitchBand && outerHeight > kCaptionSwitchBand;
+}
 
 class CaptionBar : public QWidget {
     Q_OBJECT

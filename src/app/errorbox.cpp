@@ -64,9 +64,10 @@ void openMessageBox(QWidget* parent, const QString& message) {
     openModeless(makeMessageBox(parent, message));
 }
 
-bool RepeatedErrorGate::admit(const QString& message) {
-    if (message == shown_)
+bool RepeatedErrorGate::admit(const QString& fileName, const QString& message) {
+    if (!shown_.isNull() && message == shown_ && fileName == shownFile_)
         return false;
+    shownFile_ = fileName;
     shown_ = message;
     return true;
 }

@@ -27,16 +27,22 @@ void showMessageBox(QWidget* parent, const QString& message);
 void openErrorBox(QWidget* parent, const QString& message);
 void openMessageBox(QWidget* parent, const QString& message);
 
-// A refresh failure that repeats at every tick is shown once: the same message again waits
-// until a refresh has succeeded or the message has changed.
+// A refresh failure that repeats at every tick is shown once: the same message about the same
+// file again waits until a refresh has succeeded, the message has changed or another file is
+// watched (the decoding message does not name the file, so the file is part of the failure).
 class RepeatedErrorGate {
 public:
-    // Whether `message` is to be shown now; records it as shown when so.
-    [[nodiscard]] bool admit(const QString& message);
+    // Whether the failure `message` of the watched `fileName` is to be shown now; records it as
+    // shown when so.
+    [[nodiscard]] bool admit(const QString& fileName, const QString& message);
     // A refresh succeeded: the next failure is shown whatever its message.
-    void succeeded() { shown_.clear(); }
+    void succeeded() {
+        shownFile_.clear();
+        shown_.clear();
+    }
 
 private:
+    QString shownFile_;
     QString shown_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 
+#include "app/windowplacement.h"
 #include "count/refresh.h"
 #include "store/valuetext.h"
 #include "store/writinglog.h"
@@ -18,11 +19,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace fumikazo {
 
@@ -44,9 +47,21 @@ QString titleFor(const QString& caption) {
 }
 
 // The number a spin box shows: its text read as an integer, or 1 when the text is not one (the
-// box may be left empty or hold an unfinished number while the writer types).
+// box may be left empty or hold an unfinished number while the writer types), kept within the
+// box's range: a 0 being typed counts as 1, never as 0.
 int shownValue(const QSpinBox* spin) {
-    return parseProfileInteger(spin->cleanText()).value_or(1);
+    return std::clamp(parseProfileInteger(spin->cleanText()).value_or(1), spin->minimum(),
+                      spin->maximum());
+}
+
+QLineEdit* editOf(const QSpinBox* spin) {
+    return spin->findChild<QLineEdit*>();
+}
+
+// A spin box wide enough to show every number of its range whole in its font, with its arrows:
+// never narrower than the 35 pixels it is designed with.
+int spinEditWidth(const QSpinBox* spin) {
+    return std::max(35, spin->sizeHint().width());
 }
 
 QSpinBox* makeSpinEdit(const QString& name, int value, QWidget* parent) {
@@ -66,6 +81,8 @@ QSpinBox* makeSpinEdit(const QString& name, int value, QWidget* parent) {
     spin->setAcceptDrops(false);
     for (QLineEdit* edit : spin->findChildren<QLineEdit*>())
         edit->setAcceptDrops(false);
+    // The wheel turns a box only once the writer has clicked or tabbed into it (see eventFilter).
+    spin->setFocusPolicy(Qt::StrongFocus);
     return spin;
 }
 
@@ -84,11 +101,25 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     setMouseTracking(true);
     createControls();
     setCaption(kWindowCaption);
+    // Never smaller than the caption, the frame and one line of the client area, whatever the
+    // settings or the writer's dragging ask for.
+    setMinimumSize(kMinimumOuterWidth,
+                   2 * kFrameWidth + kNormalCaptionHeight + fontMetrics().height());
     // Created at (0, 0) with a client area of 343 x 150.
     setGeometry(0, 0, 343 + 2 * kFrameWidth, 150 + kToolCaptionHeight + 2 * kFrameWidth);
     layoutChrome();
     Timer1->start();
     FormCreate();
+    bringOntoScreens();
+}
+
+void Form1::bringOntoScreens() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    setGeometry(placeOnScreens(geometry(), minimumSize(),
+                               kFrameWidth + CaptionBar::heightOf(caption_->captionStyle()),
+                               screens));
 }
 
 Form1::~Form1() {
@@ -130,12 +161,29 @@ void Form1::createControls() {
     Label12 = makeLabel(QStringLiteral("Label12"), QString(), 40, 120);
 
     SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, client_);
-    SpinEdit1->setGeometry(34, 0, 35, 22);
+    SpinEdit1->setGeometry(34, 0, spinEditWidth(SpinEdit1), 22);
     SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, client_);
-    SpinEdit2->setGeometry(93, 0, 35, 22);
+    SpinEdit2->setGeometry(93, 0, spinEditWidth(SpinEdit2), 22);
     setTabOrder(SpinEdit1, SpinEdit2);
-    connect(SpinEdit1, &QSpinBox::textChanged, this, &Form1::SpinEdit1Change);
-    connect(SpinEdit2, &QSpinBox::textChanged, this, &Form1::SpinEdit2Change);
+    // The change event is a change of the text shown: typing (an empty box or a 0 included), the
+    // arrows, a value set by the program. Return over an unchanged number is none. The box
+    // reports typing through its edit and set values through itself (also when nothing changed).
+    const auto raiseOnChange = [this](QSpinBox* spin, void (Form1::*handler)()) {
+        QLineEdit* edit = editOf(spin);
+        auto shown = std::make_shared<QString>(edit->text());
+        const auto check = [this, edit, shown, handler] {
+            if (edit->text() == *shown)
+                return;
+            *shown = edit->text();
+            (this->*handler)();
+        };
+        connect(spin, &QSpinBox::textChanged, this, check);
+        connect(edit, &QLineEdit::textChanged, this, check);
+    };
+    raiseOnChange(SpinEdit1, &Form1::SpinEdit1Change);
+    raiseOnChange(SpinEdit2, &Form1::SpinEdit2Change);
+    for (QSpinBox* spin : {SpinEdit1, SpinEdit2})
+        spin->installEventFilter(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -199,7 +247,7 @@ void Form1::FormCreate() {
     const RefreshOutcome first = loadWatchedFile(state);
     if (first.kind == RefreshOutcome::Kind::Failed) {
         // The refreshes that follow meet the same failure: it is shown once, here.
-        (void)refreshErrors_.admit(first.error);
+        (void)refreshErrors_.admit(state.FileName1, first.error);
         showError(first.error);
         return;
     }
@@ -227,6 +275,9 @@ void Form1::FormDestroy() {
     destroyed_ = true;
     Timer1->stop();
     Timer2->stop();
+    // One last count with the format the boxes show now, which is the format saved: the count
+    // saved as the next run's previous count and logged is always one of the saved format.
+    refreshDisplay(RefreshFailure::Ignore);
     location_.makeFolderFor(location_.settingsFile);
     const StoreResult saved = saveSettings(location_.settingsFile, currentSettings());
     if (!saved.ok()) {
@@ -415,6 +466,10 @@ SettingsValues Form1::currentSettings() const {
 // ---- the live display ----
 
 void Form1::Timer1Timer() {
+    refreshDisplay(RefreshFailure::Show);
+}
+
+void Form1::refreshDisplay(RefreshFailure failure) {
     RefreshInputs in;
     in.charsPerLine = shownValue(SpinEdit1);
     in.linesPerPage = shownValue(SpinEdit2);
@@ -430,7 +485,7 @@ void Form1::Timer1Timer() {
     case RefreshOutcome::Kind::Failed:
         // The box is answered later: this refresh ends now, and the next ones keep following
         // the file while the box is open.
-        if (refreshErrors_.admit(outcome.error))
+        if (failure == RefreshFailure::Show && refreshErrors_.admit(state.FileName1, outcome.error))
             openErrorBox(this, outcome.error);
         return;
     case RefreshOutcome::Kind::Counted:
@@ -472,10 +527,17 @@ void Form1::setCaption(const QString& caption) {
 
 // ---- the watched file ----
 
-void Form1::FilesDropped(const QList<QUrl>& urls) {
+bool Form1::FilesDropped(const QList<QUrl>& urls) {
+    const QString name = droppedFileName(urls);
+    if (hasLineBreak(name)) {
+        // Refused before anything changes; the drop's source is not kept waiting for the box.
+        openErrorBox(this, lineBreakNameMessage(name));
+        return false;
+    }
     // Whatever the drop holds, the file watched so far is forgotten first.
     state.FileName1.clear();
-    state.FileName1 = droppedFileName(urls);
+    state.FileName1 = name;
+    return true;
 }
 
 void Form1::FormDblClick() {
@@ -497,22 +559,35 @@ void Form1::N34Click() {
     close();
 }
 
+namespace {
+
+// Accepts a file drag or drop with a copy or link action; anything else is refused.
+bool acceptFileDrop(QDropEvent* event) {
+    const Qt::DropAction action = fileDropAction(event->possibleActions());
+    if (action == Qt::IgnoreAction || !isFileDrop(event->mimeData()->urls())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (isFileDrop(event->mimeData()->urls()))
-        event->acceptProposedAction();
+    acceptFileDrop(event);
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent* event) {
-    if (isFileDrop(event->mimeData()->urls()))
-        event->acceptProposedAction();
+    acceptFileDrop(event);
 }
 
 void Form1::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!isFileDrop(urls))
+    if (!acceptFileDrop(event))
         return;
-    event->acceptProposedAction();
-    FilesDropped(urls);
+    if (!FilesDropped(event->mimeData()->urls()))
+        event->ignore();
 }
 
 // ---- stacking, translucency, colour ----
@@ -562,8 +637,7 @@ Form1::BorderStyle Form1::borderStyle() const {
 
 void Form1::shutUp(QPoint globalPos) {
     const QRect outer = frameGeometry();
-    const int ch = kCaptionSwitchBand;
-    if (globalPos.y() < outer.top() + ch && outer.height() > ch) {
+    if (switchesCaptionStyle(outer.top(), outer.height(), globalPos.y())) {
         caption_->setCaptionStyle(caption_->captionStyle() == CaptionBar::Style::Tool
                                       ? CaptionBar::Style::Normal
                                       : CaptionBar::Style::Tool);
@@ -577,6 +651,13 @@ void Form1::layoutChrome() {
     caption_->setGeometry(kFrameWidth, kFrameWidth, inner, captionHeight);
     client_->setGeometry(kFrameWidth, kFrameWidth + captionHeight, inner,
                          qMax(0, height() - 2 * kFrameWidth - captionHeight));
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // The shutdown runs here, while the window and its controls are whole and shown (a spin box
+    // still shows what the writer left in it); the destructor only covers a window never closed.
+    QWidget::closeEvent(event);
+    FormDestroy();
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
@@ -600,6 +681,13 @@ void Form1::paintEvent(QPaintEvent*) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel over a spin box that does not have the focus (the writer is in the editor
+    // beside the window) changes nothing.
+    if (event->type() == QEvent::Wheel && (watched == SpinEdit1 || watched == SpinEdit2) &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     // A double click on the client area where no control lies; one over a control (passed on
     // from it) does nothing.
     if (watched == client_ && event->type() == QEvent::MouseButtonDblClick) {

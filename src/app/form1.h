@@ -41,7 +41,8 @@ public:
     explicit Form1(const QString& settingsFile = QString(), QWidget* parent = nullptr);
     // Settings and log where `location` says.
     explicit Form1(const StoreLocation& location, QWidget* parent = nullptr);
-    // Runs FormDestroy (stops the timers, saves the settings, appends the log record).
+    // Runs FormDestroy unless closing the window already has (stops the timers, counts once more,
+    // saves the settings, appends the log record).
     ~Form1() override;
 
     enum class BorderStyle { SizeToolWin, Sizeable };
@@ -97,7 +98,8 @@ public:
     void Timer2Timer();
     void SpinEdit1Change();
     void SpinEdit2Change();
-    void FilesDropped(const QList<QUrl>& urls);
+    // Whether the drop was taken (a name with a line break is refused with a message).
+    bool FilesDropped(const QList<QUrl>& urls);
     void FormDblClick();
     void N16Click();
     void N34Click();
@@ -110,6 +112,7 @@ public:
     void showMessage(const QString& message);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -123,6 +126,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    enum class RefreshFailure { Show, Ignore };
+    void refreshDisplay(RefreshFailure failure);
+    void bringOntoScreens();
     void createControls();
     void layoutChrome();
     [[nodiscard]] Qt::Edges frameEdgesAt(QPoint pos) const;

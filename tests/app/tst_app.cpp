@@ -6,9 +6,11 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/platformchoice.h"
+#include "app/windowplacement.h"
 
 #include <QAction>
 #include <QDir>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -131,6 +133,18 @@ private slots:
     void formatChangeMakesTodayUnmeasurable();
     void refreshFailureShowsOneBoxUntilARefreshSucceeds();
     void errorBoxLeftOpenDoesNotStopTheCount();
+    void spinBoxChangeIsAChangeOfTheShownText_data();
+    void spinBoxChangeIsAChangeOfTheShownText();
+    void emptySpinBoxAtExitSavesAMatchingFormatAndCount();
+    void wheelTurnsOnlyAFocusedSpinBox();
+    void spinBoxesShowEveryValueWhole();
+    void anotherBrokenFileIsAnotherFailure();
+    void storedGeometryComesUpUsable_data();
+    void storedGeometryComesUpUsable();
+    void frameCannotBeDraggedSmallerThanUsable();
+    void dropsAreTakenAsCopyOrLink_data();
+    void dropsAreTakenAsCopyOrLink();
+    void fileNameWithALineBreakIsRefused();
     void dropOfOneFileWatchesIt();
     void dropOfTwoFilesForgetsTheWatchedFile();
     void dropOfAFolderTakesItAsAName();
@@ -138,6 +152,10 @@ private slots:
     void stopwatchStartsAtTheFirstReadAndIsNeverRestarted();
     void captionDoubleClickSwitchesTheBorder_data();
     void captionDoubleClickSwitchesTheBorder();
+    void captionStyleSwitchRule_data();
+    void captionStyleSwitchRule();
+    void placementOnTheScreens_data();
+    void placementOnTheScreens();
     void captionDoubleClickByMouseSwitchesBackAndForth();
     void doubleClickOnTheBackgroundOpensTheFileOrTells();
     void forgetCommandTellsClosesAndSavesAnEmptyName();
@@ -193,9 +211,9 @@ void TestApp::firstStartShowsTheWindowAsCreatedWithDefaults() {
     QCOMPARE(form.Label1->font().family(), QStringLiteral("ＭＳ 明朝"));
     QCOMPARE(form.Label1->font().pointSize(), 20);
     QCOMPARE(form.Label1->pos(), QPoint(8, 25));
-    QCOMPARE(form.Label4->pos(), QPoint(144, 3));
+    QCOMPARE(form.Label4->pos(), QPoint(176, 3));
     QCOMPARE(form.Label11->pos(), QPoint(280, 29));
-    QCOMPARE(form.SpinEdit2->pos(), QPoint(93, 0));
+    QCOMPARE(form.SpinEdit2->pos(), QPoint(109, 0));
     for (DisplayLabel* l : {form.Label6, form.Label7, form.Label8})
         QCOMPARE(l->text(), QStringLiteral("00"));
     QCOMPARE(form.Label9->text(), QStringLiteral(":"));
@@ -450,6 +468,259 @@ void TestApp::errorBoxLeftOpenDoesNotStopTheCount() {
     QVERIFY(form.caption().startsWith(QStringLiteral("a.txtのカウント　")));
 }
 
+void TestApp::spinBoxChangeIsAChangeOfTheShownText_data() {
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<int>("nsokutei");
+    // 100 text lines of 10 full-width characters, 42 x 34 to start with.
+    QTest::newRow("Return in 縦 without a change")
+        << "SpinEdit1" << false << "" << int(Qt::Key_Return) << "2枚 32行" << "総100行" << 0;
+    QTest::newRow("Return in 横 without a change")
+        << "SpinEdit2" << false << "" << int(Qt::Key_Enter) << "2枚 32行" << "総100行" << 0;
+    QTest::newRow("横 cleared: 1 line per page")
+        << "SpinEdit2" << true << "" << int(Qt::Key_Backspace) << "100枚 0行" << "総100行" << 1;
+    QTest::newRow("縦 cleared: 1 character per line")
+        << "SpinEdit1" << true << "" << int(Qt::Key_Backspace) << "29枚 14行" << "総1000行" << 1;
+    QTest::newRow("0 typed in 縦: counted as 1")
+        << "SpinEdit1" << true << "0" << 0 << "29枚 14行" << "総1000行" << 1;
+    QTest::newRow("0 typed in 横: counted as 1")
+        << "SpinEdit2" << true << "0" << 0 << "100枚 0行" << "総100行" << 1;
+    QTest::newRow("arrow key in 縦") << "SpinEdit1" << false << "" << int(Qt::Key_Up) << "2枚 32行"
+                                     << "総100行" << 1;
+    QTest::newRow("20 typed in 横") << "SpinEdit2" << true << "20" << int(Qt::Key_Return)
+                                    << "5枚 0行" << "総100行" << 1;
+}
+
+void TestApp::spinBoxChangeIsAChangeOfTheShownText() {
+    QFETCH(QString, spin);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, pages);
+    QFETCH(QString, lines);
+    QFETCH(int, nsokutei);
+    writeFile(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    auto* box = form.findChild<QSpinBox*>(spin);
+    QVERIFY(box);
+    box->setFocus();
+    if (selectAll)
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (!typed.isEmpty())
+        QTest::keyClicks(box, typed);
+    if (key)
+        QTest::keyClick(box, Qt::Key(key));
+    QTest::qWait(250);
+    QTRY_COMPARE(form.Label12->text(), lines);
+    QTRY_COMPARE(form.Label1->text(), pages);
+    QCOMPARE(form.state.nsokutei, nsokutei);
+    QCOMPARE(form.Label5->text(), nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
+}
+
+void TestApp::emptySpinBoxAtExitSavesAMatchingFormatAndCount() {
+    writeFile(file("a.txt"), hundredLines());
+    auto form = std::make_unique<Form1>(ini());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form->Label1->text(), QStringLiteral("2枚 32行"));
+    form->activateWindow();
+    form->SpinEdit2->setFocus();
+    QTest::keyClick(form->SpinEdit2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->SpinEdit2, Qt::Key_Backspace);
+    QTRY_COMPARE(form->Label1->text(), QStringLiteral("100枚 0行"));
+    form->close();
+    form.reset();
+    const QByteArray saved = readAll(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("rule"), QStringLiteral("yoko")), QStringLiteral("1"));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")),
+             QStringLiteral("100"));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wmaisu")), QStringLiteral("0"));
+    QVERIFY(readAll(file("log.csv")).endsWith(QStringLiteral(",a.txt,100枚 0行\r\n").toUtf8()));
+    // The next start measures against that count in that format.
+    Form1 again(ini());
+    QTRY_COMPARE(again.Label5->text(), QStringLiteral("今日:0枚 0行"));
+    QCOMPARE(again.Label4->text(), QStringLiteral("前回:100枚 0行"));
+}
+
+void TestApp::wheelTurnsOnlyAFocusedSpinBox() {
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto turn = [&form] {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, form.SpinEdit2->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form.SpinEdit2, &wheel);
+    };
+    form.clientArea()->setFocus();
+    QVERIFY(!form.SpinEdit2->hasFocus());
+    turn();
+    QCOMPARE(form.SpinEdit2->value(), 34);
+    QCOMPARE(form.state.nsokutei, 0);
+    QVERIFY(!form.SpinEdit2->hasFocus());
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.SpinEdit2->setFocus();
+    QTRY_VERIFY(form.SpinEdit2->hasFocus());
+    turn();
+    QCOMPARE(form.SpinEdit2->value(), 35);
+    QCOMPARE(form.state.nsokutei, 1);
+}
+
+void TestApp::spinBoxesShowEveryValueWhole() {
+    writeFile(ini(), QByteArray("[compTLWH]\nl1fontsize=30\n"));
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QSpinBox* box : {form.SpinEdit1, form.SpinEdit2}) {
+        auto* edit = box->findChild<QLineEdit*>();
+        for (int value : {1, 77, 400, 888, 1000}) {
+            box->setValue(value);
+            const int needed =
+                edit->fontMetrics().horizontalAdvance(edit->text()) + 4; // the edit's margins
+            QVERIFY2(edit->width() >= needed,
+                     qPrintable(QStringLiteral("%1 in %2: %3 < %4")
+                                    .arg(value)
+                                    .arg(box->objectName())
+                                    .arg(edit->width())
+                                    .arg(needed)));
+        }
+        // The boxes stay as tall as designed.
+        QCOMPARE(box->height(), 22);
+    }
+}
+
+void TestApp::anotherBrokenFileIsAnotherFailure() {
+    const QByteArray broken = QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11);
+    writeFile(file("a.txt"), broken);
+    writeFile(file("b.txt"), broken);
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(boxes.boxes.size(), 1);
+    // The writer drops another file that fails the same way: that is news.
+    form.FilesDropped({QUrl::fromLocalFile(file("b.txt"))});
+    QTRY_COMPARE(boxes.boxes.size(), 2);
+    QTest::qWait(300);
+    QCOMPARE(boxes.boxes.size(), 2);
+    // And back to the first one.
+    form.FilesDropped({QUrl::fromLocalFile(file("a.txt"))});
+    QTRY_COMPARE(boxes.boxes.size(), 3);
+}
+
+void TestApp::storedGeometryComesUpUsable_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QRect>("expected"); // an empty height: the window's minimum height
+    QTest::newRow("height 0") << "top=20\nleft=30\nwidth=363\nheight=0" << QRect(30, 20, 363, 0);
+    QTest::newRow("height -3") << "top=20\nleft=30\nwidth=363\nheight=-3" << QRect(30, 20, 363, 0);
+    QTest::newRow("height 14") << "top=20\nleft=30\nwidth=363\nheight=14" << QRect(30, 20, 363, 0);
+    QTest::newRow("as stored") << "top=20\nleft=30\nwidth=363\nheight=113"
+                               << QRect(30, 20, 363, 113);
+    QTest::newRow("partly off the left edge, caption reachable")
+        << "top=20\nleft=-200\nwidth=363\nheight=113" << QRect(-200, 20, 363, 113);
+}
+
+void TestApp::storedGeometryComesUpUsable() {
+    QFETCH(QString, stored);
+    QFETCH(QRect, expected);
+    writeFile(ini(), ("[fmTLWH]\n" + stored + "\n").toUtf8());
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The caption, the frame and at least one line of the client area.
+    const int usable = 2 * kFrameWidth + kNormalCaptionHeight + form.fontMetrics().height();
+    QVERIFY(form.minimumHeight() >= usable);
+    if (expected.height() == 0)
+        expected.setHeight(form.minimumHeight());
+    QCOMPARE(form.frameGeometry(), expected);
+    QVERIFY(form.clientArea()->height() >= form.fontMetrics().height());
+}
+
+void TestApp::frameCannotBeDraggedSmallerThanUsable() {
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(363, 14);
+    QVERIFY(form.height() >= 2 * kFrameWidth + kNormalCaptionHeight + form.fontMetrics().height());
+    QVERIFY(form.captionBar()->isVisible());
+    QVERIFY(form.captionBar()->height() > 0);
+    form.resize(10, 113);
+    QVERIFY(form.width() >= 100);
+    QVERIFY(form.captionBar()->findChild<QWidget*>(QStringLiteral("CloseButton"))->x() > 0);
+}
+
+void TestApp::dropsAreTakenAsCopyOrLink_data() {
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("copy or move offered: copy") << int(Qt::CopyAction | Qt::MoveAction) << true
+                                                << int(Qt::CopyAction);
+    QTest::newRow("move only: refused") << int(Qt::MoveAction) << false << 0;
+    QTest::newRow("link or move offered: link") << int(Qt::LinkAction | Qt::MoveAction) << true
+                                                << int(Qt::LinkAction);
+    QTest::newRow("everything offered: copy")
+        << int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) << true << int(Qt::CopyAction);
+}
+
+void TestApp::dropsAreTakenAsCopyOrLink() {
+    QFETCH(int, offered);
+    QFETCH(bool, accepted);
+    QFETCH(int, taken);
+    writeFile(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("a.txt"))});
+    const auto actions = Qt::DropActions(offered);
+    const QPoint pos(200, 90);
+    QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.windowHandle(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(int(enter.dropAction()), taken);
+    QDropEvent drop(QPointF(pos), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.windowHandle(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(int(drop.dropAction()), taken);
+    QCOMPARE(form.state.FileName1, accepted ? file("a.txt") : QString());
+}
+
+void TestApp::fileNameWithALineBreakIsRefused() {
+    writeFile(file("a.txt"), hundredLines());
+    const QString broken = file(QStringLiteral("第1章\n改稿.txt"));
+    writeFile(broken, hundredLines());
+    BoxWatcher boxes;
+    auto form = std::make_unique<Form1>(ini());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form->Label1->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(!dropOn(*form, {QUrl::fromLocalFile(broken)}));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("改行")), qPrintable(boxes.boxes[0].text));
+    QVERIFY(boxes.boxes[0].text.contains(broken));
+    // The file watched before stays watched, and the settings file reads back.
+    QCOMPARE(form->state.FileName1, file("a.txt"));
+    form.reset();
+    const SettingsLoad load(ini());
+    QCOMPARE(load.fileName1(), file("a.txt"));
+}
+
 void TestApp::dropOfOneFileWatchesIt() {
     writeFile(file("a.txt"), hundredLines());
     writeFile(file("b.txt"), QByteArray("一\n"));
@@ -553,9 +824,28 @@ void TestApp::captionDoubleClickSwitchesTheBorder_data() {
     QTest::newRow("last pixel inside the band") << 113 << ch - 1 << true;
     QTest::newRow("first pixel below the band") << 113 << ch << false;
     QTest::newRow("on the bottom frame edge") << 113 << 111 << false;
+    QTest::newRow("above the window's top (signed)") << 113 << -5 << true;
+}
+
+void TestApp::captionStyleSwitchRule_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<bool>("switches");
+    // The window cannot be made this small any more; the rule still holds for any height.
+    const int ch = kCaptionSwitchBand;
     QTest::newRow("window exactly as tall as the band") << ch << 8 << false;
     QTest::newRow("window one pixel taller than the band") << ch + 1 << 8 << true;
+    QTest::newRow("last pixel inside the band") << 113 << ch - 1 << true;
+    QTest::newRow("first pixel below the band") << 113 << ch << false;
     QTest::newRow("above the window's top (signed)") << 113 << -5 << true;
+}
+
+void TestApp::captionStyleSwitchRule() {
+    QFETCH(int, height);
+    QFETCH(int, dy);
+    QFETCH(bool, switches);
+    QCOMPARE(switchesCaptionStyle(-40, height, -40 + dy), switches);
+    QCOMPARE(switchesCaptionStyle(200, height, 200 + dy), switches);
 }
 
 void TestApp::captionDoubleClickSwitchesTheBorder() {
@@ -571,6 +861,45 @@ void TestApp::captionDoubleClickSwitchesTheBorder() {
              switches ? Form1::BorderStyle::Sizeable : Form1::BorderStyle::SizeToolWin);
     QCOMPARE(form.frameGeometry(), before);
     QVERIFY(!form.isMaximized());
+}
+
+void TestApp::placementOnTheScreens_data() {
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("placed");
+    const QSize minimum(120, 45);
+    const QRect one(0, 0, 1280, 800);
+    const QList<QRect> two{one, QRect(1280, 0, 1920, 1080)};
+    QTest::newRow("inside the screen") << QRect(10, 20, 363, 113) << QList<QRect>{one}
+                                       << QRect(10, 20, 363, 113);
+    QTest::newRow("no height") << QRect(10, 20, 363, 0) << QList<QRect>{one}
+                               << QRect(10, 20, 363, minimum.height());
+    QTest::newRow("negative size") << QRect(10, 20, -5, -3) << QList<QRect>{one}
+                                   << QRect(10, 20, minimum.width(), minimum.height());
+    QTest::newRow("caption partly off the left edge, still reachable")
+        << QRect(-300, 20, 363, 113) << QList<QRect>{one} << QRect(-300, 20, 363, 113);
+    QTest::newRow("caption off the left edge but a sliver")
+        << QRect(-330, 20, 363, 113) << QList<QRect>{one} << QRect(0, 20, 363, 113);
+    QTest::newRow("caption above the screen") << QRect(100, -20, 363, 113) << QList<QRect>{one}
+                                              << QRect(100, 0, 363, 113);
+    QTest::newRow("below the screen") << QRect(100, 2000, 363, 113) << QList<QRect>{one}
+                                      << QRect(100, 800 - 113, 363, 113);
+    QTest::newRow("on a screen no longer attached")
+        << QRect(2500, 300, 363, 113) << QList<QRect>{one} << QRect(1280 - 363, 300, 363, 113);
+    QTest::newRow("on the second screen") << QRect(2500, 300, 363, 113) << two
+                                          << QRect(2500, 300, 363, 113);
+    QTest::newRow("larger than the screen")
+        << QRect(-50, -50, 3000, 2000) << QList<QRect>{one} << QRect(0, 0, 1280, 800);
+    QTest::newRow("no screens: size only") << QRect(-5000, 20, 363, 0) << QList<QRect>{}
+                                           << QRect(-5000, 20, 363, minimum.height());
+}
+
+void TestApp::placementOnTheScreens() {
+    QFETCH(QRect, stored);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, placed);
+    QCOMPARE(placeOnScreens(stored, QSize(120, 45), kFrameWidth + kToolCaptionHeight, screens),
+             placed);
 }
 
 void TestApp::captionDoubleClickByMouseSwitchesBackAndForth() {

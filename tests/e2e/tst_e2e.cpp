@@ -115,6 +115,8 @@ private slots:
     void secondStartRemembers();
     void startWithAFileWatchesIt();
     void installedProgramKeepsItsFilesInTheUserFolders();
+    void errorBoxLeftOpenWhileTheFileIsRepaired();
+    void startFromAWindowHeightOfZero();
     void cleanupTestCase();
 
 private:
@@ -122,6 +124,8 @@ private:
     void startProgram(const QStringList& arguments = {}, const QString& workingDirectory = {});
     void waitForWindow();
     void closeThroughWindowManager();
+    void setIniValue(const QString& section, const QString& key, const QString& value);
+    QString errorBoxWindow() const;
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
     QStringList buttons() const;
@@ -175,6 +179,10 @@ bool EndToEnd::waitForLabel(const QString& text, int ms) const {
 }
 
 void EndToEnd::startProgram(const QStringList& arguments, const QString& workingDirectory) {
+    if (program_.state() != QProcess::NotRunning) { // left running by a failed test before
+        program_.kill();
+        program_.waitForFinished(3000);
+    }
     // The window's labels are read through the accessibility bus.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -497,6 +505,108 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     QVERIFY(!QFile::exists(home + QStringLiteral("/fmkz.ini")));
     QFile::setPermissions(root.filePath(QStringLiteral("usr")), everyone);
     QFile::setPermissions(bin, everyone);
+}
+
+void EndToEnd::setIniValue(const QString& section, const QString& key, const QString& value) {
+    QFile file(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    file.close();
+    QString current;
+    bool done = false;
+    for (QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'['))
+            current = trimmed;
+        else if (current == u'[' + section + u']' && trimmed.startsWith(key + u'=')) {
+            line = key + u'=' + value + (line.endsWith(u'\r') ? QStringLiteral("\r") : QString());
+            done = true;
+        }
+    }
+    QVERIFY2(done, qPrintable(section + u'/' + key));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join(u'\n').toUtf8());
+}
+
+// The program's error box ("fumikazo", its own window), or empty when none is shown.
+QString EndToEnd::errorBoxWindow() const {
+    const QStringList ids =
+        xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(program_.processId()),
+                 QStringLiteral("--name"),
+                 QStringLiteral("^fumikazo$")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.last();
+}
+
+void EndToEnd::errorBoxLeftOpenWhileTheFileIsRepaired() {
+    // The watched file does not exist yet at start: nothing to read, no box.
+    const QString broken = dir_.filePath(QStringLiteral("原稿/壊れた.txt"));
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"), u'"' + broken + u'"');
+    startProgram();
+    QVERIFY(errorBoxWindow().isEmpty());
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // A UTF-8 mark followed by bytes that are no UTF-8: the error box opens.
+    write(QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11));
+    QString box;
+    QVERIFY2(waitFor([&] { return !(box = errorBoxWindow()).isEmpty(); }, 5000),
+             "no error box");
+    // With the box left open the writer repairs the file: the count follows at once.
+    QByteArray text;
+    for (int i = 0; i < 70; ++i)
+        text += QStringLiteral("あいうえおかきくけこ\n").toUtf8();
+    write(text);
+    QVERIFY2(waitForLabel(QStringLiteral("総70行"), 5000), qPrintable(labels().join(u'|')));
+    QVERIFY(waitForTitle(QRegularExpression(QStringLiteral("^壊れた\\.txtのカウント")), 3000)
+                .startsWith(QStringLiteral("壊れた.txt")));
+    QCOMPARE(errorBoxWindow(), box); // still open, still the one box
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/error-box-open.png")});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(waitFor([&] { return errorBoxWindow().isEmpty(); }, 3000));
+    closeThroughWindowManager();
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QStringLiteral("2"));
+    QCOMPARE(ini.value(QStringLiteral("wlog/wmaisu")), QStringLiteral("2"));
+}
+
+void EndToEnd::startFromAWindowHeightOfZero() {
+    setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("top"), QStringLiteral("100"));
+    setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("left"), QStringLiteral("200"));
+    setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("height"), QStringLiteral("0"));
+    startProgram(); // waits for a visible window
+    QVERIFY(waitFor([&] { return geometryOf(window_).width == 363; }, 3000));
+    const Geometry g = geometryOf(window_);
+    QCOMPARE(g.x, 200);
+    QCOMPARE(g.y, 100);
+    QVERIFY2(g.height >= 40, qPrintable(QString::number(g.height)));
+
+    // Dragging the caption moves the window exactly as far as the pointer.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_, QStringLiteral("150"),
+             QStringLiteral("10")});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) {
+        xdotool({QStringLiteral("mousemove"), QString::number(200 + 150 + 6 * step),
+                 QString::number(100 + 10 + 5 * step)});
+        QThread::msleep(40);
+    }
+    QThread::msleep(200);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY2(waitFor([&] { return geometryOf(window_).x == 260; }, 3000),
+             qPrintable(QString::number(geometryOf(window_).x)));
+    QCOMPARE(geometryOf(window_).y, 150);
+
+    closeThroughWindowManager();
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("fmtlwh/height")), QString::number(g.height));
+    QCOMPARE(ini.value(QStringLiteral("fmtlwh/left")), QStringLiteral("260"));
 }
 
 void EndToEnd::cleanupTestCase() {
