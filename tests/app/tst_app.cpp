@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "app/platformchoice.h"
 #include "app/windowplacement.h"
+#include "store/settings.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,0 +1,126 @@
+// The window's controls as created.
+
+#include "app/form1controls.h"
+
+#include "store/valuetext.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace fumikazo {
+
+QFont faceOfHeight(const QString& face, int pixels) {
+    QFont font(face);
+    font.setPointSizeF(pixels * 72.0 / 96.0);
+    return font;
+}
+
+int shownValue(const QSpinBox* spin) {
+    return std::clamp(parseProfileInteger(spin->cleanText()).value_or(1), spin->minimum(),
+                      spin->maximum());
+}
+
+void onShownTextChange(QSpinBox* spin, QObject* context, std::function<void()> changed) {
+    // The box reports typing through its edit and set values through itself (the latter also
+    // when nothing changed, as after Return), so both are compared with the text shown before.
+    QLineEdit* edit = spin->findChild<QLineEdit*>();
+    auto shown = std::make_shared<QString>(edit->text());
+    const auto check = [edit, shown, changed = std::move(changed)] {
+        if (edit->text() == *shown)
+            return;
+        *shown = edit->text();
+        changed();
+    };
+    QObject::connect(spin, &QSpinBox::textChanged, context, check);
+    QObject::connect(edit, &QLineEdit::textChanged, context, check);
+}
+
+bool WheelNeedsFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// A spin box wide enough to show every number of its range whole in its font, with its arrows:
+// never narrower than the 35 pixels it is designed with.
+int spinEditWidth(const QSpinBox* spin) {
+    return std::max(35, spin->sizeHint().width());
+}
+
+QSpinBox* makeSpinEdit(const QString& name, int value, int left, QWidget* parent) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(1, 1000);
+    spin->setValue(value);
+    spin->setFrame(true);
+    // The spin boxes keep a button-face background whatever the window's colour.
+    spin->setAutoFillBackground(true);
+    QPalette pal = spin->palette();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    pal.setColor(QPalette::Base, face);
+    pal.setColor(QPalette::Window, face);
+    spin->setPalette(pal);
+    // A file dropped on a spin box is a file drop on the window, never text for the box.
+    spin->setAcceptDrops(false);
+    for (QLineEdit* edit : spin->findChildren<QLineEdit*>())
+        edit->setAcceptDrops(false);
+    // The wheel turns a box only once the writer has clicked or tabbed into it.
+    spin->setFocusPolicy(Qt::StrongFocus);
+    spin->installEventFilter(new WheelNeedsFocus(spin));
+    spin->setGeometry(left, 0, spinEditWidth(spin), 22);
+    return spin;
+}
+
+QTimer* makeTimer(const QString& name, QObject* owner) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setInterval(100);
+    return timer;
+}
+
+} // namespace
+
+void Form1Controls::setupControls(QWidget* client, QObject* owner) {
+    const auto makeLabel = [client](const QString& name, const QString& text, int left, int top) {
+        auto* label = new DisplayLabel(name, text, client);
+        label->move(left, top);
+        return label;
+    };
+    Label1 = makeLabel(QStringLiteral("Label1"), kDropInvitation, 8, 28);
+    Label1->setFont(faceOfHeight(QStringLiteral("ＭＳ Ｐ明朝"), 13));
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("縦"), 16, 3);
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("横"), 75, 3);
+    Label4 = makeLabel(QStringLiteral("Label4"), QString(), 144, 3);
+    Label5 = makeLabel(QStringLiteral("Label5"), QString(), 134, 39);
+    Label5->setFont(faceOfHeight(QStringLiteral("游明朝"), 13));
+    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("00"), 280, 3);
+    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("00"), 302, 3);
+    Label8 = makeLabel(QStringLiteral("Label8"), QStringLiteral("00"), 324, 3);
+    Label9 = makeLabel(QStringLiteral("Label9"), QStringLiteral(":"), 295, 3);
+    Label10 = makeLabel(QStringLiteral("Label10"), QStringLiteral(":"), 317, 3);
+    Label11 = makeLabel(QStringLiteral("Label11"), QString(), 16, 112);
+    Label12 = makeLabel(QStringLiteral("Label12"), QString(), 40, 120);
+
+    SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, 34, client);
+    SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, 93, client);
+    QWidget::setTabOrder(SpinEdit1, SpinEdit2);
+
+    Timer1 = makeTimer(QStringLiteral("Timer1"), owner);
+    Timer2 = makeTimer(QStringLiteral("Timer2"), owner);
+}
+
+QString Form1Controls::stopwatchText() const {
+    return Label6->text() + u':' + Label7->text() + u':' + Label8->text();
+}
+
+} // namespace fumikazo

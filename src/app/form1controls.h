@@ -1,0 +1,68 @@
+#pragma once
+// The window's controls as created: twelve self-sizing labels, the two format spin boxes and the
+// two 100 ms timers, each with its designed name as objectName, text, font and position. The
+// window holds them (as Designer forms hold their Ui struct); who reads and writes them is the
+// window's business.
+
+#include "app/displaylabel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QSpinBox;
+class QTimer;
+
+namespace fumikazo {
+
+inline const QString kDropInvitation = QStringLiteral("ここにドラッグ＆ドロップ");
+
+struct Form1Controls {
+    DisplayLabel* Label1 = nullptr;
+    DisplayLabel* Label2 = nullptr;
+    DisplayLabel* Label3 = nullptr;
+    DisplayLabel* Label4 = nullptr;
+    DisplayLabel* Label5 = nullptr;
+    DisplayLabel* Label6 = nullptr;
+    DisplayLabel* Label7 = nullptr;
+    DisplayLabel* Label8 = nullptr;
+    DisplayLabel* Label9 = nullptr;
+    DisplayLabel* Label10 = nullptr;
+    DisplayLabel* Label11 = nullptr;
+    DisplayLabel* Label12 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QSpinBox* SpinEdit2 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    // Creates the labels and spin boxes in `client` and the timers owned by `owner`.
+    void setupControls(QWidget* client, QObject* owner);
+    // Label6 ":" Label7 ":" Label8, the stopwatch as it stands.
+    [[nodiscard]] QString stopwatchText() const;
+};
+
+// A font face with a size given as a character height in pixels at 96 pixels per inch.
+[[nodiscard]] QFont faceOfHeight(const QString& face, int pixels);
+
+// The number a spin box shows: its text read as an integer, or 1 when the text is not one (the
+// box may be left empty or hold an unfinished number while the writer types), kept within the
+// box's range: a 0 being typed counts as 1, never as 0.
+[[nodiscard]] int shownValue(const QSpinBox* spin);
+
+// Calls `changed` whenever the text a spin box shows changes: typing (an empty box or a 0
+// included), the arrows, a value set by the program; Return over an unchanged number is no
+// change. The box's change event.
+void onShownTextChange(QSpinBox* spin, QObject* context, std::function<void()> changed);
+
+// Lets the wheel turn a spin box only while the box has the focus: the wheel over the box of an
+// inactive window (the writer is in the editor beside it) changes nothing.
+class WheelNeedsFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace fumikazo

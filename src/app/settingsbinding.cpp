@@ -1,0 +1,184 @@
+// The settings keys bound to the window's controls.
+
+#include "app/settingsbinding.h"
+
+#include "app/form1.h"
+
+#include <QAction>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace fumikazo {
+
+QWidget* SettingsBinding::control(QStringView name) const {
+    return form_.clientArea()->findChild<QWidget*>(name.toString(), Qt::FindDirectChildrenOnly);
+}
+
+DisplayLabel* SettingsBinding::label(QStringView name) const {
+    return form_.clientArea()->findChild<DisplayLabel*>(name.toString(),
+                                                          Qt::FindDirectChildrenOnly);
+}
+
+void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& value) const {
+    Form1& f = form_;
+    switch (info.target) {
+    case SettingTarget::FileName1:
+        f.state.FileName1 = value.text;
+        break;
+    case SettingTarget::SpinEdit1:
+        f.SpinEdit1->setValue(std::clamp(value.integer, 1, 1000));
+        break;
+    case SettingTarget::SpinEdit2:
+        f.SpinEdit2->setValue(std::clamp(value.integer, 1, 1000));
+        break;
+    case SettingTarget::Kmoji:
+        f.state.kmoji = value.text;
+        break;
+    case SettingTarget::FormColour:
+        f.setFormColour(value.colour);
+        break;
+    case SettingTarget::FormTop:
+        f.move(f.x(), value.integer);
+        break;
+    case SettingTarget::FormLeft:
+        f.move(value.integer, f.y());
+        break;
+    case SettingTarget::FormWidth:
+        f.resize(value.integer, f.height());
+        break;
+    case SettingTarget::FormHeight:
+        f.resize(f.width(), value.integer);
+        break;
+    case SettingTarget::PreviousPage:
+        f.state.wpage = value.integer;
+        break;
+    case SettingTarget::PreviousLines:
+        f.state.wmaisu = value.integer;
+        break;
+    case SettingTarget::N1Checked:
+        f.N1->setChecked(value.flag);
+        break;
+    case SettingTarget::N13Checked:
+        f.N13->setChecked(value.flag);
+        break;
+    case SettingTarget::N12Checked:
+        f.N12->setChecked(value.flag);
+        break;
+    case SettingTarget::N17Checked:
+        f.N17->setChecked(value.flag);
+        break;
+    case SettingTarget::ControlTop:
+        if (QWidget* w = control(info.control))
+            w->move(w->x(), value.integer);
+        break;
+    case SettingTarget::ControlLeft:
+        if (QWidget* w = control(info.control))
+            w->move(value.integer, w->y());
+        break;
+    case SettingTarget::ControlWidth:
+        if (QWidget* w = control(info.control))
+            w->resize(value.integer, w->height());
+        break;
+    case SettingTarget::ControlHeight:
+        if (QWidget* w = control(info.control))
+            w->resize(w->width(), value.integer);
+        break;
+    case SettingTarget::FontSize:
+        if (DisplayLabel* l = label(info.control)) {
+            if (value.integer > 0) {
+                QFont font = l->font();
+                font.setPointSize(value.integer);
+                l->setFont(font);
+            }
+            l->adjustSize();
+        }
+        break;
+    case SettingTarget::FontType:
+        if (DisplayLabel* l = label(info.control)) {
+            // A font ignores an empty face name.
+            if (!value.text.isEmpty()) {
+                QFont font = l->font();
+                font.setFamily(value.text);
+                l->setFont(font);
+            }
+            l->adjustSize();
+        }
+        break;
+    case SettingTarget::FontColour:
+        if (DisplayLabel* l = label(info.control))
+            l->setFontColour(value.colour, colourOf(value.colour, l->palette(),
+                                                    f.palette().color(QPalette::WindowText)));
+        break;
+    }
+}
+
+SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
+    const Form1& f = form_;
+    const auto labelFont = [this, &f, &info]() {
+        const DisplayLabel* l = label(info.control);
+        return l ? l->font() : f.font();
+    };
+    switch (info.target) {
+    case SettingTarget::FileName1:
+        return SettingValue::ofText(f.state.FileName1);
+    case SettingTarget::SpinEdit1:
+        return SettingValue::ofInteger(shownValue(f.SpinEdit1));
+    case SettingTarget::SpinEdit2:
+        return SettingValue::ofInteger(shownValue(f.SpinEdit2));
+    case SettingTarget::Kmoji:
+        return SettingValue::ofText(f.state.kmoji);
+    case SettingTarget::FormColour:
+        return SettingValue::ofColour(f.formColour());
+    case SettingTarget::FormTop:
+        return SettingValue::ofInteger(f.frameGeometry().top());
+    case SettingTarget::FormLeft:
+        return SettingValue::ofInteger(f.frameGeometry().left());
+    case SettingTarget::FormWidth:
+        return SettingValue::ofInteger(f.frameGeometry().width());
+    case SettingTarget::FormHeight:
+        return SettingValue::ofInteger(f.frameGeometry().height());
+    case SettingTarget::PreviousPage:
+        return SettingValue::ofInteger(f.state.page);
+    case SettingTarget::PreviousLines:
+        return SettingValue::ofInteger(f.state.maisu);
+    case SettingTarget::N1Checked:
+        return SettingValue::ofBoolean(f.N1->isChecked());
+    case SettingTarget::N13Checked:
+        return SettingValue::ofBoolean(f.N13->isChecked());
+    case SettingTarget::N12Checked:
+        return SettingValue::ofBoolean(f.N12->isChecked());
+    case SettingTarget::N17Checked:
+        return SettingValue::ofBoolean(f.N17->isChecked());
+    case SettingTarget::ControlTop:
+        return SettingValue::ofInteger(control(info.control)->y());
+    case SettingTarget::ControlLeft:
+        return SettingValue::ofInteger(control(info.control)->x());
+    case SettingTarget::ControlWidth:
+        return SettingValue::ofInteger(control(info.control)->width());
+    case SettingTarget::ControlHeight:
+        return SettingValue::ofInteger(control(info.control)->height());
+    case SettingTarget::FontSize: {
+        const QFont font = labelFont();
+        const int points =
+            font.pointSize() > 0 ? font.pointSize() : qRound(font.pixelSize() * 72.0 / 96.0);
+        return SettingValue::ofInteger(points);
+    }
+    case SettingTarget::FontType:
+        return SettingValue::ofText(labelFont().family());
+    case SettingTarget::FontColour: {
+        const DisplayLabel* l = label(info.control);
+        return SettingValue::ofColour(l ? l->fontColour() : kWindowTextColour);
+    }
+    }
+    return settingDefault(info.id);
+}
+
+SettingsValues SettingsBinding::all() const {
+    SettingsValues values;
+    for (const SettingKey key : settingsSaveOrder())
+        values.set(key, current(settingKeyInfo(key)));
+    return values;
+}
+
+} // namespace fumikazo

@@ -1,0 +1,35 @@
+#pragma once
+// Which control, variable or check mark of the window each of the 78 keys of the settings file
+// reads at start-up and writes at exit. The store layer knows the keys, their kinds and order;
+// this binding knows the window.
+
+#include "store/settings.h"
+
+#include <QStringView>
+
+class QWidget;
+
+namespace fumikazo {
+
+class DisplayLabel;
+class Form1;
+
+class SettingsBinding {
+public:
+    explicit SettingsBinding(Form1& form) : form_(form) {}
+
+    // Applies a value read at start-up to what the key stands for.
+    void apply(const SettingKeyInfo& info, const SettingValue& value) const;
+    // The value the key is saved with now.
+    [[nodiscard]] SettingValue current(const SettingKeyInfo& info) const;
+    // All 78 values, as the save writes them.
+    [[nodiscard]] SettingsValues all() const;
+
+private:
+    [[nodiscard]] QWidget* control(QStringView name) const;
+    [[nodiscard]] DisplayLabel* label(QStringView name) const;
+
+    Form1& form_;
+};
+
+} // namespace fumikazo
