@@ -129,12 +129,14 @@ expect_run 0 "^fumikazo-count $FUMIKAZO_VERSION\$" '^$' "$bin/fumikazo-count" --
 expect_run 0 '^Usage: fumikazo-count' '^$' "$bin/fumikazo-count" --help
 expect_run 2 '^$' 'unknown option --no-such-option' "$bin/fumikazo-count" --no-such-option
 
-# The installed counter counts like the built one: small fixtures always, a novel when present.
-samples=("$FIXTURE_DIR/sjis_crlf.txt" "$FIXTURE_DIR/utf8bom_mixed.txt" "$FIXTURE_DIR/utf16le_crlf_oddbyte.txt")
+# The installed counter counts like the built one: small fixtures and the carried novel always,
+# a longer novel of the corpus when it is there.
+samples=("$FIXTURE_DIR/sjis_crlf.txt" "$FIXTURE_DIR/utf8bom_mixed.txt" "$FIXTURE_DIR/utf16le_crlf_oddbyte.txt"
+         "$MANUSCRIPT_DIR/rashomon.sjis.txt")
 if [[ -d $CORPUS_DIR ]]; then
     samples+=("$CORPUS_DIR/kokoro.sjis.txt")
 else
-    echo "note: $CORPUS_DIR is absent; the installed counter is compared on the small fixtures only"
+    echo "note: $CORPUS_DIR is absent; kokoro.sjis.txt is not compared (the carried novel is)"
 fi
 for sample in "${samples[@]}"; do
     built=$("$FUMIKAZO_COUNT" --json "$sample")
