@@ -2,14 +2,15 @@
 
 #include "linecounter.h"
 
-#include <unicode/ucnv.h>
+#include "widthtable.h"
+
+#include <unicode/uchar.h>
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 
 namespace fumikazo {
 
@@ -20,32 +21,8 @@ struct CellTable {
     std::array<std::uint8_t, 65536> cells{};
 
     CellTable() {
-        UErrorCode error = U_ZERO_ERROR;
-        std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(
-            ucnv_open("windows-31j", &error), &ucnv_close);
-        if (U_FAILURE(error) || !converter)
-            qFatal("ICU has no windows-31j converter: %s", u_errorName(error));
-        // The platform's default conversion: best fit where one is known, else "?". (ICU's own
-        // substitute 0xFC 0xFC would count as full width.)
-        ucnv_setFallback(converter.get(), true);
-        ucnv_setSubstChars(converter.get(), "?", 1, &error);
-        for (int u = 0; u < 65536; ++u) {
-            if (u >= 0xD800 && u <= 0xDFFF) {
-                cells[u] = 1; // a lone half of a surrogate pair becomes "?"
-                continue;
-            }
-            const UChar unit = UChar(u);
-            char bytes[8];
-            error = U_ZERO_ERROR;
-            ucnv_resetFromUnicode(converter.get());
-            const int32_t length =
-                ucnv_fromUChars(converter.get(), bytes, sizeof bytes, &unit, 1, &error);
-            if (U_FAILURE(error))
-                qFatal("windows-31j conversion of U+%04X failed: %s", u, u_errorName(error));
-            cells[u] = CheckString(QByteArrayView(bytes, qMax(length, 0))) ? 1 : 2;
-        }
-        // Best fit on the desktop maps these three to two-byte codes (￠ ￡ ￢).
-        cells[0x00A2] = cells[0x00A3] = cells[0x00AC] = 2;
+        for (int u = 0; u < 65536; ++u)
+            cells[u] = isHalfWidthSlow(char16_t(u)) ? 1 : 2;
     }
 };
 
@@ -66,6 +43,37 @@ bool CheckString(QByteArrayView converted) {
 
 bool CheckSymbole(QStringView ch, QStringView kmoji) {
     return !ch.isEmpty() && kmoji.contains(ch.front());
+}
+
+bool isFullWidthOutsideCp932(char16_t unit) {
+    const UChar32 c = unit;
+    switch (u_charType(c)) {
+    case U_UNASSIGNED:
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+        return false;
+    default:
+        break;
+    }
+    switch (u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH)) {
+    case U_EA_WIDE:
+    case U_EA_FULLWIDTH:
+    case U_EA_AMBIGUOUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isHalfWidthSlow(char16_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return true; // a lone half of a surrogate pair
+    if (detail::bitOf(detail::kCp932Mapped, unit))
+        return !detail::bitOf(detail::kCp932TwoByte, unit);
+    return !isFullWidthOutsideCp932(unit);
 }
 
 bool isHalfWidth(char16_t unit) {

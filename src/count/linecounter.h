@@ -5,7 +5,10 @@
 // the end of the full one instead. A character is one UTF-16 code unit.
 //
 // Widths are counted in whole half-cells (2 for full width, 1 for half width), and the half-width
-// test is one lookup in a 65,536-entry table built once from code page 932.
+// test is one lookup in a 65,536-entry table built once: Windows' best-fit conversion to code page
+// 932 decides for every unit it maps (full width when it writes a two-byte code); a unit it lacks
+// is full-width when it is an assigned, non-combining, non-private character of East Asian Width
+// W, F or A, else half-width; each half of a surrogate pair is half-width.
 
 #include <QByteArrayView>
 #include <QStringList>
@@ -21,10 +24,15 @@ namespace fumikazo {
 // True when `ch` (one character) occurs in the kinsoku set `kmoji`; false for an empty text.
 [[nodiscard]] bool CheckSymbole(QStringView ch, QStringView kmoji);
 
-// True when the UTF-16 code unit takes half a cell. Code page 932 with best-fit fallbacks and
-// "?" for characters it lacks decides; U+00A2, U+00A3 and U+00AC are full-width; each half of a
-// surrogate pair is half-width.
+// True when the UTF-16 code unit takes half a cell (the rule above): one table lookup.
 [[nodiscard]] bool isHalfWidth(char16_t unit);
+
+// The same rule worked out without the table (it builds the table).
+[[nodiscard]] bool isHalfWidthSlow(char16_t unit);
+
+// The rule for a unit that Windows' conversion lacks: true for an assigned, non-combining,
+// non-private character whose East Asian Width is W, F or A.
+[[nodiscard]] bool isFullWidthOutsideCp932(char16_t unit);
 
 // The number of manuscript lines that `Source` fills at `LineCount` characters per line with the
 // kinsoku set `kmoji`. `LineCount` may be 0 or negative: then every character followed by a

@@ -51,6 +51,7 @@ private slots:
     void checkString();
     void halfWidth_data();
     void halfWidth();
+    void halfWidthMatchesWindowsTable();
     void checkSymbole_data();
     void checkSymbole();
     void stringToLines_data();

@@ -3,7 +3,10 @@
 #include "linecounter.h"
 #include "tst_count.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <vector>
 
 namespace fumikazo {
 
@@ -50,11 +53,13 @@ void TestCount::halfWidth_data() {
     QTest::newRow("high surrogate") << 0xD840 << true;
     QTest::newRow("low surrogate") << 0xDC0B << true;
     QTest::newRow("yen sign best fit to a backslash") << 0xA5 << true;
-    QTest::newRow("overline best fit to a tilde") << 0x203E << true;
-    QTest::newRow("e acute lacking in cp932") << 0xE9 << true;
-    QTest::newRow("euro sign lacking in cp932") << 0x20AC << true;
-    QTest::newRow("kanji lacking in cp932") << 0x4E02 << true;
-    QTest::newRow("replacement character") << 0xFFFD << true;
+    QTest::newRow("broken bar best fit to a vertical line") << 0xA6 << true;
+    QTest::newRow("e acute best fit to e") << 0xE9 << true;
+    QTest::newRow("combining acute lacking in cp932") << 0x0301 << true;
+    QTest::newRow("private use lacking in cp932") << 0xF000 << true;
+    QTest::newRow("minus sign of neutral width lacking in cp932") << 0x2212 << true;
+    QTest::newRow("unassigned unit") << 0x0378 << true;
+    QTest::newRow("neutral letter lacking in cp932") << 0x0100 << true;
     QTest::newRow("cent sign") << 0xA2 << false;
     QTest::newRow("pound sign") << 0xA3 << false;
     QTest::newRow("not sign") << 0xAC << false;
@@ -69,15 +74,95 @@ void TestCount::halfWidth_data() {
     QTest::newRow("cyrillic a") << 0x0430 << false;
     QTest::newRow("box drawing") << 0x2500 << false;
     QTest::newRow("circled one (NEC)") << 0x2460 << false;
-    QTest::newRow("broken bar (IBM extension)") << 0xA6 << false;
-    QTest::newRow("wave dash by fallback") << 0x301C << false;
     QTest::newRow("section sign") << 0xA7 << false;
+    QTest::newRow("full-width broken bar (IBM extension)") << 0xFFE4 << false;
+    QTest::newRow("private use mapped to a user-defined code") << 0xE000 << false;
+    // Windows writes these with two-byte codes (best fit).
+    QTest::newRow("hiragana vu") << 0x3094 << false;
+    QTest::newRow("middle dot") << 0xB7 << false;
+    QTest::newRow("left guillemet") << 0xAB << false;
+    QTest::newRow("right guillemet") << 0xBB << false;
+    QTest::newRow("macron") << 0xAF << false;
+    QTest::newRow("micro sign") << 0xB5 << false;
+    QTest::newRow("cedilla") << 0xB8 << false;
+    // Windows writes these as "?"; full width here by their East Asian Width (A or W).
+    QTest::newRow("em dash") << 0x2014 << false;
+    QTest::newRow("double vertical line") << 0x2016 << false;
+    QTest::newRow("overline") << 0x203E << false;
+    QTest::newRow("ambiguous letter a macron") << 0x0101 << false;
+    QTest::newRow("wave dash U+301C") << 0x301C << false;
+    QTest::newRow("euro sign") << 0x20AC << false;
+    QTest::newRow("kanji lacking in cp932") << 0x4E02 << false;
+    QTest::newRow("replacement character") << 0xFFFD << false;
+    QTest::newRow("common kanji lacking in cp932 U+9DD7") << 0x9DD7 << false;
+    QTest::newRow("common kanji lacking in cp932 U+9830") << 0x9830 << false;
+    QTest::newRow("common kanji lacking in cp932 U+525D") << 0x525D << false;
+    QTest::newRow("common kanji lacking in cp932 U+87EC") << 0x87EC << false;
+    QTest::newRow("common kanji lacking in cp932 U+7E6B") << 0x7E6B << false;
+    QTest::newRow("common kanji lacking in cp932 U+6F51") << 0x6F51 << false;
+    QTest::newRow("common kanji lacking in cp932 U+7130") << 0x7130 << false;
+    QTest::newRow("common kanji lacking in cp932 U+9EB5") << 0x9EB5 << false;
 }
 
 void TestCount::halfWidth() {
     QFETCH(int, unit);
     QFETCH(bool, half);
     QCOMPARE(isHalfWidth(char16_t(unit)), half);
+}
+
+// The compiled table against Windows' own table, for every code unit: a unit the table maps is
+// full-width exactly when it is written as a two-byte code; any other unit follows the East Asian
+// Width rule; surrogate halves are half-width.
+void TestCount::halfWidthMatchesWindowsTable() {
+    QFile file(QStringLiteral(FUMIKAZO_DATA "/bestfit932.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        QSKIP("bestfit932.txt is not beside the checkout (../shared/data): table not compared");
+    std::vector<int> codes(65536, -1);
+    bool inTable = false;
+    int entries = 0, expected = -1;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().split(';').front().simplified();
+        const QList<QByteArray> words = line.split(' ');
+        if (line.isEmpty())
+            continue;
+        if (words.front() == "WCTABLE") {
+            inTable = true;
+            expected = words.value(1).toInt();
+            continue;
+        }
+        if (!inTable)
+            continue;
+        if (words.front() == "ENDCODEPAGE")
+            break;
+        QCOMPARE(words.size(), 2);
+        bool okUnit = false, okCode = false;
+        const int unit = words.at(0).toInt(&okUnit, 16);
+        const int code = words.at(1).toInt(&okCode, 16);
+        QVERIFY(okUnit && okCode && unit >= 0 && unit < 65536);
+        codes[unit] = code;
+        ++entries;
+    }
+    QCOMPARE(entries, expected);
+    int mismatches = 0;
+    for (int u = 0; u < 65536; ++u) {
+        const char16_t unit = char16_t(u);
+        bool half;
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            half = true;
+        } else if (codes[u] >= 0) {
+            QByteArray converted;
+            if (codes[u] > 0xFF)
+                converted.append(char(codes[u] >> 8));
+            converted.append(char(codes[u] & 0xFF));
+            half = CheckString(converted);
+        } else {
+            half = !isFullWidthOutsideCp932(unit);
+        }
+        if (isHalfWidth(unit) != half && ++mismatches <= 10)
+            qWarning("U+%04X: %s in the table, %s by the rule", u,
+                     isHalfWidth(unit) ? "half" : "full", half ? "half" : "full");
+    }
+    QCOMPARE(mismatches, 0);
 }
 
 void TestCount::checkSymbole_data() {
