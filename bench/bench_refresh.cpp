@@ -1,6 +1,7 @@
-// Speed of the live count on real novels and on a generated 10 MB manuscript: the whole refresh
-// after the file changed, the refresh over an unchanged file, and two floors: reading the file
-// and decoding its bytes into one text, and the start-up read (read, decode, split into lines).
+// Speed of the live count on real novels, on a generated 10 MB manuscript and on two files of
+// very many short lines (64 MiB of lone CRs, 5 million "a" LF lines): the whole refresh after the
+// file changed, the refresh over an unchanged file, and two floors: reading the file and decoding
+// its bytes into one text, and the start-up read (read and decode).
 
 #include "manuscript.h"
 #include "refresh.h"
@@ -116,23 +117,31 @@ QByteArray generatedManuscript() {
     return bytes;
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString generated = dir.filePath(QStringLiteral("generated-10MB.utf8.txt"));
-    {
-        QFile file(generated);
-        if (!file.open(QIODevice::WriteOnly) || file.write(generatedManuscript()) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(generated));
-            return 1;
-        }
-    }
+    const QString loneCrs = dir.filePath(QStringLiteral("lone-crs-64MiB.txt"));
+    const QString shortLines = dir.filePath(QStringLiteral("a-lf-5M-lines.txt"));
+    if (!writeFile(generated, generatedManuscript()) ||
+        !writeFile(loneCrs, QByteArray(64 * 1024 * 1024, '\r')) ||
+        !writeFile(shortLines, QByteArray("a\n").repeated(5 * 1000 * 1000)))
+        return 1;
     const QString corpus = QStringLiteral(FUMIKAZO_CORPUS);
     const QStringList files{corpus + QStringLiteral("/wagahai.sjis.txt"),
                             corpus + QStringLiteral("/kokoro.utf8.txt"),
                             corpus + QStringLiteral("/gingatetsudo.utf16le.txt"),
-                            corpus + QStringLiteral("/ooka_seidan.sjis.txt"), generated};
+                            corpus + QStringLiteral("/ooka_seidan.sjis.txt"), generated, loneCrs,
+                            shortLines};
     for (const QString& path : files) {
         if (!QFileInfo(path).isFile()) {
             std::fprintf(stderr,

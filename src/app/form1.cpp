@@ -101,7 +101,6 @@ void Form1::createActions() {
 void Form1::FormCreate() {
     state.GetStream.clear();
     state.StringList1.clear();
-    state.StringList2.clear();
     state.t3 = QDateTime::currentDateTime();
     setAcceptDrops(true);
     winId(); // the window's system handle exists from here on

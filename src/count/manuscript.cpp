@@ -6,8 +6,8 @@
 #include "windowmasks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace fumikazo {
 
@@ -31,178 +31,176 @@ qsizetype findRubyClose(const char16_t* data, qsizetype open, qsizetype size) {
     return -1;
 }
 
-// Copies `count` units; may write up to fifteen units past the end of the copy. Most runs
-// between two readings are short: they take two unconditional block copies and no loop.
-void copyRun(char16_t* out, const char16_t* in, qsizetype count, const char16_t* inEnd) {
-#ifdef __SSE2__
-    if (in + ((count + 15) & ~qsizetype(15)) <= inEnd) {
-        const auto copyBlock = [&](qsizetype k) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
-        };
-        copyBlock(0);
-        copyBlock(8);
-        for (qsizetype k = 16; k < count; k += 16) {
-            copyBlock(k);
-            copyBlock(k + 8);
-        }
-        return;
-    }
-#else
-    Q_UNUSED(inEnd);
-#endif
-    std::memmove(out, in, size_t(count) * sizeof(char16_t));
-}
-
 // Bits `from` to 63.
 quint64 bitsFrom(int from) {
     return from < 64 ? ~quint64(0) << from : 0;
 }
 
-// The one pass behind splitTextLines and removeRuby: copies `text` into `joined` without its
-// line breaks (and without ruby when asked), stops at U+0000, and records where each text line
-// ends in `joined`: `lineEnd(start, end)` is called for each text line, with its place in
-// `joined`, as soon as it is complete.
+// The one pass behind splitting, ruby removal and the counts: hands each text line of `text`,
+// without its break and without ruby when asked, to `line(const char16_t* units, qsizetype
+// length)`, in order, and stops at U+0000. A line of which nothing is left out is handed over as
+// a view of `text` itself; a line with ruby left out is put together in one reused buffer. No
+// line is ever stored: the caller keeps what it needs.
 //
-// The text is examined in windows of 64 units that end at the first line end: bit masks say
-// where the readings are (each "《" and the nearest "》" two or more units on, found with bit
-// operations) and where the bars are, and the units left over are copied as whole runs.
-template <typename LineEnd>
-void joinTextLines(QStringView text, bool leaveOutRuby, QString& joined, LineEnd&& lineEnd) {
+// The text is examined in windows of 64 units: bit masks say where the line ends, the readings
+// (each "《" and the nearest "》" two or more units on, found with bit operations) and the bars are,
+// and every line that ends inside a window is taken from the same masks, so a short line costs a
+// few bit operations.
+template <typename Line>
+void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
     const char16_t* const data = text.utf16();
     const qsizetype size = text.size();
-    const char16_t* const dataEnd = data + size;
-    // Runs are copied in blocks of sixteen units: leave room for one more block.
-    joined.resize(size + 16);
-    char16_t* const out = reinterpret_cast<char16_t*>(joined.data());
-    qsizetype o = 0;
-    qsizetype lineStartOut = 0; // where the current text line starts in `out`
-    qsizetype lineStart = 0;    // input position after the last break
-    qsizetype textEnd = size;   // U+0000 or the end
-    bool openFailed = false;    // a "《" of this line has no "》": none after it has one either
-    const auto masksOf = [](const char16_t* units) { return detail::windowMasksHere(units); };
+    std::vector<char16_t> scratch; // the current line, once something of it was left out
+    bool copying = false;
+    qsizetype lineStart = 0;  // input position where the current text line starts
+    bool openFailed = false;  // a "《" of this line has no "》": none after it has one either
+    const auto emitLine = [&](qsizetype end) {
+        if (copying)
+            line(scratch.data(), qsizetype(scratch.size()));
+        else
+            line(data + lineStart, end - lineStart);
+        scratch.clear();
+        copying = false;
+        openFailed = false;
+    };
+    const auto append = [&](qsizetype from, qsizetype to) {
+        scratch.insert(scratch.end(), data + from, data + to);
+    };
     qsizetype base = 0;
     while (base < size) {
         WindowMasks m;
         const qsizetype avail = size - base;
         if (avail >= 64) {
-            m = masksOf(data + base);
+            m = detail::windowMasksHere(data + base);
         } else {
             char16_t tail[64];
             std::fill(std::begin(tail), std::end(tail), u'a');
-            std::copy(data + base, dataEnd, tail);
-            m = masksOf(tail);
+            std::copy(data + base, data + size, tail);
+            m = detail::windowMasksHere(tail);
         }
-        // The units of this window up to the first line end, or to the end of the text.
-        const int firstBreak = m.breaks != 0 ? __builtin_ctzll(m.breaks) : 64;
-        const int limit = int(qMin<qsizetype>(firstBreak, qMin<qsizetype>(avail, 64)));
-        const quint64 inLine = limit < 64 ? (quint64(1) << limit) - 1 : ~quint64(0);
-        quint64 leftOut = 0;
-        qsizetype crossTo = -1; // a reading that goes on past this window ends before this
-        if (leaveOutRuby) {
-            leftOut = m.bar & inLine;
-            quint64 opens = openFailed ? 0 : m.open & inLine;
-            const quint64 closes = m.close & inLine;
-            while (opens != 0) {
-                const int at = __builtin_ctzll(opens);
-                const quint64 after = closes & bitsFrom(at + 2);
-                if (after != 0) {
-                    const int close = __builtin_ctzll(after);
-                    leftOut |= bitsFrom(at) & ~bitsFrom(close + 1);
-                    opens &= bitsFrom(close + 1);
-                    continue;
+        const int windowEnd = int(qMin<qsizetype>(avail, 64));
+        qsizetype next = base + windowEnd; // where the next window starts
+        int pos = 0;
+        while (pos < windowEnd) {
+            // The units of the current line in this window: from `pos` to its end or the window's.
+            const quint64 breaksAhead = m.breaks & bitsFrom(pos);
+            const int limit = qMin(breaksAhead != 0 ? __builtin_ctzll(breaksAhead) : 64, windowEnd);
+            const quint64 inLine = bitsFrom(pos) & ~bitsFrom(limit);
+            quint64 leftOut = 0;
+            qsizetype crossTo = -1; // a reading that goes on past this window ends before this
+            if (leaveOutRuby) {
+                leftOut = m.bar & inLine;
+                quint64 opens = openFailed ? 0 : m.open & inLine;
+                const quint64 closes = m.close & inLine;
+                while (opens != 0) {
+                    const int at = __builtin_ctzll(opens);
+                    const quint64 after = closes & bitsFrom(at + 2);
+                    if (after != 0) {
+                        const int close = __builtin_ctzll(after);
+                        leftOut |= bitsFrom(at) & ~bitsFrom(close + 1);
+                        opens &= bitsFrom(close + 1);
+                        continue;
+                    }
+                    const qsizetype close =
+                        limit < 64 ? -1 : findRubyClose(data, base + at, size);
+                    if (close < 0) {
+                        openFailed = true;
+                    } else {
+                        leftOut |= bitsFrom(at) & inLine;
+                        crossTo = close + 1;
+                    }
+                    break;
                 }
-                const qsizetype close = limit < 64 ? -1 : findRubyClose(data, base + at, size);
-                if (close < 0) {
-                    openFailed = true;
-                } else {
-                    leftOut |= bitsFrom(at);
-                    crossTo = close + 1;
+            }
+            if (leftOut != 0 && !copying) {
+                append(lineStart, base + pos);
+                copying = true;
+            }
+            if (copying) {
+                for (quint64 keep = inLine & ~leftOut; keep != 0;) {
+                    const int start = __builtin_ctzll(keep);
+                    const quint64 gaps = ~keep & bitsFrom(start);
+                    const int end = gaps != 0 ? __builtin_ctzll(gaps) : 64;
+                    append(base + start, base + end);
+                    keep &= bitsFrom(end);
                 }
+            }
+            if (crossTo >= 0) {
+                next = crossTo;
                 break;
             }
+            if (limit == windowEnd)
+                break; // the line goes on in the next window, or the text ends
+            const qsizetype at = base + limit;
+            if (data[at] == 0) {
+                if (at > lineStart)
+                    emitLine(at); // a last line without a break
+                return;
+            }
+            emitLine(at);
+            lineStart = (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2
+                                                                                        : at + 1;
+            if (lineStart - base >= 64) {
+                next = lineStart;
+                break;
+            }
+            pos = int(lineStart - base);
         }
-        quint64 keep = inLine & ~leftOut;
-        while (keep != 0) {
-            const int start = __builtin_ctzll(keep);
-            const quint64 gaps = ~keep & bitsFrom(start);
-            const int end = gaps != 0 ? __builtin_ctzll(gaps) : 64;
-            copyRun(out + o, data + base + start, end - start, dataEnd);
-            o += end - start;
-            keep &= bitsFrom(end);
-        }
-        if (crossTo >= 0) {
-            base = crossTo;
-            continue;
-        }
-        if (limit == 64) {
-            base += 64;
-            continue;
-        }
-        const qsizetype at = base + limit;
-        if (at >= size)
-            break; // the end of the text
-        const char16_t c = data[at];
-        if (c == 0) {
-            textEnd = at;
-            break;
-        }
-        lineEnd(lineStartOut, o);
-        lineStartOut = o;
-        base = (c == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2 : at + 1;
-        lineStart = base;
-        openFailed = false;
+        base = next;
     }
-    if (textEnd > lineStart)
-        lineEnd(lineStartOut, o); // a last line without a break
-    joined.resize(o);
+    if (size > lineStart)
+        emitLine(size); // a last line without a break
 }
 
 } // namespace
 
-void splitTextLinesInto(QStringView text, bool leaveOutRuby, QString& joined, QStringList& lines,
-                        CountWhileSplitting* count) {
-    if (count)
-        count->manuscriptLines = 0;
-    qsizetype n = 0;
-    joinTextLines(text, leaveOutRuby, joined, [&](qsizetype start, qsizetype end) {
-        // Each line is made, and counted, while its units are still in the cache.
-        const QChar* const data = joined.constData();
-        const qsizetype length = end - start;
-        if (n < lines.size() && length > 0) {
-            // A line of the earlier list takes the new text in its own storage when it is
-            // large enough (and is copied first when something else shares it).
-            QString& line = lines[n];
-            line.resize(length);
-            std::memcpy(line.data(), data + start, size_t(length) * sizeof(QChar));
-        } else if (n < lines.size()) {
-            lines[n] = QString(data + start, 0);
-        } else {
-            lines.append(QString(data + start, length));
-        }
-        ++n;
-        if (count)
-            count->manuscriptLines += manuscriptLinesOf(QStringView(data + start, length),
-                                                        count->LineCount, count->kmoji);
+TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+    TextCount count;
+    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
+        count.characters += length;
+        count.manuscriptLines += manuscriptLinesOf(QStringView(units, length), LineCount, kmoji);
     });
-    if (n < lines.size())
-        lines.resize(n);
-}
-
-QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined,
-                           CountWhileSplitting* count) {
-    QStringList lines;
-    splitTextLinesInto(text, leaveOutRuby, joined, lines, count);
-    return lines;
+    return count;
 }
 
 QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {
-    return splitTextLines(text, leaveOutRuby, joined, nullptr);
+    QStringList lines;
+    joined.clear();
+    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
+        lines.append(QString(reinterpret_cast<const QChar*>(units), length));
+        joined.append(reinterpret_cast<const QChar*>(units), length);
+    });
+    return lines;
 }
 
 QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
+    QStringList lines;
+    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
+        lines.append(QString(reinterpret_cast<const QChar*>(units), length));
+    });
+    return lines;
+}
+
+qsizetype countTextLines(QStringView text) {
+    qsizetype lines = 0;
+    forEachTextLine(text, false, [&](const char16_t*, qsizetype) { ++lines; });
+    return lines;
+}
+
+QStringList TextLines::lines() const {
+    return splitTextLines(text, rubyLeftOut);
+}
+
+qsizetype TextLines::size() const {
+    return countTextLines(text);
+}
+
+QString TextLines::joined() const {
     QString joined;
-    return splitTextLines(text, leaveOutRuby, joined);
+    forEachTextLine(text, rubyLeftOut, [&](const char16_t* units, qsizetype length) {
+        joined.append(reinterpret_cast<const QChar*>(units), length);
+    });
+    return joined;
 }
 
 std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes) {
@@ -217,9 +215,11 @@ std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes) {
 QString removeRuby(const QString& line) {
     if (!line.contains(QChar(kRubyOpen)) && !line.contains(QChar(kRubyBar)))
         return line; // nothing to leave out: the line is shared, not copied
-    QString joined;
-    joinTextLines(line, true, joined, [](qsizetype, qsizetype) {});
-    return joined;
+    QString out;
+    forEachTextLine(line, true, [&](const char16_t* units, qsizetype length) {
+        out.append(reinterpret_cast<const QChar*>(units), length);
+    });
+    return out;
 }
 
 QStringList removeRuby(const QStringList& lines) {
@@ -242,11 +242,24 @@ PageCount pagesOf(qint32 manuscriptLines, qint32 linesPerPage) {
     return {manuscriptLines / p, manuscriptLines % p};
 }
 
+namespace {
+
+// 32-bit two's-complement arithmetic that wraps around instead of overflowing.
+qint32 wrappingAdd(qint32 a, qint32 b) {
+    return qint32(quint32(a) + quint32(b));
+}
+
+qint32 wrappingSub(qint32 a, qint32 b) {
+    return qint32(quint32(a) - quint32(b));
+}
+
+} // namespace
+
 PageCount progressSince(PageCount now, PageCount previous, qint32 linesPerPage) {
-    PageCount progress{now.pages - previous.pages, now.lines - previous.lines};
+    PageCount progress{wrappingSub(now.pages, previous.pages), wrappingSub(now.lines, previous.lines)};
     if (progress.lines < 0) {
-        progress.pages -= 1;
-        progress.lines += std::max(linesPerPage, 1);
+        progress.pages = wrappingSub(progress.pages, 1);
+        progress.lines = wrappingAdd(progress.lines, std::max(linesPerPage, 1));
     }
     return progress;
 }

@@ -28,25 +28,41 @@ struct DecodedManuscript {
 // With `leaveOutRuby`, each line comes out as removeRuby() gives it, in the same pass.
 [[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby = false);
 
-// The same, and `joined` receives all the lines without their breaks, in its own storage.
+// The same, and `joined` receives all the lines without their breaks.
 [[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined);
 
-// A line count asked for while splitting: StringToLines of the lines at `LineCount` characters
-// per line with the kinsoku set `kmoji` is left in `manuscriptLines`.
-struct CountWhileSplitting {
-    qint32 LineCount = 0;
-    QStringView kmoji;
-    qint32 manuscriptLines = 0;
+// The number of text lines splitTextLines() gives, without making them.
+[[nodiscard]] qsizetype countTextLines(QStringView text);
+
+// The two counts of a text.
+struct TextCount {
+    qint64 characters = 0;      // the character total of its lines
+    qint32 manuscriptLines = 0; // StringToLines of its lines
+    bool operator==(const TextCount&) const = default;
 };
 
-// The same, and the lines are counted as they are made when `count` is given.
-[[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined,
-                                         CountWhileSplitting* count);
+// The character total and the manuscript lines of the text lines of `text` (ruby left out when
+// asked) at `LineCount` characters per line with the kinsoku set `kmoji`, in one pass that
+// stores no line.
+[[nodiscard]] TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount,
+                                  QStringView kmoji);
 
-// The same into `lines`, which it replaces; its strings' storage is used again where it is
-// large enough (for a reader that splits again and again).
-void splitTextLinesInto(QStringView text, bool leaveOutRuby, QString& joined, QStringList& lines,
-                        CountWhileSplitting* count = nullptr);
+// The text lines of a read (StringList1), kept as the one decoded text they are made of, line
+// breaks included: the lines, with ruby left out when `rubyLeftOut`, are made only when asked
+// for, so that a long manuscript costs one text and no string per line.
+struct TextLines {
+    QString text;
+    bool rubyLeftOut = false;
+
+    [[nodiscard]] QStringList lines() const;
+    [[nodiscard]] qsizetype size() const; // the number of text lines
+    [[nodiscard]] QString joined() const; // every line without its break (StringList2's text)
+    void clear() {
+        text.clear();
+        rubyLeftOut = false;
+    }
+    bool operator==(const TextLines&) const = default;
+};
 
 // Decodes a manuscript's bytes by their mark (see decodeText) and splits them into text lines.
 // No value when the decoding fails.
@@ -72,7 +88,8 @@ struct PageCount {
 [[nodiscard]] PageCount pagesOf(qint32 manuscriptLines, qint32 linesPerPage);
 
 // Today's progress: the difference of whole pages and of lines, with a single borrow of one page
-// when the lines come out negative.
+// when the lines come out negative. Every step is 32-bit arithmetic that wraps around, so any
+// previous count (a hand-edited settings file included) gives a defined result.
 [[nodiscard]] PageCount progressSince(PageCount now, PageCount previous, qint32 linesPerPage);
 
 // The integer written with the pattern "#,##0": the locale's group separator between every

@@ -1,6 +1,8 @@
 // One refresh of the live count: see refresh.h. The count of the last successful pass is kept in
 // ManuscriptState::cache; when the bytes just read equal the bytes of that pass and the inputs
 // that shape the count are the same, decoding, ruby removal and both counts are taken from it.
+// What stays between refreshes is the file's bytes (for that comparison), its one decoded text
+// (StringList1) and the counts: no second copy of the file and no string per line.
 
 #include "refresh.h"
 
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace fumikazo {
@@ -42,56 +46,23 @@ FileRead failed(const QString& fullPath, const QString& reason) {
     return {FileRead::Kind::Failed, readErrorMessage(fullPath, reason)};
 }
 
-// Step 3 on state.GetStream, unless `sameBytes` says the cache already holds its text. False
-// when the bytes cannot be decoded.
+// Step 3 on state.GetStream into StringList1's text, unless `sameBytes` says that text already
+// came from these bytes. False, with StringList1 as it was, when the bytes cannot be decoded.
 bool decodeStream(ManuscriptState& state, bool sameBytes) {
     CountCache& cache = state.cache;
     if (sameBytes)
         return true;
-    cache.decoded = cache.split = cache.counted = false;
-    // The text of the previous bytes is not needed any more: decode into its storage.
-    if (!decodeTextInto(state.GetStream, cache.decodedText, &cache.encoding))
+    cache.decoded = cache.counted = false;
+    if (!decodesCleanly(state.GetStream))
         return false;
+    // The text of the previous bytes is not needed any more: decode into its storage.
+    if (!decodeTextInto(state.GetStream, state.StringList1.text, &cache.encoding))
+        qFatal("text decoding failed after its check");
     cache.decoded = true;
     return true;
 }
 
-// The text lines of the cached text, with or without ruby, the character total and StringList2.
-// When `in` is given, the lines are also counted at its line length and the kinsoku set while
-// they are made.
-void splitStream(ManuscriptState& state, bool leaveOutRuby, const RefreshInputs* in = nullptr) {
-    CountCache& cache = state.cache;
-    if (cache.split && cache.leftOutRuby == leaveOutRuby)
-        return;
-    // StringList2, the whole text without its breaks, comes out of the same pass, built in the
-    // storage of the previous one.
-    state.StringList2.clear();
-    QString joined = cache.joinedText.isEmpty() ? QString() : cache.joinedText.takeFirst();
-    cache.joinedText.clear();
-    CountWhileSplitting count;
-    if (in) {
-        count.LineCount = in->charsPerLine;
-        count.kmoji = state.kmoji;
-    }
-    // The lines of the previous pass lend their storage to the new ones; StringList1 is set
-    // again from them right after.
-    state.StringList1.clear();
-    splitTextLinesInto(cache.decodedText, leaveOutRuby, joined, cache.countedLines,
-                       in ? &count : nullptr);
-    cache.leftOutRuby = leaveOutRuby;
-    cache.characters = joined.size();
-    if (!joined.isEmpty())
-        cache.joinedText.append(std::move(joined));
-    cache.split = true;
-    cache.counted = in != nullptr;
-    if (in) {
-        cache.manuscriptLines = count.manuscriptLines;
-        cache.charsPerLine = in->charsPerLine;
-        cache.kmoji = state.kmoji;
-    }
-}
-
-// Steps 3 to 16 on state.GetStream. `sameBytes`: GetStream holds the bytes that the cache's
+// Steps 3 to 16 on state.GetStream. `sameBytes`: GetStream holds the bytes that StringList1's
 // text came from.
 RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const RefreshInputs& in) {
     CountCache& cache = state.cache;
@@ -110,23 +81,23 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
         outcome.startStopwatch = true;
     }
 
-    // 3, 5 and 6: the text lines (ruby left out in the same pass), the character total.
-    splitStream(state, in.leaveOutRuby, &in);
-    state.StringList1 = cache.countedLines;
-    state.StringList2 = cache.joinedText;
-
-    // 8. Manuscript lines.
-    if (!(cache.counted && cache.charsPerLine == in.charsPerLine && cache.kmoji == state.kmoji)) {
-        cache.manuscriptLines = StringToLines(cache.countedLines, in.charsPerLine, state.kmoji);
+    // 5, 6 and 8: ruby left out, the character total and the manuscript lines, in one pass over
+    // the text that keeps no line.
+    state.StringList1.rubyLeftOut = in.leaveOutRuby;
+    if (!(cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
+          cache.charsPerLine == in.charsPerLine && cache.kmoji == state.kmoji)) {
+        cache.count = countText(state.StringList1.text, in.leaveOutRuby, in.charsPerLine,
+                                state.kmoji);
+        cache.leftOutRuby = in.leaveOutRuby;
         cache.charsPerLine = in.charsPerLine;
         cache.kmoji = state.kmoji;
         cache.counted = true;
     }
-    outcome.texts.label11 = characterTotalText(cache.characters, in.locale); // 7
-    state.gyou = QString::number(cache.manuscriptLines);
+    outcome.texts.label11 = characterTotalText(cache.count.characters, in.locale); // 7
+    state.gyou = QString::number(cache.count.manuscriptLines);
 
     // 9. Pages.
-    const PageCount now = pagesOf(cache.manuscriptLines, in.linesPerPage);
+    const PageCount now = pagesOf(cache.count.manuscriptLines, in.linesPerPage);
     state.page = now.pages;
     state.maisu = now.lines;
     outcome.texts.label1 = pagesText(now); // 10
@@ -144,30 +115,30 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     outcome.texts.label5 = todayText(state.nsokutei == 1, today); // 16
 
     outcome.kind = RefreshOutcome::Kind::Counted;
-    outcome.characters = cache.characters;
+    outcome.characters = cache.count.characters;
     outcome.encoding = cache.encoding;
     return outcome;
 }
 
-// Steps 1 and 2 into the cache's read buffer; on success GetStream holds the bytes read and the
-// result says whether they equal the bytes last decoded.
-std::optional<bool> readIntoStream(ManuscriptState& state, RefreshOutcome& outcome) {
+// Steps 1 and 2 into GetStream; on success the result says whether the file held the very bytes
+// that StringList1's text came from (they are then compared as they are read, not copied).
+std::optional<bool> readIntoStream(ManuscriptState& state, const QByteArray& nativeName,
+                                   RefreshOutcome& outcome) {
     CountCache& cache = state.cache;
-    const FileRead read = readWatchedFile(state.FileName1, cache.readBuffer);
+    bool same = false;
+    const FileRead read = readWatchedFile(nativeName, state.FileName1, state.GetStream,
+                                          cache.decoded ? &same : nullptr);
     if (read.kind == FileRead::Kind::NoFile) {
         outcome.kind = RefreshOutcome::Kind::NoFile;
         return std::nullopt;
     }
     if (read.kind == FileRead::Kind::Failed) {
         state.GetStream.clear();
-        cache.decoded = cache.split = cache.counted = false;
+        cache.decoded = cache.counted = false;
         outcome.kind = RefreshOutcome::Kind::Failed;
         outcome.error = read.error;
         return std::nullopt;
     }
-    const bool same = cache.decoded && cache.readBuffer == state.GetStream;
-    if (!same)
-        std::swap(state.GetStream, cache.readBuffer);
     return same;
 }
 
@@ -177,10 +148,16 @@ QString readErrorMessage(const QString& fullPath, const QString& reason) {
     return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(fullPath, reason);
 }
 
-FileRead readWatchedFile(const QString& fullPath, QByteArray& into) {
-    if (fullPath.isEmpty())
+FileRead readWatchedFile(const QString& fullPath, QByteArray& into, bool* same) {
+    return readWatchedFile(QFile::encodeName(fullPath), fullPath, into, same);
+}
+
+FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByteArray& into,
+                         bool* same) {
+    if (same)
+        *same = false;
+    if (name.isEmpty())
         return {};
-    const QByteArray name = QFile::encodeName(fullPath);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
@@ -188,32 +165,69 @@ FileRead readWatchedFile(const QString& fullPath, QByteArray& into) {
     // Non-blocking, so that a file swapped for a FIFO after the test cannot hang the caller.
     const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
-        return failed(fullPath, qt_error_string(errno));
+        return failed(shownName, qt_error_string(errno));
     if (::fstat(fd.get(), &info) != 0)
-        return failed(fullPath, qt_error_string(errno));
+        return failed(shownName, qt_error_string(errno));
     if (!S_ISREG(info.st_mode))
         return {};
     if (info.st_size > kMaxManuscriptBytes)
-        return failed(fullPath, kTooLargeReason);
+        return failed(shownName, kTooLargeReason);
+
+    const auto readSome = [&](char* to, qint64 room) -> ssize_t {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), to, size_t(room));
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    };
+    qint64 total = 0;
+    if (same && info.st_size == into.size()) {
+        // The bytes of the earlier read are compared piece by piece as the file is read; a
+        // second copy of the file is made only from the first difference on.
+        constexpr qint64 kPiece = 64 * 1024;
+        std::unique_ptr<char[]> piece(new char[kPiece]);
+        for (;;) {
+            const ssize_t n = readSome(piece.get(), kPiece);
+            if (n < 0)
+                return failed(shownName, qt_error_string(errno));
+            if (n == 0 && total == into.size()) {
+                *same = true;
+                return {FileRead::Kind::Read, {}};
+            }
+            if (n == 0) {
+                into.truncate(total);
+                return {FileRead::Kind::Read, {}};
+            }
+            if (total + n <= into.size() &&
+                std::memcmp(into.constData() + total, piece.get(), size_t(n)) == 0) {
+                total += n;
+                continue;
+            }
+            QByteArray fresh(qMax(qint64(info.st_size), total + n) + 1, Qt::Uninitialized);
+            std::memcpy(fresh.data(), into.constData(), size_t(total));
+            std::memcpy(fresh.data() + total, piece.get(), size_t(n));
+            total += n;
+            into = std::move(fresh);
+            break;
+        }
+    } else {
+        into.resize(qint64(info.st_size) + 1);
+    }
 
     // The file may grow while it is read: read to its end, but never past the limit.
-    qint64 capacity = qint64(info.st_size) + 1;
-    into.resize(capacity);
-    qint64 total = 0;
+    qint64 capacity = into.size();
     for (;;) {
         if (total == capacity) {
             if (capacity > kMaxManuscriptBytes)
-                return failed(fullPath, kTooLargeReason);
+                return failed(shownName, kTooLargeReason);
             capacity = qMin(capacity * 2, kMaxManuscriptBytes + 1);
             into.resize(capacity);
         }
-        const ssize_t n = ::read(fd.get(), into.data() + total, size_t(capacity - total));
+        const ssize_t n = readSome(into.data() + total, capacity - total);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             const QString reason = qt_error_string(errno);
             into.clear();
-            return failed(fullPath, reason);
+            return failed(shownName, reason);
         }
         if (n == 0)
             break;
@@ -224,8 +238,13 @@ FileRead readWatchedFile(const QString& fullPath, QByteArray& into) {
 }
 
 RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in) {
+    return refreshManuscript(state, in, QFile::encodeName(state.FileName1));
+}
+
+RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in,
+                                 const QByteArray& nativeName) {
     RefreshOutcome outcome;
-    const std::optional<bool> same = readIntoStream(state, outcome);
+    const std::optional<bool> same = readIntoStream(state, nativeName, outcome);
     if (!same)
         return outcome;
     return countStream(state, *same, in);
@@ -233,7 +252,8 @@ RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in
 
 RefreshOutcome loadWatchedFile(ManuscriptState& state) {
     RefreshOutcome outcome;
-    const std::optional<bool> same = readIntoStream(state, outcome);
+    const std::optional<bool> same =
+        readIntoStream(state, QFile::encodeName(state.FileName1), outcome);
     if (!same)
         return outcome;
     if (!decodeStream(state, *same)) {
@@ -241,8 +261,7 @@ RefreshOutcome loadWatchedFile(ManuscriptState& state) {
         outcome.error = kDecodeErrorMessage;
         return outcome;
     }
-    splitStream(state, false);
-    state.StringList1 = state.cache.countedLines;
+    state.StringList1.rubyLeftOut = false;
     outcome.kind = RefreshOutcome::Kind::Counted;
     outcome.encoding = state.cache.encoding;
     return outcome;

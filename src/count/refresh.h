@@ -73,8 +73,16 @@ struct FileRead {
 
 // Steps 1 and 2 of the refresh: the existence test (a regular file, or a link to one) and the
 // read of the whole file into `into`. Never blocks on a pipe or device, never reads more than
-// kMaxManuscriptBytes.
-[[nodiscard]] FileRead readWatchedFile(const QString& fullPath, QByteArray& into);
+// kMaxManuscriptBytes. When `same` is given, `into` holds the bytes of an earlier read: the file
+// is compared with them as it is read, and when it holds exactly those bytes `*same` is set and
+// `into` stays as it is, without a second copy of the file being made.
+[[nodiscard]] FileRead readWatchedFile(const QString& fullPath, QByteArray& into,
+                                       bool* same = nullptr);
+
+// The same for a name given as the bytes the system knows it by (which need not be UTF-8);
+// `shownName` is the name that a read error shows.
+[[nodiscard]] FileRead readWatchedFile(const QByteArray& nativeName, const QString& shownName,
+                                       QByteArray& into, bool* same = nullptr);
 
 // The read at start-up: steps 1 to 3 only (exists, read, decode into StringList1; no ruby
 // removal, no count, no stopwatch). Kind::Counted here means the file was read and decoded.
@@ -87,5 +95,10 @@ struct FileRead {
 
 // Runs one refresh over `state` with the controls' values in `in`.
 [[nodiscard]] RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in);
+
+// The same, opening the file by the bytes of its name as the system knows it (a name that is not
+// UTF-8, as the command line passes it); FileName1 is the name shown.
+[[nodiscard]] RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in,
+                                               const QByteArray& nativeName);
 
 } // namespace fumikazo

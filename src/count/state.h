@@ -1,15 +1,15 @@
 #pragma once
 // The program-wide working state of the counter window: the watched file, the kinsoku set,
-// the last count and the previous run's count, the stopwatch start and the line lists of the
-// last read. The window owns one instance for the whole run; every handler reads and writes
+// the last count and the previous run's count, the stopwatch start, and the bytes and text of
+// the last read. The window owns one instance for the whole run; every handler reads and writes
 // it under these names.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <QTime>
 
+#include "manuscript.h"
 #include "textcodec.h"
 
 namespace fumikazo {
@@ -17,19 +17,13 @@ namespace fumikazo {
 // What the refresh remembers of its last successful pass, so that a refresh over the same bytes
 // and inputs neither decodes nor counts again. Only the refresh reads and writes it.
 struct CountCache {
-    bool decoded = false; // GetStream holds the bytes that `decodedText` came from
+    bool decoded = false; // GetStream holds the bytes that StringList1's text came from
     Encoding encoding = Encoding::Utf8;
-    QString decodedText; // the whole text of GetStream
-    bool split = false;  // the next three belong to decodedText and leftOutRuby
+    bool counted = false; // the counts below belong to that text and the next three inputs
     bool leftOutRuby = false;
-    QStringList countedLines; // StringList1 of that count
-    QStringList joinedText;   // StringList2 of that count
-    qint64 characters = 0;
-    bool counted = false; // manuscriptLines belongs to countedLines and the next two
     qint32 charsPerLine = 0;
     QString kmoji;
-    qint32 manuscriptLines = 0;
-    QByteArray readBuffer; // receives each read; swapped with GetStream when the bytes differ
+    TextCount count;
 };
 
 inline const QString kDefaultKinsoku = QStringLiteral("、」。");
@@ -49,8 +43,7 @@ struct ManuscriptState {
     QTime t1;                        // time of day at which the stopwatch started
     QDateTime t3;                    // date and time at which start-up began
     QByteArray GetStream;            // the bytes of the last read
-    QStringList StringList1;         // text lines of the last read (ruby removed when that is on)
-    QStringList StringList2;         // the whole text without its line breaks (one line, or none)
+    TextLines StringList1;           // text lines of the last read (ruby removed when that is on)
     CountCache cache;                // the last successful count, for the unchanged-file case
 
     // A shown page-format number changed: today's progress can no longer be measured.

@@ -52,6 +52,9 @@ enum class Encoding {
 // chosen (also when the decoding fails).
 [[nodiscard]] std::optional<QString> decodeText(QByteArrayView bytes, Encoding* encoding = nullptr);
 
+// True when decodeText() succeeds on these bytes; checks without decoding.
+[[nodiscard]] bool decodesCleanly(QByteArrayView bytes);
+
 // The same decoding into `text`, reusing its storage (for a reader that decodes again and again).
 // False when the decoding fails; `text` is then unspecified.
 [[nodiscard]] bool decodeTextInto(QByteArrayView bytes, QString& text,

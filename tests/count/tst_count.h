@@ -69,8 +69,8 @@ private slots:
     void removeRubyMatchesThePattern();
     void splitWithRubyMatchesLineByLine_data();
     void splitWithRubyMatchesLineByLine();
-    void splitIntoEarlierLines_data();
-    void splitIntoEarlierLines();
+    void countTextMatchesTheLines_data();
+    void countTextMatchesTheLines();
     void windowMasksAgree();
     void pages_data();
     void pages();

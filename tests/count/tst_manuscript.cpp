@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <limits>
+
 namespace fumikazo {
 
 namespace {
@@ -231,38 +233,44 @@ void TestCount::splitWithRubyMatchesLineByLine() {
     QCOMPARE(plainJoined, plain.join(QString()));
 }
 
-void TestCount::splitIntoEarlierLines_data() {
-    QTest::addColumn<QString>("earlier");
+void TestCount::countTextMatchesTheLines_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("lines grow") << QStringLiteral("a\nb\n")
-                                << QStringLiteral("あいうえおかきくけこ\r\nさしすせそ《そ》");
-    QTest::newRow("lines shrink and go")
-        << QStringLiteral("あいうえおかきくけこ\nさしすせそ\nたちつてと") << QStringLiteral("x");
-    QTest::newRow("lines come") << QStringLiteral("abc") << QStringLiteral("a\n\nbb\nccc\n");
-    QTest::newRow("a line becomes empty") << QStringLiteral("abc\ndef") << QStringLiteral("\n｜");
-    QTest::newRow("everything goes") << QStringLiteral("abc\ndef") << QString();
+    QTest::addColumn<bool>("leaveOutRuby");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("lone crs") << QStringLiteral("\r").repeated(200) << true;
+    QTest::newRow("short lines") << QStringLiteral("a\n").repeated(100) << true;
+    QTest::newRow("mixed breaks and empty lines")
+        << QStringLiteral("あいうえおかきくけこ\r\n\r\r\n\nさしすせそ《そ》\n｜x").repeated(9) << true;
+    QTest::newRow("reading across windows")
+        << (QStringLiteral("漢").repeated(60) + QStringLiteral("《") +
+            QStringLiteral("か").repeated(100) + QStringLiteral("》字\n"))
+               .repeated(3)
+        << true;
+    QTest::newRow("ruby kept") << QStringLiteral("｜東京《とうきょう》へ\n").repeated(30) << false;
+    QTest::newRow("nul ends the text") << QString::fromUtf16(u"ab\r\nc\0d\r\ne", 10) << true;
+    for (const char* name : {"rashomon.sjis.txt", "hashire_merosu.sjis.txt"}) {
+        QFile file(fumikazo::manuscriptFile(QLatin1String(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("missing manuscript %s", name);
+        QTest::newRow(name) << *fumikazo::decodeText(file.readAll()) << true;
+    }
 }
 
-void TestCount::splitIntoEarlierLines() {
-    // Splitting into the list of an earlier split gives what a fresh split gives, counted as
-    // StringToLines counts it, and leaves a copy of the earlier list as it was.
-    QFETCH(QString, earlier);
+void TestCount::countTextMatchesTheLines() {
+    // The one pass that keeps no line counts what the split lines count, at several widths.
     QFETCH(QString, text);
-    QString joined;
-    QStringList lines = fumikazo::splitTextLines(earlier, true, joined);
-    const QStringList before = lines;
-    const QStringList heldCopy = lines;
-    const QString heldLine = lines.isEmpty() ? QString() : lines.constFirst();
-    CountWhileSplitting count{5, QStringLiteral("、。"), -1};
-    splitTextLinesInto(text, true, joined, lines, &count);
-    QString freshJoined;
-    const QStringList fresh = fumikazo::splitTextLines(text, true, freshJoined);
-    QCOMPARE(lines, fresh);
-    QCOMPARE(joined, freshJoined);
-    QCOMPARE(count.manuscriptLines, StringToLines(fresh, 5, QStringLiteral("、。")));
-    QCOMPARE(heldCopy, before);
-    if (!before.isEmpty())
-        QCOMPARE(heldLine, before.constFirst());
+    QFETCH(bool, leaveOutRuby);
+    const QStringList lines = fumikazo::splitTextLines(text, leaveOutRuby);
+    for (const int lineCount : {1, 5, 42}) {
+        const TextCount count = countText(text, leaveOutRuby, lineCount, kDefault());
+        QCOMPARE(count.characters, countCharacters(lines));
+        QCOMPARE(count.manuscriptLines, StringToLines(lines, lineCount, kDefault()));
+    }
+    QCOMPARE(countTextLines(text), lines.size());
+    const TextLines kept{text, leaveOutRuby};
+    QCOMPARE(kept.lines(), lines);
+    QCOMPARE(kept.size(), lines.size());
+    QCOMPARE(kept.joined(), lines.join(QString()));
 }
 
 void TestCount::pages_data() {
@@ -285,6 +293,20 @@ void TestCount::pages_data() {
     QTest::newRow("negative lines per page count as one")
         << 10 << -3 << 0 << 0 << 10 << 0 << 10 << 0;
     QTest::newRow("zero lines per page counts as one") << 7 << 0 << 0 << 0 << 7 << 0 << 7 << 0;
+    // Counts no run could reach (a hand-edited settings file): 32-bit arithmetic wraps around.
+    const int lowest = std::numeric_limits<qint32>::min();
+    const int highest = std::numeric_limits<qint32>::max();
+    QTest::newRow("lowest previous pages wrap around")
+        << 0 << 34 << lowest << 0 << 0 << 0 << lowest << 0;
+    QTest::newRow("lowest previous lines wrap around, then borrow")
+        << 0 << 34 << 0 << lowest << 0 << 0 << -1 << lowest + 34;
+    QTest::newRow("borrow from the lowest pages wraps around")
+        << 0 << 34 << lowest << 1 << 0 << 0 << highest << 33;
+    QTest::newRow("highest previous count") << 35 << 34 << highest << highest << 1 << 1
+                                            << lowest + 1 << lowest + 36;
+    QTest::newRow("most lines against the lowest previous lines")
+        << highest << 1000 << 0 << lowest << highest / 1000 << highest % 1000 << highest / 1000 - 1
+        << int(highest % 1000 - qint64(lowest) + 1000 - (qint64(1) << 32));
 }
 
 void TestCount::pages() {

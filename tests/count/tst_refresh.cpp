@@ -47,7 +47,8 @@ struct Snapshot {
 };
 
 Snapshot snapshot(const ManuscriptState& s) {
-    return {s.gyou, s.path, s.page, s.maisu, s.tpage, s.tmaisu, s.t1, s.StringList1, s.StringList2};
+    return {s.gyou,  s.path, s.page, s.maisu, s.tpage, s.tmaisu, s.t1, s.StringList1.lines(),
+            s.StringList1.joined().isEmpty() ? QStringList{} : QStringList{s.StringList1.joined()}};
 }
 
 QByteArray utf8(const QString& text) {
@@ -174,10 +175,8 @@ void TestCount::refreshTexts() {
     QCOMPARE(f.state.path, QStringLiteral("原稿.txt"));
     QCOMPARE(f.state.gyou, label12.mid(1).chopped(1));
     QCOMPARE(f.state.GetStream, bytes);
-    // StringList2: the whole text without its line breaks, one line or none.
-    QCOMPARE(f.state.StringList2, f.state.StringList1.join(QString()).isEmpty()
-                                      ? QStringList{}
-                                      : QStringList{f.state.StringList1.join(QString())});
+    // StringList2's text: the whole text without its line breaks.
+    QCOMPARE(f.state.StringList1.joined(), f.state.StringList1.lines().join(QString()));
 }
 
 void TestCount::refreshWithoutFile() {
@@ -386,17 +385,15 @@ void TestCount::refreshUnchangedFileGivesSameResult() {
     const RefreshOutcome first = f.refresh();
     QCOMPARE(first.kind, RefreshOutcome::Kind::Counted);
     const Snapshot afterFirst = snapshot(f.state);
-    const QString* const firstLine = &f.state.StringList1.constFirst();
-    const auto firstData = f.state.StringList1.constFirst().constData();
+    const auto textData = f.state.StringList1.text.constData();
 
     const RefreshOutcome second = f.refresh();
     QCOMPARE(second.kind, first.kind);
     QCOMPARE(second.texts, first.texts);
     QCOMPARE(second.characters, first.characters);
     QCOMPARE(snapshot(f.state), afterFirst);
-    // Not decoded again: the text lines are the very same strings.
-    QCOMPARE(f.state.StringList1.constFirst().constData(), firstData);
-    Q_UNUSED(firstLine);
+    // Not decoded again: the text is the very same string.
+    QCOMPARE(f.state.StringList1.text.constData(), textData);
 
     // A fresh state, without anything remembered, comes to the same result.
     ManuscriptState fresh;
@@ -434,10 +431,10 @@ void TestCount::refreshNoticesChanges() {
     QCOMPARE(f.refresh().texts.label11, QStringLiteral("全2字"));
     f.in.leaveOutRuby = false;
     QCOMPARE(f.refresh().texts.label11, QStringLiteral("全10字"));
-    QCOMPARE(f.state.StringList1, QStringList{QStringLiteral("｜東京《とうきょう》")});
+    QCOMPARE(f.state.StringList1.lines(), QStringList{QStringLiteral("｜東京《とうきょう》")});
     f.in.leaveOutRuby = true;
     QCOMPARE(f.refresh().texts.label11, QStringLiteral("全2字"));
-    QCOMPARE(f.state.StringList1, QStringList{QStringLiteral("東京")});
+    QCOMPARE(f.state.StringList1.lines(), QStringList{QStringLiteral("東京")});
 
     // Another file of the same bytes: the caption follows the name.
     f.write(utf8(QStringLiteral("｜東京《とうきょう》")), QStringLiteral("第二稿.txt"));
@@ -493,7 +490,7 @@ void TestCount::startupRead() {
     QCOMPARE(outcome.encoding, Encoding::Utf8);
     QVERIFY(!outcome.startStopwatch);
     // Read and decoded, ruby not yet removed, nothing counted.
-    QCOMPARE(f.state.StringList1,
+    QCOMPARE(f.state.StringList1.lines(),
              (QStringList{QStringLiteral("｜東京《とうきょう》"), QStringLiteral("二行目")}));
     QVERIFY(f.state.gyou.isEmpty());
     QVERIFY(f.state.path.isEmpty());
@@ -505,7 +502,7 @@ void TestCount::startupRead() {
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
     QVERIFY(outcome.startStopwatch);
     QCOMPARE(outcome.texts.label11, QStringLiteral("全5字"));
-    QCOMPARE(f.state.StringList1, (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
+    QCOMPARE(f.state.StringList1.lines(), (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
 
     // A start-up read that fails leaves the lines alone.
     f.write("\xEF\xBB\xBF\xFF");
@@ -514,7 +511,7 @@ void TestCount::startupRead() {
     QCOMPARE(outcome.error,
              QStringLiteral(
                  "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
-    QCOMPARE(f.state.StringList1, (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
+    QCOMPARE(f.state.StringList1.lines(), (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
 }
 
 void TestCount::countCorpus_data() {
