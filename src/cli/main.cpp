@@ -2,6 +2,7 @@
 // read, decoded and counted by the same library code as the window's refresh, and printed as the
 // window's texts (or as one JSON object per line).
 
+#include "filename.h"
 #include "manuscript.h"
 #include "refresh.h"
 #include "state.h"
@@ -18,7 +19,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 using namespace fumikazo;
 
@@ -43,14 +46,24 @@ Options:
 
 Plain output: one line per file, tab-separated: the file, its pages and remaining lines
 ("36枚 4行"), its manuscript lines ("総1228行"), its characters ("全45,678字") and, with
---previous, the progress since then ("今日:5枚 28行").
+--previous, the progress since then ("今日:5枚 28行"). In the file column (and in messages) a
+backslash is written \\, a tab \t, a line break \n or \r, another control character or a byte
+that is not UTF-8 \xHH, so that every line keeps its columns.
 
 JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
 (utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), and today_pages and today_lines with --previous.
+In "file", a byte of the name that is not UTF-8 becomes U+FFFD.
 
 Exit status: 0 when every file was counted, 1 when any file could not be read or decoded (its
-message goes to standard error; the other files are still counted), 2 for bad usage.
+message goes to standard error; the other files are still counted) or the output could not be
+written, 2 for bad usage.
 )";
+
+// A FILE argument: the bytes the shell passed (they open the file) and the name shown.
+struct FileArgument {
+    QByteArray native;
+    QString shown;
+};
 
 struct Options {
     int charsPerLine = 42;
@@ -59,12 +72,22 @@ struct Options {
     bool leaveOutRuby = true;
     std::optional<PageCount> previous;
     bool json = false;
-    QStringList files;
+    std::vector<FileArgument> files;
 };
 
 void print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// Standard output is flushed and checked, as coreutils do: a failed write (a full disk, a closed
+// pipe) is reported and makes the exit status 1.
+[[nodiscard]] bool outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int error = errno;
+    print(stderr, QStringLiteral("fumikazo-count: write error: %1\n").arg(qt_error_string(error)));
+    return false;
 }
 
 [[noreturn]] void usageError(const QString& message) {
@@ -82,13 +105,19 @@ std::optional<qint32> parseInt32(const QString& text) {
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
-Options parseArguments(const QStringList& arguments) {
+// The arguments are taken as the bytes the shell passed: a FILE is opened by exactly those bytes
+// (its name need not be UTF-8); option values are read as UTF-8.
+Options parseArguments(int argc, char** argv) {
     Options options;
     bool onlyFiles = false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString argument = arguments.at(i);
         if (onlyFiles || argument == QLatin1String("-") || !argument.startsWith(u'-')) {
-            options.files.append(argument);
+            const QByteArray native(argv[i]);
+            options.files.push_back({native, escapedFileName(native)});
             continue;
         }
         if (argument == QLatin1String("--")) {
@@ -115,11 +144,11 @@ Options parseArguments(const QStringList& arguments) {
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             noValue();
             print(stdout, QString::fromUtf8(kHelp));
-            std::exit(0);
+            std::exit(outputWritten() ? 0 : 1);
         } else if (argument == QLatin1String("--version")) {
             noValue();
             print(stdout, QStringLiteral("fumikazo-count " FUMIKAZO_VERSION "\n"));
-            std::exit(0);
+            std::exit(outputWritten() ? 0 : 1);
         } else if (argument == QLatin1String("--format")) {
             static const QRegularExpression format(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
             const QString text = value();
@@ -155,7 +184,7 @@ Options parseArguments(const QStringList& arguments) {
             usageError(QStringLiteral("unknown option %1").arg(argument));
         }
     }
-    if (options.files.isEmpty())
+    if (options.files.empty())
         usageError(QStringLiteral("no FILE given"));
     return options;
 }
@@ -185,9 +214,9 @@ std::optional<QByteArray> readStandardInput() {
 }
 
 // Why a name the refresh skips as "no file" cannot be counted.
-QString noFileReason(const QString& name) {
+QString noFileReason(const QByteArray& name) {
     struct stat info {};
-    if (::stat(QFile::encodeName(name).constData(), &info) != 0)
+    if (::stat(name.constData(), &info) != 0)
         return qt_error_string(errno);
     if (S_ISDIR(info.st_mode))
         return qt_error_string(EISDIR);
@@ -195,7 +224,8 @@ QString noFileReason(const QString& name) {
 }
 
 // Counts one file; prints its result, or its message on standard error. True when counted.
-bool countFile(const QString& name, const Options& options) {
+bool countFile(const FileArgument& file, const Options& options) {
+    const QString& name = file.shown;
     ManuscriptState state;
     state.FileName1 = name;
     state.kmoji = options.kinsoku;
@@ -210,7 +240,7 @@ bool countFile(const QString& name, const Options& options) {
     in.stopwatchRunning = true;
 
     RefreshOutcome outcome;
-    if (name == QLatin1String("-")) {
+    if (file.native == "-") {
         const std::optional<QByteArray> bytes = readStandardInput();
         if (!bytes) {
             outcome.kind = RefreshOutcome::Kind::Failed;
@@ -223,19 +253,23 @@ bool countFile(const QString& name, const Options& options) {
             outcome = countManuscriptBytes(state, *bytes, in);
         }
     } else {
-        outcome = refreshManuscript(state, in);
+        outcome = refreshManuscript(state, in, file.native);
         if (outcome.kind == RefreshOutcome::Kind::NoFile)
-            outcome.error = readErrorMessage(name, noFileReason(name));
+            outcome.error = readErrorMessage(name, noFileReason(file.native));
     }
     if (outcome.kind != RefreshOutcome::Kind::Counted) {
-        print(stderr, QStringLiteral("%1\n").arg(outcome.error));
+        // A read error names its file already; a decoding error is given its file here.
+        const QString message = outcome.error == kDecodeErrorMessage
+                                    ? name + QStringLiteral(": ") + outcome.error
+                                    : outcome.error;
+        print(stderr, message + u'\n');
         return false;
     }
 
     const qint32 lines = state.gyou.toInt();
     if (options.json) {
         QJsonObject object{
-            {QStringLiteral("file"), name},
+            {QStringLiteral("file"), jsonFileName(file.native)},
             {QStringLiteral("characters"), outcome.characters},
             {QStringLiteral("lines"), lines},
             {QStringLiteral("pages"), state.page},
@@ -264,10 +298,10 @@ bool countFile(const QString& name, const Options& options) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const Options options = parseArguments(QCoreApplication::arguments());
+    const Options options = parseArguments(argc, argv);
     bool allCounted = true;
-    for (const QString& name : options.files)
-        allCounted = countFile(name, options) && allCounted;
-    std::fflush(stdout);
-    return allCounted ? 0 : 1;
+    for (const FileArgument& file : options.files)
+        allCounted = countFile(file, options) && allCounted;
+    const bool written = outputWritten();
+    return allCounted && written ? 0 : 1;
 }

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -19,13 +22,14 @@ struct Run {
 
 // Runs the counter with a pinned locale (Japanese: "," groups the thousands).
 Run run(const QStringList& arguments, const QByteArray& input = {},
-        const QString& locale = QStringLiteral("ja_JP.UTF-8")) {
+        const QString& locale = QStringLiteral("ja_JP.UTF-8"),
+        const QString& program = QStringLiteral(FUMIKAZO_COUNT_BINARY)) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("LANG"), locale);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted())
         return {};
     process.write(input);
@@ -62,6 +66,13 @@ private slots:
     void groupSeparatorFollowsLocale();
     void failingFileDoesNotStopTheOthers_data();
     void failingFileDoesNotStopTheOthers();
+    void characterWidths_data();
+    void characterWidths();
+    void nonUtf8FileName();
+    void fileNamesKeepTheColumns_data();
+    void fileNamesKeepTheColumns();
+    void failedWriteExitsOne_data();
+    void failedWriteExitsOne();
     void badUsage_data();
     void badUsage();
     void help();
@@ -224,7 +235,7 @@ void TestCli::standardInput() {
     QCOMPARE(
         result.err,
         QStringLiteral(
-            "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません\n"));
+            "-: Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません\n"));
 }
 
 void TestCli::groupSeparatorFollowsLocale() {
@@ -243,8 +254,8 @@ void TestCli::failingFileDoesNotStopTheOthers_data() {
                                   << "ファイル %1 は開けません。 No such file or directory ";
     QTest::newRow("folder") << "folder"
                             << "ファイル %1 は開けません。 Is a directory ";
-    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt" << decode;
-    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt" << decode;
+    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt" << "%1: " + decode;
+    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt" << "%1: " + decode;
 }
 
 void TestCli::failingFileDoesNotStopTheOthers() {
@@ -262,6 +273,114 @@ void TestCli::failingFileDoesNotStopTheOthers() {
     QCOMPARE(result.out, line + line);
     QCOMPARE(result.err,
              (message.contains(QLatin1String("%1")) ? message.arg(badPath) : message) + u'\n');
+}
+
+void TestCli::characterWidths_data() {
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("full");
+    // Windows writes these with two-byte codes: full width.
+    for (const int unit : {0x00AB, 0x00AF, 0x00B5, 0x00B7, 0x00B8, 0x00BB, 0x3094})
+        QTest::addRow("U+%04X two-byte on Windows", unit) << unit << true;
+    // Windows writes these as one byte (best fit) or "?": half width, unless its table lacks
+    // them and their East Asian Width is A or W.
+    QTest::newRow("U+00A6 broken bar, best fit to |") << 0x00A6 << false;
+    QTest::newRow("U+2212 minus sign, neutral width") << 0x2212 << false;
+    QTest::newRow("U+F86F private use") << 0xF86F << false;
+    QTest::newRow("U+2014 em dash, ambiguous width") << 0x2014 << true;
+    QTest::newRow("U+2016 double vertical line, ambiguous width") << 0x2016 << true;
+    QTest::newRow("U+301C wave dash, wide") << 0x301C << true;
+    for (const int unit : {0x4FE0, 0x525D, 0x555E, 0x5699, 0x56CA, 0x5861, 0x5C5B, 0x5C62, 0x6414, 0x6451, 0x6522, 0x6805, 0x688E, 0x6F51, 0x7006, 0x7130, 0x7626, 0x79B1, 0x7C1E, 0x7E48, 0x7E61, 0x7E6B, 0x8141, 0x8346, 0x840A, 0x8523, 0x87EC, 0x881F, 0x8EC0, 0x91AC, 0x91B1, 0x9830, 0x9839, 0x985A, 0x9A52, 0x9DD7, 0x9E7C, 0x9EB4, 0x9EB5})
+        QTest::addRow("U+%04X kanji, wide", unit) << unit << true;
+}
+
+void TestCli::characterWidths() {
+    // Eleven of the character on one line at five cells per line: a full-width character ends a
+    // manuscript line after every fifth (3 lines), a half-width one after the tenth (2 lines).
+    QFETCH(int, unit);
+    QFETCH(bool, full);
+    const QString line = QString(QChar(unit)).repeated(11);
+    const QString path = write(QStringLiteral("widths.txt"), line.toUtf8());
+    const Run result = run({"--json", "--format", "5x34", path});
+    QCOMPARE(result.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(object.value("characters").toInt(), 11);
+    QCOMPARE(object.value("lines").toInt(), full ? 3 : 2);
+}
+
+void TestCli::nonUtf8FileName() {
+    // A Shift_JIS name ("あsjis.txt") as unpacked from a Windows archive: opened by its bytes.
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\x82\xA0sjis.txt";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "\x82\xA0\x82\xA2\r\n", 6), ssize_t(6));
+    ::close(fd);
+    // The shell passes the name's bytes as they are.
+    const auto runWithName = [&](const QStringList& options) {
+        return run(QStringList{"-c", "d=$1; shift; exec \"$0\" \"$@\" \"$(printf '%s/\\202\\240sjis.txt' \"$d\")\"",
+                               QStringLiteral(FUMIKAZO_COUNT_BINARY), dir.path()} +
+                       options,
+                   {}, QStringLiteral("ja_JP.UTF-8"), QStringLiteral("/bin/sh"));
+    };
+    Run result = runWithName({});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, dir.path() + QStringLiteral("/\\x82\\xA0sjis.txt\t0枚 1行\t総1行\t全2字\n"));
+    result = runWithName({"--json"});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).object().value("file").toString(),
+             dir.path() + QStringLiteral("/\uFFFD\uFFFDsjis.txt"));
+    ::unlink(name.constData());
+    result = runWithName({});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err,
+             QStringLiteral("ファイル %1/\\x82\\xA0sjis.txt は開けません。 No such file or directory \n")
+                 .arg(dir.path()));
+}
+
+void TestCli::fileNamesKeepTheColumns_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("tab") << "a\tb.txt" << "a\\tb.txt";
+    QTest::newRow("line feed") << "a\nb.txt" << "a\\nb.txt";
+    QTest::newRow("carriage return") << "a\rb.txt" << "a\\rb.txt";
+    QTest::newRow("backslash") << "a\\tb.txt" << "a\\\\tb.txt";
+    QTest::newRow("escape character") << "a\x1b.txt" << "a\\x1B.txt";
+    QTest::newRow("japanese stays") << "第一章.txt" << "第一章.txt";
+}
+
+void TestCli::fileNamesKeepTheColumns() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QString path = write(name, QByteArray("abc"));
+    const Run result = run({path, path});
+    QCOMPARE(result.status, 0);
+    const QString line = dir.path() + u'/' + shown + QStringLiteral("\t0枚 1行\t総1行\t全3字\n");
+    QCOMPARE(result.out, line + line);
+    // JSON holds the name as it is.
+    const Run json = run({"--json", path});
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object().value("file").toString(), path);
+}
+
+void TestCli::failedWriteExitsOne_data() {
+    QTest::addColumn<QStringList>("arguments");
+    const QString file = write(QStringLiteral("short.txt"), QByteArray("abc"));
+    QTest::newRow("count") << QStringList{file};
+    QTest::newRow("json") << QStringList{"--json", file};
+    QTest::newRow("help") << QStringList{"--help"};
+}
+
+void TestCli::failedWriteExitsOne() {
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    QFETCH(QStringList, arguments);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                .startsWith(QLatin1String("fumikazo-count: write error: ")));
 }
 
 void TestCli::badUsage_data() {
