@@ -226,6 +226,10 @@ void Form1::SpinEdit2Change() {
 
 bool Form1::FilesDropped(const QList<QUrl>& urls) {
     const QString name = droppedFileName(urls);
+    if (urls.size() == 1 && hasNonUtf8Name(urls.front())) {
+        openErrorBox(this, nonUtf8NameMessage(name));
+        return false;
+    }
     if (hasLineBreak(name)) {
         // Refused before anything changes; the drop's source is not kept waiting for the box.
         openErrorBox(this, lineBreakNameMessage(name));

@@ -19,6 +19,12 @@ bool hasLineBreak(const QString& fileName) {
     return fileName.contains(u'\n') || fileName.contains(u'\r');
 }
 
+QString nonUtf8NameMessage(const QString& fileName) {
+    return QStringLiteral("ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直して"
+                          "ください。") +
+           QStringLiteral("\r\n") + fileName;
+}
+
 Qt::DropAction fileDropAction(Qt::DropActions offered) {
     if (offered.testFlag(Qt::CopyAction))
         return Qt::CopyAction;
@@ -36,6 +42,13 @@ QString droppedFileName(const QList<QUrl>& urls) {
     if (urls.size() != 1)
         return {};
     return urls.front().toLocalFile();
+}
+
+bool hasNonUtf8Name(const QUrl& url) {
+    if (!url.isLocalFile())
+        return false;
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return !QByteArrayView(path).isValidUtf8();
 }
 
 std::optional<QUrl> openTarget(const QString& fileName) {

@@ -21,6 +21,13 @@ inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち
 // Whether a file name holds a line break (CR or LF).
 [[nodiscard]] bool hasLineBreak(const QString& fileName);
 
+// A dropped file whose name is not UTF-8 (a Shift_JIS name unpacked from a Windows archive) is not
+// watched either: the window keeps names as text and could never open it by that name. The
+// message asks for a new name and shows the name with U+FFFD for the bytes it cannot show.
+[[nodiscard]] QString nonUtf8NameMessage(const QString& fileName);
+// Whether a dropped local file's name is not valid UTF-8.
+[[nodiscard]] bool hasNonUtf8Name(const QUrl& url);
+
 // The action a file drop is taken with: a copy when the source offers one, else a link, never a
 // move (no file manager is ever told to move or delete the writer's file). IgnoreAction: refuse.
 [[nodiscard]] Qt::DropAction fileDropAction(Qt::DropActions offered);

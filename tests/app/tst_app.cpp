@@ -150,6 +150,7 @@ private slots:
     void dropOfTwoFilesForgetsTheWatchedFile();
     void dropOfAFolderTakesItAsAName();
     void dropOfSomethingElseIsRefused();
+    void dropOfANonUtf8NameTells();
     void stopwatchStartsAtTheFirstReadAndIsNeverRestarted();
     void captionDoubleClickSwitchesTheBorder_data();
     void captionDoubleClickSwitchesTheBorder();
@@ -777,6 +778,30 @@ void TestApp::dropOfAFolderTakesItAsAName() {
     QCOMPARE(form.Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
     QVERIFY(!form.Timer2->isActive());
     QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestApp::dropOfANonUtf8NameTells() {
+    writeFile(file("a.txt"), hundredLines());
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+    // A Shift_JIS name as a file manager sends it: the bytes percent-encoded.
+    const QUrl url(QUrl::fromLocalFile(dir_->path()).toString() + QStringLiteral("/%82%A0sjis.txt"));
+    QVERIFY(!dropOn(form, {url}));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    const QString shown =
+        QStringLiteral("ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直して"
+                       "ください。\n") +
+        dir_->path() + QStringLiteral("/\uFFFD\uFFFDsjis.txt");
+    QVERIFY2(boxes.boxes[0].text.startsWith(shown), qPrintable(boxes.boxes[0].text));
+    // Refused before anything changes: the file watched before stays watched.
+    QCOMPARE(form.state.FileName1, file("a.txt"));
+    writeFile(file("a.txt"), QByteArray("a\n"));
+    QTRY_COMPARE(form.Label1->text(), QStringLiteral("0枚 1行"));
 }
 
 void TestApp::dropOfSomethingElseIsRefused() {

@@ -18,6 +18,8 @@ private slots:
     void twoDigitsPadsBelowTen();
     void dropGivesWatchedName_data();
     void dropGivesWatchedName();
+    void nonUtf8NamesAreFound_data();
+    void nonUtf8NamesAreFound();
     void onlyLocalFilesMakeAFileDrop_data();
     void onlyLocalFilesMakeAFileDrop();
     void openTargetNeedsAName();
@@ -110,12 +112,34 @@ void TestWatch::dropGivesWatchedName_data() {
     const QString longPath = "/" + QString(300, QChar(u'長')) + ".txt";
     QTest::newRow("a path of 300 characters is taken whole")
         << QList<QUrl>{QUrl::fromLocalFile(longPath)} << longPath;
+    QTest::newRow("a percent-encoded utf-8 name is taken")
+        << QList<QUrl>{QUrl(QStringLiteral("file:///home/a/%E5%8E%9F%E7%A8%BF.txt"))}
+        << "/home/a/原稿.txt";
 }
 
 void TestWatch::dropGivesWatchedName() {
     QFETCH(QList<QUrl>, urls);
     QFETCH(QString, name);
     QCOMPARE(droppedFileName(urls), name);
+}
+
+void TestWatch::nonUtf8NamesAreFound_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("nonUtf8");
+    QTest::newRow("shift_jis name") << QUrl(QStringLiteral("file:///tmp/%82%A0sjis.txt")) << true;
+    QTest::newRow("shift_jis folder") << QUrl(QStringLiteral("file:///%93%FA/a.txt")) << true;
+    QTest::newRow("utf-8 name") << QUrl::fromLocalFile(QStringLiteral("/tmp/原稿.txt")) << false;
+    QTest::newRow("encoded utf-8 name")
+        << QUrl(QStringLiteral("file:///tmp/%E5%8E%9F%E7%A8%BF.txt")) << false;
+    QTest::newRow("a percent sign in the name")
+        << QUrl::fromLocalFile(QStringLiteral("/tmp/100%82.txt")) << false;
+    QTest::newRow("a web link") << QUrl(QStringLiteral("https://example.com/%82")) << false;
+}
+
+void TestWatch::nonUtf8NamesAreFound() {
+    QFETCH(QUrl, url);
+    QFETCH(bool, nonUtf8);
+    QCOMPARE(hasNonUtf8Name(url), nonUtf8);
 }
 
 void TestWatch::onlyLocalFilesMakeAFileDrop_data() {
