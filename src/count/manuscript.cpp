@@ -140,6 +140,16 @@ void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
             emitLine(at);
             lineStart = (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2
                                                                                         : at + 1;
+            // Empty lines (a break right after a break) need none of the masks' work.
+            while (lineStart - base < windowEnd && (m.breaks >> (lineStart - base) & 1) != 0) {
+                const qsizetype empty = lineStart;
+                if (data[empty] == 0)
+                    return;
+                line(data + empty, 0);
+                lineStart = (data[empty] == u'\r' && empty + 1 < size && data[empty + 1] == u'\n')
+                                ? empty + 2
+                                : empty + 1;
+            }
             if (lineStart - base >= 64) {
                 next = lineStart;
                 break;
@@ -158,7 +168,10 @@ TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStri
     TextCount count;
     forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
         count.characters += length;
-        count.manuscriptLines += manuscriptLinesOf(QStringView(units, length), LineCount, kmoji);
+        // A line of no or one character is one manuscript line, whatever the format.
+        count.manuscriptLines += length <= 1 ? 1
+                                             : manuscriptLinesOf(QStringView(units, length),
+                                                                 LineCount, kmoji);
     });
     return count;
 }

@@ -182,8 +182,9 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
     };
     qint64 total = 0;
     if (same && info.st_size == into.size()) {
-        // The bytes of the earlier read are compared piece by piece as the file is read; a
-        // second copy of the file is made only from the first difference on.
+        // The bytes of the earlier read are compared piece by piece as the file is read. From
+        // the first difference on, the rest is read over them: the bytes before it are already
+        // the file's, and no second copy of the file is ever made.
         constexpr qint64 kPiece = 64 * 1024;
         std::unique_ptr<char[]> piece(new char[kPiece]);
         for (;;) {
@@ -203,11 +204,9 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
                 total += n;
                 continue;
             }
-            QByteArray fresh(qMax(qint64(info.st_size), total + n) + 1, Qt::Uninitialized);
-            std::memcpy(fresh.data(), into.constData(), size_t(total));
-            std::memcpy(fresh.data() + total, piece.get(), size_t(n));
+            into.resize(qMax(qint64(info.st_size), total + n) + 1);
+            std::memcpy(into.data() + total, piece.get(), size_t(n));
             total += n;
-            into = std::move(fresh);
             break;
         }
     } else {

@@ -436,6 +436,21 @@ void TestCount::refreshNoticesChanges() {
     QCOMPARE(f.refresh().texts.label11, QStringLiteral("全2字"));
     QCOMPARE(f.state.StringList1.lines(), QStringList{QStringLiteral("東京")});
 
+    // A change far into a file longer than one piece of the comparing read, and the same
+    // length again after it: the bytes read over the earlier ones are the file's.
+    QByteArray big = QByteArray("a\n").repeated(100000);
+    f.write(big);
+    f.in.charsPerLine = 42;
+    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総100000行"));
+    big[150001] = 'b'; // a line break becomes a letter: two lines become one
+    f.write(big);
+    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総99999行"));
+    QCOMPARE(f.state.GetStream, big);
+    big[150001] = '\n';
+    f.write(big);
+    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総100000行"));
+    QCOMPARE(f.state.GetStream, big);
+
     // Another file of the same bytes: the caption follows the name.
     f.write(utf8(QStringLiteral("｜東京《とうきょう》")), QStringLiteral("第二稿.txt"));
     f.state.FileName1 = f.dir.filePath(QStringLiteral("第二稿.txt"));
