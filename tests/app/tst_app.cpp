@@ -1263,5 +1263,15 @@ void TestApp::x11ChosenWhenBothAreAvailable() {
     QCOMPARE(shouldChooseX11(qpa, display, wayland), x11);
 }
 
-QTEST_MAIN(TestApp)
+// The layout edit mode's tests, in tst_layout.cpp.
+int runLayoutTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestApp tests;
+    const int failed = QTest::qExec(&tests, argc, argv);
+    return failed + runLayoutTests(argc, argv);
+}
 #include "tst_app.moc"
