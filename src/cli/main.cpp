@@ -1,16 +1,17 @@
-// fumikazo-count: the live count's rules from a terminal, an editor or a script. Each FILE is
-// read, decoded and counted by the same library code as the window's refresh, and printed as the
-// window's texts (or as one JSON object per line).
+// fumikazo-count: the live count's rules from a terminal, an editor, a status bar or a script.
+// Each FILE is read, decoded and counted by the same library code as the window's refresh, and
+// printed as the window's texts, as one JSON object per line or through a template; --total adds
+// the count of the whole manuscript, and --watch keeps printing as the files change.
 
 #include "filename.h"
 #include "manuscript.h"
+#include "output.h"
 #include "refresh.h"
 #include "state.h"
+#include "watcher.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -41,6 +43,14 @@ Options:
   --keep-ruby            count ruby (｜親文字《るび》) as written; by default it is left out
   --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
   --json                 one JSON object per line and file instead of text
+  --template TEXT        print TEXT per result, its fields replaced: {file}, {pages}, {remaining},
+                         {lines}, {characters}, {today_pages}, {today_lines} (these two need
+                         --previous), {encoding}; {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
+  --total                after the files, one more result for the whole manuscript: the files
+                         counted as one text in the order given, each file's last paragraph ending
+                         where its file ends (--previous then applies to it too)
+  --watch                print the results, then print again each result whose count changes
+                         (and the total) until interrupted or the output is closed
   -h, --help             show this help and exit
   --version              show the version and exit
 
@@ -50,13 +60,19 @@ Plain output: one line per file, tab-separated: the file, its pages and remainin
 backslash is written \\, a tab \t, a line break \n or \r, another control character or a byte
 that is not UTF-8 \xHH, so that every line keeps its columns.
 
+The total's first column is 合計; in a template its {file} is 合計 and its {encoding} is empty.
+
 JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
 (utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), and today_pages and today_lines with --previous.
-In "file", a byte of the name that is not UTF-8 becomes U+FFFD.
+In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,
+"encoding": null and "total": true.
+
+With --watch, a file that cannot be read (missing while an editor saves it, say) has its message
+printed once; its count is printed again when it is back. The output is flushed line by line.
 
 Exit status: 0 when every file was counted, 1 when any file could not be read or decoded (its
-message goes to standard error; the other files are still counted) or the output could not be
-written, 2 for bad usage.
+message goes to standard error; the other files are still counted, and no total is printed) or the
+output could not be written, 2 for bad usage. --watch ends with 0 when its output is closed.
 )";
 
 // A FILE argument: the bytes the shell passed (they open the file) and the name shown.
@@ -72,7 +88,12 @@ struct Options {
     bool leaveOutRuby = true;
     std::optional<PageCount> previous;
     bool json = false;
+    std::optional<OutputTemplate> outputTemplate;
+    bool total = false;
+    bool watch = false;
     std::vector<FileArgument> files;
+
+    [[nodiscard]] ResultFormat format() const { return {charsPerLine, linesPerPage, previous}; }
 };
 
 void print(FILE* stream, const QString& text) {
@@ -180,12 +201,37 @@ Options parseArguments(int argc, char** argv) {
         } else if (argument == QLatin1String("--json")) {
             noValue();
             options.json = true;
+        } else if (argument == QLatin1String("--template")) {
+            QString error;
+            options.outputTemplate = OutputTemplate::parse(value(), &error);
+            if (!options.outputTemplate)
+                usageError(error);
+        } else if (argument == QLatin1String("--total")) {
+            noValue();
+            options.total = true;
+        } else if (argument == QLatin1String("--watch")) {
+            noValue();
+            options.watch = true;
         } else {
             usageError(QStringLiteral("unknown option %1").arg(argument));
         }
     }
     if (options.files.empty())
         usageError(QStringLiteral("no FILE given"));
+    if (options.json && options.outputTemplate)
+        usageError(QStringLiteral("--json and --template cannot be used together"));
+    if (options.outputTemplate && !options.previous) {
+        for (const QString& field : options.outputTemplate->fields()) {
+            if (field.startsWith(QLatin1String("today_")))
+                usageError(QStringLiteral("the field {%1} needs --previous").arg(field));
+        }
+    }
+    if (options.watch) {
+        for (const FileArgument& file : options.files) {
+            if (file.native == "-")
+                usageError(QStringLiteral("--watch cannot follow standard input"));
+        }
+    }
     return options;
 }
 
@@ -223,16 +269,21 @@ QString noFileReason(const QByteArray& name) {
     return QStringLiteral("通常のファイルではありません");
 }
 
-// Counts one file; prints its result, or its message on standard error. True when counted.
-bool countFile(const FileArgument& file, const Options& options) {
-    const QString& name = file.shown;
+// One FILE and what the counter keeps of it between counts (with --watch, the refresh's memory
+// of the last count, so that an unchanged file is only read and compared).
+struct CountedFile {
+    FileArgument file;
     ManuscriptState state;
-    state.FileName1 = name;
+    std::optional<QString> shown; // the line or message last printed for it
+};
+
+// Counts one file: its result, or the message of why it could not be counted.
+std::optional<CountResult> countFile(CountedFile& counted, const Options& options,
+                                     QString* message) {
+    const FileArgument& file = counted.file;
+    ManuscriptState& state = counted.state;
+    state.FileName1 = file.shown;
     state.kmoji = options.kinsoku;
-    if (options.previous) {
-        state.wpage = options.previous->pages;
-        state.wmaisu = options.previous->lines;
-    }
     RefreshInputs in;
     in.charsPerLine = options.charsPerLine;
     in.linesPerPage = options.linesPerPage;
@@ -244,54 +295,99 @@ bool countFile(const FileArgument& file, const Options& options) {
         const std::optional<QByteArray> bytes = readStandardInput();
         if (!bytes) {
             outcome.kind = RefreshOutcome::Kind::Failed;
-            outcome.error = readErrorMessage(name, qt_error_string(errno));
+            outcome.error = readErrorMessage(file.shown, qt_error_string(errno));
         } else if (bytes->size() > kMaxManuscriptBytes) {
             outcome.kind = RefreshOutcome::Kind::Failed;
-            outcome.error =
-                readErrorMessage(name, QStringLiteral("64 MiB を超えるファイルは読み込みません"));
+            outcome.error = readErrorMessage(
+                file.shown, QStringLiteral("64 MiB を超えるファイルは読み込みません"));
         } else {
             outcome = countManuscriptBytes(state, *bytes, in);
         }
     } else {
         outcome = refreshManuscript(state, in, file.native);
         if (outcome.kind == RefreshOutcome::Kind::NoFile)
-            outcome.error = readErrorMessage(name, noFileReason(file.native));
+            outcome.error = readErrorMessage(file.shown, noFileReason(file.native));
     }
     if (outcome.kind != RefreshOutcome::Kind::Counted) {
         // A read error names its file already; a decoding error is given its file here.
-        const QString message = outcome.error == kDecodeErrorMessage
-                                    ? name + QStringLiteral(": ") + outcome.error
-                                    : outcome.error;
-        print(stderr, message + u'\n');
-        return false;
+        *message = outcome.error == kDecodeErrorMessage
+                       ? file.shown + QStringLiteral(": ") + outcome.error
+                       : outcome.error;
+        return std::nullopt;
     }
+    CountResult result = resultOf(state.cache.count, options.format());
+    result.shownName = file.shown;
+    result.jsonName = jsonFileName(file.native);
+    result.encoding = outcome.encoding;
+    return result;
+}
 
-    const qint32 lines = state.gyou.toInt();
-    if (options.json) {
-        QJsonObject object{
-            {QStringLiteral("file"), jsonFileName(file.native)},
-            {QStringLiteral("characters"), outcome.characters},
-            {QStringLiteral("lines"), lines},
-            {QStringLiteral("pages"), state.page},
-            {QStringLiteral("remaining"), state.maisu},
-            {QStringLiteral("chars_per_line"), options.charsPerLine},
-            {QStringLiteral("lines_per_page"), options.linesPerPage},
-            {QStringLiteral("encoding"), encodingName(outcome.encoding)},
-        };
-        if (options.previous) {
-            object.insert(QStringLiteral("today_pages"), state.tpage);
-            object.insert(QStringLiteral("today_lines"), state.tmaisu);
+// The printed form of a result.
+QString lineOf(const CountResult& result, const Options& options) {
+    if (options.outputTemplate)
+        return options.outputTemplate->apply(result);
+    if (options.json)
+        return jsonLine(result, options.format());
+    return plainLine(result, QLocale::system());
+}
+
+// Counts every file (again) and prints what is new: with `onlyChanges`, only the lines and
+// messages that differ from those printed last for the same file, and the total when anything
+// was printed. False when a file could not be counted.
+bool countAndPrint(std::vector<CountedFile>& files, const Options& options, bool onlyChanges) {
+    bool allCounted = true;
+    bool printed = false;
+    std::vector<TextCount> parts;
+    for (CountedFile& counted : files) {
+        QString message;
+        const std::optional<CountResult> result = countFile(counted, options, &message);
+        if (!result) {
+            allCounted = false;
+            if (!onlyChanges || counted.shown != message)
+                print(stderr, message + u'\n');
+            counted.shown = message;
+            continue;
         }
-        print(stdout,
-              QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
-    } else {
-        QStringList fields{name, outcome.texts.label1, outcome.texts.label12,
-                           outcome.texts.label11};
-        if (options.previous)
-            fields.append(outcome.texts.label5);
-        print(stdout, fields.join(u'\t') + u'\n');
+        parts.push_back({result->characters, result->manuscriptLines});
+        const QString line = lineOf(*result, options);
+        if (!onlyChanges || counted.shown != line) {
+            print(stdout, line + u'\n');
+            printed = true;
+        }
+        counted.shown = line;
     }
-    return true;
+    if (options.total && allCounted && (printed || !onlyChanges))
+        print(stdout, lineOf(totalOf(parts, options.format()), options) + u'\n');
+    // The lines of one count go out together, at once: a status bar that shows the newest line
+    // never sees a file's line in place of the total that follows it.
+    std::fflush(stdout);
+    return allCounted;
+}
+
+// --watch: the results once, then again whenever a count changes, until the output is closed.
+[[noreturn]] void watchFiles(std::vector<CountedFile>& files, const Options& options) {
+    // A closed pipe is the reader going away, not an error: it ends the watch quietly.
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto endIfClosed = [] {
+        if (std::ferror(stdout)) {
+            if (errno == EPIPE)
+                std::exit(0);
+            (void)outputWritten();
+            std::exit(1);
+        }
+    };
+    std::vector<QByteArray> names;
+    for (const CountedFile& counted : files)
+        names.push_back(counted.file.native);
+    FileWatcher watcher(names);
+    (void)countAndPrint(files, options, false);
+    endIfClosed();
+    for (;;) {
+        if (watcher.wait() == FileWatcher::Wake::OutputClosed)
+            std::exit(0);
+        (void)countAndPrint(files, options, true);
+        endIfClosed();
+    }
 }
 
 } // namespace
@@ -299,9 +395,12 @@ bool countFile(const FileArgument& file, const Options& options) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Options options = parseArguments(argc, argv);
-    bool allCounted = true;
+    std::vector<CountedFile> files;
     for (const FileArgument& file : options.files)
-        allCounted = countFile(file, options) && allCounted;
+        files.push_back({file, {}, std::nullopt});
+    if (options.watch)
+        watchFiles(files, options);
+    const bool allCounted = countAndPrint(files, options, false);
     const bool written = outputWritten();
     return allCounted && written ? 0 : 1;
 }

@@ -8,8 +8,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDeadlineTimer>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +81,13 @@ private slots:
     void badUsage();
     void help();
     void version();
+    void totalMatchesTheJoinedChapters_data();
+    void totalMatchesTheJoinedChapters();
+    void totalInPlainOutput();
+    void outputTemplate_data();
+    void outputTemplate();
+    void unknownTemplateFieldIsNamed();
+    void watchFollowsEverySave();
 
 private:
     QTemporaryDir dir;
@@ -399,6 +410,13 @@ void TestCli::badUsage_data() {
     QTest::newRow("previous not numbers") << QStringList{"--previous", "a:b", file};
     QTest::newRow("previous out of range") << QStringList{"--previous", "9999999999:1", file};
     QTest::newRow("value given to a flag") << QStringList{"--json=yes", file};
+    QTest::newRow("unknown template field") << QStringList{"--template", "{page}", file};
+    QTest::newRow("unclosed template field") << QStringList{"--template", "{pages", file};
+    QTest::newRow("single closing brace") << QStringList{"--template", "a}", file};
+    QTest::newRow("today in a template without --previous")
+        << QStringList{"--template", "{today_lines}", file};
+    QTest::newRow("template and json") << QStringList{"--json", "--template", "{pages}", file};
+    QTest::newRow("watching standard input") << QStringList{"--watch", "-"};
 }
 
 void TestCli::badUsage() {
@@ -422,6 +440,170 @@ void TestCli::version() {
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QStringLiteral("fumikazo-count " FUMIKAZO_VERSION "\n"));
     QCOMPARE(result.err, QString());
+}
+
+void TestCli::totalMatchesTheJoinedChapters_data() {
+    QTest::addColumn<QList<QByteArray>>("chapters");
+    QTest::addColumn<QString>("joined");
+    const QString page = QStringLiteral("あ").repeated(30) + u'\n';
+    QTest::newRow("a chapter ending mid-page")
+        << QList<QByteArray>{page.repeated(40).toUtf8(), page.repeated(20).toUtf8()}
+        << page.repeated(60);
+    QTest::newRow("a chapter without a final line break")
+        << QList<QByteArray>{QStringLiteral("あいう").toUtf8(), QStringLiteral("えお\n").toUtf8()}
+        << QStringLiteral("あいう\nえお\n");
+    QTest::newRow("an empty chapter")
+        << QList<QByteArray>{page.toUtf8(), QByteArray(), QStringLiteral("かきく").toUtf8()}
+        << page + QStringLiteral("かきく");
+    QTest::newRow("mixed encodings")
+        << QList<QByteArray>{QByteArray("\x8A\xBF\x8E\x9A\r\n"),                // Shift_JIS
+                             QByteArray("\xFF\xFE\x42\x30\x44\x30", 6),         // UTF-16 LE
+                             QByteArray("\xEF\xBB\xBF") + page.toUtf8()}       // UTF-8 mark
+        << QStringLiteral("漢字\r\nあい\n") + page;
+    QTest::newRow("ruby and long lines across chapters")
+        << QList<QByteArray>{(QStringLiteral("｜東京《とうきょう》") + page.repeated(3)).toUtf8(),
+                             QStringLiteral("い").repeated(100).toUtf8()}
+        << QStringLiteral("｜東京《とうきょう》") + page.repeated(3) +
+               QStringLiteral("い").repeated(100);
+}
+
+void TestCli::totalMatchesTheJoinedChapters() {
+    // The total of the chapters is the count of one file made by joining them, with a line break
+    // where a chapter lacks its last one; --previous applies to it.
+    QFETCH(QList<QByteArray>, chapters);
+    QFETCH(QString, joined);
+    QStringList arguments{"--json", "--total", "--format", "20x7", "--previous", "3:5"};
+    for (int i = 0; i < chapters.size(); ++i)
+        arguments << write(QStringLiteral("chapter%1.txt").arg(i), chapters.at(i));
+    const Run total = run(arguments);
+    QCOMPARE(total.err, QString());
+    QCOMPARE(total.status, 0);
+    const QStringList lines = total.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), chapters.size() + 1);
+    const QJsonObject sum = QJsonDocument::fromJson(lines.constLast().toUtf8()).object();
+    const Run whole = run({"--json", "--format", "20x7", "--previous", "3:5",
+                           write(QStringLiteral("whole.txt"), joined.toUtf8())});
+    QCOMPARE(whole.status, 0);
+    const QJsonObject one = QJsonDocument::fromJson(whole.out.toUtf8()).object();
+    QVERIFY(sum.value("file").isNull());
+    QCOMPARE(sum.value("total").toBool(), true);
+    for (const char* key :
+         {"characters", "lines", "pages", "remaining", "today_pages", "today_lines"})
+        QVERIFY2(sum.value(key) == one.value(key), key);
+    QVERIFY(one.value("lines").toInt() > 0);
+}
+
+void TestCli::totalInPlainOutput() {
+    const QString a = write(QStringLiteral("a.txt"), QByteArray("a\n").repeated(30));
+    const QString b = write(QStringLiteral("b.txt"), QByteArray("b\n").repeated(10));
+    const Run result = run({"--total", "--previous", "1:0", a, b});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, a + QStringLiteral("\t0枚 30行\t総30行\t全30字\t今日:-1枚 30行\n") + b +
+                             QStringLiteral("\t0枚 10行\t総10行\t全10字\t今日:-1枚 10行\n") +
+                             QStringLiteral("合計\t1枚 6行\t総40行\t全40字\t今日:0枚 6行\n"));
+    // A file that cannot be counted leaves the total out.
+    const Run failed = run({"--total", a, dir.filePath(QStringLiteral("missing.txt"))});
+    QCOMPARE(failed.status, 1);
+    QVERIFY(!failed.out.contains(QStringLiteral("合計")));
+}
+
+void TestCli::outputTemplate_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("pages and remaining lines")
+        << QStringList{"--template", "{pages}枚 {remaining}行"} << "1枚 6行\n";
+    QTest::newRow("every field")
+        << QStringList{"--previous", "1:10", "--template",
+                       "{lines} {characters} {today_pages} {today_lines} {encoding}"}
+        << "40 80 -1 30 utf-8\n";
+    QTest::newRow("braces") << QStringList{"--template", "{{{pages}}} }}{{"} << "{1} }{\n";
+    QTest::newRow("the total")
+        << QStringList{"--total", "--template", "[{file}] {pages}:{remaining} {encoding}|"}
+        << "[FILE] 1:6 utf-8|\n[合計] 1:6 |\n";
+}
+
+void TestCli::outputTemplate() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    const QString path = write(QStringLiteral("template.txt"), QByteArray("ab\n").repeated(40));
+    const Run result = run(options << path);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString(out).replace(QStringLiteral("FILE"), path));
+}
+
+void TestCli::unknownTemplateFieldIsNamed() {
+    const QString path = write(QStringLiteral("template.txt"), QByteArray("ab\n"));
+    const Run result = run({"--template", "{pages}枚 {page}行", path});
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(QStringLiteral("unknown field {page}")), qPrintable(result.err));
+}
+
+void TestCli::watchFollowsEverySave() {
+    // An editor's three ways to save, a file missing for a while, and a panel closing the pipe:
+    // standard output is a FIFO whose only reader is this test.
+    const QString path = write(QStringLiteral("watched.txt"), QByteArray("a\n"));
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("watch.fifo")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    QProcess watch;
+    watch.setStandardOutputFile(QFile::decodeName(fifo));
+    watch.start(QStringLiteral(FUMIKAZO_COUNT_BINARY),
+                {"--watch", "--template", "{lines}", path});
+    QVERIFY(watch.waitForStarted());
+    QByteArray out;
+    const auto nextLine = [&]() {
+        const QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && !deadline.hasExpired()) {
+            pollfd fd{reader, POLLIN, 0};
+            if (::poll(&fd, 1, int(qMax<qint64>(deadline.remainingTime(), 1))) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                out.append(buffer, n);
+        }
+        const qsizetype end = out.indexOf('\n');
+        const QString line = QString::fromUtf8(out.left(end));
+        out.remove(0, end + 1);
+        return line;
+    };
+    const auto nextMessage = [&]() {
+        const QDeadlineTimer deadline(20000);
+        while (!watch.canReadLine() && !deadline.hasExpired())
+            watch.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+        return QString::fromUtf8(watch.readLine()).trimmed();
+    };
+    watch.setReadChannel(QProcess::StandardError);
+    QCOMPARE(nextLine(), QStringLiteral("1"));
+
+    write(QStringLiteral("watched.txt"), QByteArray("a\n").repeated(2)); // in place
+    QCOMPARE(nextLine(), QStringLiteral("2"));
+
+    const QString temporary = write(QStringLiteral("watched.txt~"), QByteArray("a\n").repeated(3));
+    QCOMPARE(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()),
+             0); // a temporary file renamed over it
+    QCOMPARE(nextLine(), QStringLiteral("3"));
+
+    QVERIFY(QFile::remove(path)); // deleted: the failure once
+    QCOMPARE(nextMessage(),
+             QStringLiteral("ファイル %1 は開けません。 No such file or directory").arg(path));
+    write(QStringLiteral("watched.txt"), QByteArray("a\n").repeated(3)); // back, as it was
+    QCOMPARE(nextLine(), QStringLiteral("3"));
+
+    // A save that leaves the count as it was prints nothing new.
+    write(QStringLiteral("watched.txt"), QByteArray("b\n").repeated(3));
+    write(QStringLiteral("watched.txt"), QByteArray("a\n").repeated(4));
+    QCOMPARE(nextLine(), QStringLiteral("4"));
+
+    // The reader goes away: the watch ends quietly, with status 0.
+    ::close(reader);
+    QVERIFY(watch.waitForFinished(20000));
+    QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watch.exitCode(), 0);
+    QCOMPARE(watch.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,165 @@
+// The command-line counter's results and their printed forms: see output.h.
+
+#include "output.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace fumikazo {
+
+namespace {
+
+// 32-bit two's-complement sum, as the window's counts wrap around.
+qint32 wrappingSum(qint32 a, qint32 b) {
+    return qint32(quint32(a) + quint32(b));
+}
+
+CountResult withPages(CountResult result, const ResultFormat& format) {
+    result.pages = pagesOf(result.manuscriptLines, format.linesPerPage);
+    if (format.previous)
+        result.today = progressSince(result.pages, *format.previous, format.linesPerPage);
+    return result;
+}
+
+} // namespace
+
+CountResult resultOf(const TextCount& count, const ResultFormat& format) {
+    CountResult result;
+    result.characters = count.characters;
+    result.manuscriptLines = count.manuscriptLines;
+    return withPages(result, format);
+}
+
+CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& format) {
+    CountResult result;
+    result.isTotal = true;
+    result.shownName = kTotalName;
+    for (const TextCount& part : parts) {
+        result.characters += part.characters;
+        result.manuscriptLines = wrappingSum(result.manuscriptLines, part.manuscriptLines);
+    }
+    return withPages(result, format);
+}
+
+const QStringList& OutputTemplate::fieldNames() {
+    static const QStringList names{
+        QStringLiteral("file"),       QStringLiteral("pages"),       QStringLiteral("remaining"),
+        QStringLiteral("lines"),      QStringLiteral("characters"),  QStringLiteral("today_pages"),
+        QStringLiteral("today_lines"), QStringLiteral("encoding"),
+    };
+    return names;
+}
+
+std::optional<OutputTemplate> OutputTemplate::parse(const QString& text, QString* error) {
+    OutputTemplate parsed;
+    QString literal;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool doubled = i + 1 < text.size() && text.at(i + 1) == c;
+        if (c == u'}') {
+            if (!doubled) {
+                *error = QStringLiteral("a single '}' in the template; write '}}' for a brace");
+                return std::nullopt;
+            }
+            literal += c;
+            ++i;
+        } else if (c == u'{') {
+            if (doubled) {
+                literal += c;
+                ++i;
+                continue;
+            }
+            const qsizetype close = text.indexOf(u'}', i + 1);
+            if (close < 0) {
+                *error = QStringLiteral("a '{' without its '}' in the template; write '{{' for a "
+                                        "brace");
+                return std::nullopt;
+            }
+            const QString name = text.mid(i + 1, close - i - 1);
+            if (!fieldNames().contains(name)) {
+                *error = QStringLiteral("unknown field {%1} in the template; the fields are {%2}")
+                             .arg(name, fieldNames().join(QStringLiteral("}, {")));
+                return std::nullopt;
+            }
+            if (!literal.isEmpty())
+                parsed.parts_.emplace_back(std::exchange(literal, QString()));
+            parsed.parts_.emplace_back(Field{name});
+            i = close;
+        } else {
+            literal += c;
+        }
+    }
+    if (!literal.isEmpty())
+        parsed.parts_.emplace_back(literal);
+    return parsed;
+}
+
+QStringList OutputTemplate::fields() const {
+    QStringList names;
+    for (const auto& part : parts_) {
+        if (const auto* field = std::get_if<Field>(&part))
+            names.append(field->name);
+    }
+    return names;
+}
+
+QString OutputTemplate::apply(const CountResult& result) const {
+    QString out;
+    for (const auto& part : parts_) {
+        if (const auto* literal = std::get_if<QString>(&part)) {
+            out += *literal;
+            continue;
+        }
+        const QString& name = std::get<Field>(part).name;
+        if (name == u"file")
+            out += result.shownName;
+        else if (name == u"pages")
+            out += QString::number(result.pages.pages);
+        else if (name == u"remaining")
+            out += QString::number(result.pages.lines);
+        else if (name == u"lines")
+            out += QString::number(result.manuscriptLines);
+        else if (name == u"characters")
+            out += QString::number(result.characters);
+        else if (name == u"today_pages")
+            out += result.today ? QString::number(result.today->pages) : QString();
+        else if (name == u"today_lines")
+            out += result.today ? QString::number(result.today->lines) : QString();
+        else if (name == u"encoding")
+            out += result.encoding ? encodingName(*result.encoding) : QString();
+    }
+    return out;
+}
+
+QString plainLine(const CountResult& result, const QLocale& locale) {
+    QStringList fields{result.shownName, pagesText(result.pages),
+                       totalLinesText(QString::number(result.manuscriptLines)),
+                       characterTotalText(result.characters, locale)};
+    if (result.today)
+        fields.append(todayText(false, *result.today));
+    return fields.join(u'\t');
+}
+
+QString jsonLine(const CountResult& result, const ResultFormat& format) {
+    QJsonObject object{
+        {QStringLiteral("file"), result.isTotal ? QJsonValue(QJsonValue::Null)
+                                                : QJsonValue(result.jsonName)},
+        {QStringLiteral("characters"), result.characters},
+        {QStringLiteral("lines"), result.manuscriptLines},
+        {QStringLiteral("pages"), result.pages.pages},
+        {QStringLiteral("remaining"), result.pages.lines},
+        {QStringLiteral("chars_per_line"), format.charsPerLine},
+        {QStringLiteral("lines_per_page"), format.linesPerPage},
+        {QStringLiteral("encoding"), result.encoding ? QJsonValue(encodingName(*result.encoding))
+                                                     : QJsonValue(QJsonValue::Null)},
+    };
+    if (result.isTotal)
+        object.insert(QStringLiteral("total"), true);
+    if (result.today) {
+        object.insert(QStringLiteral("today_pages"), result.today->pages);
+        object.insert(QStringLiteral("today_lines"), result.today->lines);
+    }
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace fumikazo

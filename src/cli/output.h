@@ -1,0 +1,79 @@
+#pragma once
+// What the command-line counter prints for one count: the result of a file or of the whole
+// manuscript (--total), and its three forms: the window's texts in tab-separated columns, one
+// JSON object, or a template of the user's with named fields.
+
+#include "manuscript.h"
+#include "textcodec.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace fumikazo {
+
+// One count: a file's, or the sum over all files (`isTotal`).
+struct CountResult {
+    bool isTotal = false;
+    QString shownName;                // the file as messages and the plain output show it
+    QString jsonName;                 // the file as JSON holds it
+    std::optional<Encoding> encoding; // none for the total
+    qint64 characters = 0;
+    qint32 manuscriptLines = 0;
+    PageCount pages;
+    std::optional<PageCount> today; // with --previous
+    bool operator==(const CountResult&) const = default;
+};
+
+// The page format and the previous count that make a result out of the two counts.
+struct ResultFormat {
+    qint32 charsPerLine = 42;
+    qint32 linesPerPage = 34;
+    std::optional<PageCount> previous;
+};
+
+// The result of the counts `count` under `format` (pages, remaining lines, today's progress).
+[[nodiscard]] CountResult resultOf(const TextCount& count, const ResultFormat& format);
+
+// The result of the whole manuscript: characters and manuscript lines summed over `parts`, in
+// order, each part's last paragraph ending where its file ends; pages and today from the sum.
+[[nodiscard]] CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& format);
+
+// The first column of the total in the plain output, and its {file} in a template.
+inline const QString kTotalName = QStringLiteral("合計");
+
+// A parsed --template: literal texts and fields in order.
+class OutputTemplate {
+public:
+    // The fields a template may name.
+    static const QStringList& fieldNames();
+
+    // Parses TEXT: "{name}" is a field, "{{" and "}}" are braces. No value, with `error` set,
+    // for an unknown field, an unclosed "{" or a single "}".
+    [[nodiscard]] static std::optional<OutputTemplate> parse(const QString& text, QString* error);
+
+    // The fields it names, in order of appearance.
+    [[nodiscard]] QStringList fields() const;
+
+    // The text for one result.
+    [[nodiscard]] QString apply(const CountResult& result) const;
+
+private:
+    struct Field {
+        QString name;
+    };
+    std::vector<std::variant<QString, Field>> parts_;
+};
+
+// The plain line: file (or 合計), pages, manuscript lines, characters and, with a previous
+// count, today's progress, tab-separated, as the window shows them.
+[[nodiscard]] QString plainLine(const CountResult& result, const QLocale& locale);
+
+// The JSON line: one compact object; the total has "file": null and "total": true.
+[[nodiscard]] QString jsonLine(const CountResult& result, const ResultFormat& format);
+
+} // namespace fumikazo
