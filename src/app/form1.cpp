@@ -3,6 +3,8 @@
 
 #include "app/form1.h"
 
+#include "app/appearancecommands.h"
+#include "app/menucommands.h"
 #include "app/settingsbinding.h"
 #include "count/refresh.h"
 #include "store/settings.h"
@@ -10,6 +12,7 @@
 #include "watch/intake.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -40,7 +43,7 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     onShownTextChange(SpinEdit2, this, [this] { SpinEdit2Change(); });
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
-    createActions();
+    createMenu();
     setCaption(kWindowCaption);
     // Never smaller than the caption, the frame and one line of the client area, whatever the
     // settings or the writer's dragging ask for.
@@ -57,43 +60,40 @@ Form1::~Form1() {
     FormDestroy();
 }
 
-void Form1::createActions() {
-    enum class Mark { None, Ticked, Unticked };
-    const auto makeAction = [this](const QString& name, const QString& text, Mark mark) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(name);
-        action->setCheckable(mark != Mark::None);
-        action->setChecked(mark == Mark::Ticked);
-        return action;
-    };
-    N1 = makeAction(QStringLiteral("N1"), QStringLiteral("常に最前面に表示"), Mark::Ticked);
-    N12 = makeAction(
-        QStringLiteral("N12"),
-        QStringLiteral("ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)"),
-        Mark::Ticked);
-    N13 = makeAction(QStringLiteral("N13"), QStringLiteral("執筆状況を記録する(log.csv生成)"),
-                     Mark::Ticked);
-    N16 = makeAction(
-        QStringLiteral("N16"),
-        QStringLiteral("読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)"),
-        Mark::None);
-    N17 = makeAction(QStringLiteral("N17"),
-                     QStringLiteral("フォームを半透明にする(win2000以上で有効)"), Mark::Unticked);
-    N34 = makeAction(QStringLiteral("N34"),
-                     QStringLiteral("何も読み込ませていない状態に戻す（本ソフトの再起動が必要）"),
-                     Mark::None);
-    // A checkable action ticks itself before `triggered`; the commands toggle their own mark,
-    // so the automatic tick is taken back first.
-    connect(N1, &QAction::triggered, this, [this] {
-        N1->setChecked(!N1->isChecked());
+void Form1::createMenu() {
+    PopupMenu1 = new PopupMenu(this);
+    commands_ = new MenuCommands(*this);
+    appearance_ = new AppearanceCommands(*this);
+    N1 = PopupMenu1->item(QStringLiteral("N1"));
+    N12 = PopupMenu1->item(QStringLiteral("N12"));
+    N13 = PopupMenu1->item(QStringLiteral("N13"));
+    N16 = PopupMenu1->item(QStringLiteral("N16"));
+    N17 = PopupMenu1->item(QStringLiteral("N17"));
+    N34 = PopupMenu1->item(QStringLiteral("N34"));
+    connect(PopupMenu1, &PopupMenu::commandChosen, this, &Form1::runCommand);
+}
+
+void Form1::runCommand(const QString& name) {
+    if (name == u"N1")
         N1Click();
-    });
-    connect(N17, &QAction::triggered, this, [this] {
-        N17->setChecked(!N17->isChecked());
+    else if (name == u"N16")
+        N16Click();
+    else if (name == u"N17")
         N17Click();
-    });
-    connect(N16, &QAction::triggered, this, &Form1::N16Click);
-    connect(N34, &QAction::triggered, this, &Form1::N34Click);
+    else if (name == u"N34")
+        N34Click();
+    else if (name == u"N4")
+        N4Click();
+    else if (!commands_->run(name))
+        appearance_->run(name); // N9, the format group's heading, has no command at all
+}
+
+void Form1::N4Click() {
+    emit layoutEditRequested();
+}
+
+void Form1::FormContextPopup() {
+    PopupMenu1->popupAtPointer();
 }
 
 // ---- start-up and shutdown ----
@@ -316,6 +316,7 @@ void Form1::setFormColour(quint32 value) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+
     // A double click on the client area where no control lies; one over a control (passed on
     // from it) does nothing.
     if (watched == clientArea() && event->type() == QEvent::MouseButtonDblClick) {
@@ -327,6 +328,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return FramelessWindow::eventFilter(watched, event);
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click anywhere in the client area, over the labels too (they pass it on; a spin box
+    // opens its own text menu and keeps it), or the menu key or Shift+F10 with no control taking
+    // it. A right click on the caption or the frame opens nothing.
+    if (event->reason() == QContextMenuEvent::Keyboard ||
+        clientArea()->geometry().contains(event->pos()))
+        FormContextPopup();
 }
 
 // ---- messages ----

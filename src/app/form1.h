@@ -1,15 +1,17 @@
 #pragma once
 // The program's window. Form1 creates, owns and connects its parts and keeps the start-up and
 // shutdown order: the frameless window with its own caption (FramelessWindow), the controls as
-// created (Form1Controls), the binding of the settings keys to them (SettingsBinding). It runs
-// the live display from its two 100 ms timers, takes file drops, and handles the commands on the
-// watched file and the window's stacking and translucency. Handlers catch their own failures and
-// show them in the error box; nothing throws across the event loop.
+// created (Form1Controls), the binding of the settings keys to them (SettingsBinding), the popup
+// menu (PopupMenu) and its commands (MenuCommands, AppearanceCommands). It runs the live display
+// from its two 100 ms timers, takes file drops, and handles the commands on the watched file and
+// the window's stacking and translucency. Handlers catch their own failures and show them in the
+// error box; nothing throws across the event loop.
 
 #include "app/appearance.h"
 #include "app/errorbox.h"
 #include "app/form1controls.h"
 #include "app/framelesswindow.h"
+#include "app/popupmenu.h"
 #include "count/state.h"
 #include "store/location.h"
 #include "watch/stopwatch.h"
@@ -20,6 +22,9 @@
 class QAction;
 
 namespace fumikazo {
+
+class AppearanceCommands;
+class MenuCommands;
 
 inline const QString kWindowCaption = QStringLiteral("ふみかぞえ。");
 inline const QString kWindowHint = QStringLiteral(
@@ -50,6 +55,10 @@ public:
     ManuscriptState state;
     StopwatchReading stopwatch;
 
+    [[nodiscard]] PopupMenu* popupMenu() const { return PopupMenu1; }
+    [[nodiscard]] MenuCommands* commands() const { return commands_; }
+    [[nodiscard]] AppearanceCommands* appearance() const { return appearance_; }
+
     // Menu items whose check marks are the program's settings, and the two file commands.
     // A command toggles its own mark; the menu shows them.
     QAction* N1;  // stay on top
@@ -73,13 +82,22 @@ public:
     void N34Click();
     void N1Click();
     void N17Click();
+    // The layout edit mode's menu item: asks for the layout editor (layoutEditRequested).
+    void N4Click();
+    // Opens the popup menu at the pointer, once per request.
+    void FormContextPopup();
 
     void showError(const QString& message);
     void showMessage(const QString& message);
 
+signals:
+    // The writer chose N4: the layout editor takes over from here.
+    void layoutEditRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -87,9 +105,13 @@ protected:
 private:
     enum class RefreshFailure { Show, Ignore };
     void refreshDisplay(RefreshFailure failure);
-    void createActions();
+    void createMenu();
+    void runCommand(const QString& name);
     void setTranslucent(bool on);
 
+    PopupMenu* PopupMenu1 = nullptr;
+    MenuCommands* commands_ = nullptr;
+    AppearanceCommands* appearance_ = nullptr;
     StoreLocation location_;
     quint32 formColour_ = kButtonFaceColour;
     RepeatedErrorGate refreshErrors_;

@@ -3,14 +3,23 @@
 // click, the file commands, and the shutdown writing fmkz.ini and log.csv.
 
 #include "app/commandline.h"
+#include "app/appearancecommands.h"
 #include "app/errorbox.h"
+#include "app/menudata.h"
+#include "app/popupmenu.h"
 #include "app/form1.h"
 #include "app/platformchoice.h"
 #include "app/windowplacement.h"
 #include "store/settings.h"
 
 #include <QAction>
+#include <QColorDialog>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QSignalSpy>
+#include <QUrlQuery>
 #include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +33,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace fumikazo;
@@ -172,6 +182,24 @@ private slots:
     void windowIconIsTheProgramsIcon();
     void commandLine_data();
     void commandLine();
+    void menuTreeAsDesigned_data();
+    void menuTreeAsDesigned();
+    void menuOpensAtThePointerOverTheClientArea();
+    void formatPresets_data();
+    void formatPresets();
+    void ruleLookUpsOpenTheFirstHitSearch_data();
+    void ruleLookUpsOpenTheFirstHitSearch();
+    void homePageIsOpenedByN33();
+    void kinsokuEditor_data();
+    void kinsokuEditor();
+    void newKinsokuSetCountsWhileTheMessageIsOpen();
+    void togglesInvertTheirOwnMark();
+    void informationalMessages_data();
+    void informationalMessages();
+    void layoutEditItemIsAHook();
+    void colourDialogKeepsItsOwnColour();
+    void fontDialogIsSharedByTheFiveCommands();
+    void stayOnTopAndTranslucencySurviveARestart();
     void errorBoxText_data();
     void errorBoxText();
     void x11ChosenWhenBothAreAvailable_data();
@@ -1263,6 +1291,503 @@ void TestApp::x11ChosenWhenBothAreAvailable() {
     QCOMPARE(shouldChooseX11(qpa, display, wayland), x11);
 }
 
+// ---- the popup menu and its commands ----
+
+namespace {
+
+// Opens of the desktop's URL handler, recorded instead of starting a browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~UrlRecorder() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Runs `answer` on the first visible top-level widget of type T once it opens.
+template <typename T> class DialogDriver : public QObject {
+public:
+    explicit DialogDriver(std::function<void(T*)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<T*>(w);
+                if (dialog && dialog->isVisible()) {
+                    timer_.stop();
+                    ++seen;
+                    answer_(dialog);
+                    return;
+                }
+            }
+        });
+        timer_.start();
+    }
+    int seen = 0;
+
+private:
+    std::function<void(T*)> answer_;
+    QTimer timer_;
+};
+
+struct MenuRow {
+    const char* name;
+    const char* caption;
+    const char* parent; // "" for the top level
+    int index;          // position in its menu, separators included
+    int mark;           // 0 none, 1 unticked, 2 ticked
+};
+
+// The menu as designed, item by item.
+const MenuRow kMenuRows[] = {
+    {"N1", "常に最前面に表示", "", 0, 2},
+    {"N12", "ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)", "", 1, 2},
+    {"N16", "読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)", "", 2, 0},
+    {"N11", "", "", 3, 0},
+    {"N22", "応募規定を調べる", "", 4, 0},
+    {"N9", "---↓ワンタッチ換算切り替え(応募規定の変更に注意！)↓---", "", 5, 0},
+    {"N42171", "42×17換算にする(文庫用フォーマット)", "", 6, 0},
+    {"N20201", "20×20換算にする(通常400字詰め原稿用紙)", "", 7, 0},
+    {"N42341", "42×34換算にする(電撃,GA,ガガガ,集英社DX,京アニ,一迅)", "", 8, 0},
+    {"N40341", "40×34換算にする(MF,講ラ,オーバーラップ)", "", 9, 0},
+    {"N40321", "40×32換算にする(スニーカー,HJ)", "", 10, 0},
+    {"N40161", "40×16換算にする(富士見ファンタジア・ラノベ文芸)", "", 11, 0},
+    {"N10", "", "", 12, 0},
+    {"N34", "何も読み込ませていない状態に戻す（本ソフトの再起動が必要）", "", 13, 0},
+    {"N14", "メインフォームの見た目を変更", "", 14, 0},
+    {"N8", "表示しているページ数のフォント変更", "", 15, 0},
+    {"N2", "禁則文字の編集", "", 16, 0},
+    {"N13", "執筆状況を記録する(log.csv生成)", "", 17, 2},
+    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 18, 0},
+    {"N21", "このソフトについて", "", 19, 0},
+    {"N33", "アップデートを調べる", "", 20, 0},
+    {"N23", "電撃文庫", "N22", 0, 0},
+    {"N24", "富士見", "N22", 1, 0},
+    {"MF1", "MF文庫", "N22", 2, 0},
+    {"N25", "スニーカー", "N22", 3, 0},
+    {"N26", "ファミ通文庫（エンターブレイン）", "N22", 4, 0},
+    {"N27", "GA文庫", "N22", 5, 0},
+    {"N28", "ガガガ文庫", "N22", 6, 0},
+    {"N29", "集英社ダッシュエックス文庫", "N22", 7, 0},
+    {"N30", "講談社ラノベ文庫", "N22", 8, 0},
+    {"N31", "オーバーラップ", "N22", 9, 0},
+    {"HJ1", "HJ文庫", "N22", 10, 0},
+    {"KA1", "KAエスマ文庫（京アニ）", "N22", 11, 0},
+    {"N32", "一迅社", "N22", 12, 0},
+    {"N4", "フォームのレイアウトを編集", "N14", 0, 0},
+    {"N3", "フォームの色を変更", "N14", 1, 0},
+    {"N17", "フォームを半透明にする(win2000以上で有効)", "N14", 2, 1},
+    {"N5", "総計のページ数・行数表示のフォント変更", "N8", 0, 0},
+    {"N7", "今日のページ数・行数表示のフォント変更", "N8", 1, 0},
+    {"N6", "前回のページ数・行数表示のフォント変更", "N8", 2, 0},
+    {"N18", "", "N8", 3, 0},
+    {"N19", "全文字数のフォント変更", "N8", 4, 0},
+    {"N20", "総行数のフォント変更", "N8", 5, 0},
+};
+
+} // namespace
+
+void TestApp::menuTreeAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("mark");
+    for (const MenuRow& row : kMenuRows)
+        QTest::newRow(row.name) << QString::fromUtf8(row.name) << QString::fromUtf8(row.caption)
+                                << QString::fromUtf8(row.parent) << row.index << row.mark;
+}
+
+void TestApp::menuTreeAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, parent);
+    QFETCH(int, index);
+    QFETCH(int, mark);
+    Form1 form(ini());
+    PopupMenu* menu = form.popupMenu();
+    QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu1"));
+    QAction* action = menu->item(name);
+    QVERIFY(action);
+    QCOMPARE(action->objectName(), name);
+    const QMenu* owner = parent.isEmpty() ? static_cast<QMenu*>(menu) : menu->item(parent)->menu();
+    QVERIFY(owner);
+    QCOMPARE(owner->actions().indexOf(action), index);
+    if (caption.isEmpty()) {
+        QVERIFY(action->isSeparator());
+    } else {
+        QVERIFY(!action->isSeparator());
+        QCOMPARE(action->text(), caption);
+    }
+    QCOMPARE(action->isCheckable(), mark != 0);
+    QCOMPARE(action->isChecked(), mark == 2);
+    // Menus hold exactly the designed items.
+    QCOMPARE(menu->actions().size(), 21);
+    QCOMPARE(menu->item(QStringLiteral("N22"))->menu()->actions().size(), 13);
+    QCOMPARE(menu->item(QStringLiteral("N14"))->menu()->actions().size(), 3);
+    QCOMPARE(menu->item(QStringLiteral("N8"))->menu()->actions().size(), 6);
+}
+
+void TestApp::menuOpensAtThePointerOverTheClientArea() {
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PopupMenu* menu = form.popupMenu();
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << a->text();
+    // A right click over a label and one over the empty client area: the menu, at the pointer.
+    for (QWidget* target : {static_cast<QWidget*>(form.Label1), form.clientArea()}) {
+        const QPoint at(4, 4);
+        QCursor::setPos(target->mapToGlobal(at));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(target, &click);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), QCursor::pos());
+        menu->hide();
+    }
+    // From the keyboard (the menu key, Shift+F10) it opens at the pointer too.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), form.mapToGlobal(QPoint()));
+    QCoreApplication::sendEvent(&form, &key);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), QCursor::pos());
+    menu->hide();
+    // Opened many times, no caption changes.
+    for (int i = 0; i < 10; ++i) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4),
+                                form.clientArea()->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(form.clientArea(), &click);
+        menu->hide();
+    }
+    QStringList after;
+    for (QAction* a : menu->actions())
+        after << a->text();
+    QCOMPARE(after, captions);
+    // Over a spin box, the box's own text menu opens instead.
+    bool boxMenuOpened = false;
+    bool ourMenuOpened = false;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            (popup == menu ? ourMenuOpened : boxMenuOpened) = true;
+            popup->close();
+        }
+    });
+    closer.start();
+    QContextMenuEvent onSpin(QContextMenuEvent::Mouse, QPoint(5, 5),
+                             form.SpinEdit1->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(form.SpinEdit1, &onSpin);
+    QTRY_VERIFY(boxMenuOpened);
+    QVERIFY(!ourMenuOpened);
+}
+
+void TestApp::formatPresets_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("tate");
+    QTest::addColumn<int>("yoko");
+    QTest::addColumn<int>("nsokutei");
+    QTest::newRow("N42341 over 42 x 34: nothing changes") << "N42341" << 42 << 34 << 0;
+    QTest::newRow("N42171 changes only 横") << "N42171" << 42 << 17 << 1;
+    QTest::newRow("N20201") << "N20201" << 20 << 20 << 1;
+    QTest::newRow("N40341 changes only 縦") << "N40341" << 40 << 34 << 1;
+    QTest::newRow("N40321") << "N40321" << 40 << 32 << 1;
+    QTest::newRow("N40161") << "N40161" << 40 << 16 << 1;
+    QTest::newRow("N9, the heading: nothing") << "N9" << 42 << 34 << 0;
+}
+
+void TestApp::formatPresets() {
+    QFETCH(QString, item);
+    QFETCH(int, tate);
+    QFETCH(int, yoko);
+    QFETCH(int, nsokutei);
+    writeFile(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label5->text(), QStringLiteral("今日:2枚 32行"));
+    form.popupMenu()->item(item)->trigger();
+    QCOMPARE(form.SpinEdit1->value(), tate);
+    QCOMPARE(form.SpinEdit2->value(), yoko);
+    QCOMPARE(form.state.nsokutei, nsokutei);
+    QTest::qWait(250);
+    QTRY_COMPARE(form.Label5->text(),
+                 nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
+}
+
+void TestApp::ruleLookUpsOpenTheFirstHitSearch_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("query");
+    const char* rows[][2] = {
+        {"N23", "電撃文庫 応募要項"},
+        {"N24", "富士見 応募要項"},
+        {"MF1", "MF文庫 応募要項"},
+        {"N25", "スニーカー文庫 応募要項"},
+        {"N26", "ファミ通文庫 応募要項"},
+        {"N27", "GA文庫 応募要項"},
+        {"N28", "ガガガ文庫 応募要項"},
+        {"N29", "集英社ダッシュエックス文庫 応募要項"},
+        {"N30", "講談社ラノベ文庫 応募要項"},
+        {"N31", "オーバーラップ 応募要項"},
+        {"HJ1", "HJ文庫 応募要項"},
+        {"KA1", "京都アニメーション　KAエスマ文庫 応募要項"},
+        {"N32", "一迅社 応募要項"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
+}
+
+void TestApp::ruleLookUpsOpenTheFirstHitSearch() {
+    QFETCH(QString, item);
+    QFETCH(QString, query);
+    UrlRecorder urls;
+    Form1 form(ini());
+    form.popupMenu()->item(item)->trigger();
+    QCOMPARE(urls.opened.size(), 1);
+    const QUrl url = urls.opened.first();
+    QCOMPARE(url.toEncoded(QUrl::FullyEncoded),
+             "https://www.google.com/search?btnI=I%27m+Feeling+Lucky&lr=lang_ja&ie=UTF-8"
+             "&oe=UTF-8&q=" +
+                 QUrl::toPercentEncoding(query));
+    // The search engine reads back exactly the query text.
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), query);
+}
+
+void TestApp::homePageIsOpenedByN33() {
+    UrlRecorder urls;
+    Form1 form(ini());
+    form.popupMenu()->item(QStringLiteral("N33"))->trigger();
+    QCOMPARE(urls.opened, QList<QUrl>{QUrl(kHomePage)});
+}
+
+void TestApp::kinsokuEditor_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("typed"); // null: leave the text as it is
+    QTest::addColumn<QString>("kmoji");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Cancel") << false << QString("、。」』") << QString("、」。") << QString();
+    QTest::newRow("OK, unchanged") << true << QString() << QString("、」。") << QString();
+    QTest::newRow("OK, emptied") << true << QString("") << QString("")
+                                 << QString("\nに変更しました。");
+    QTest::newRow("OK, changed") << true << QString("、。」』") << QString("、。」』")
+                                 << QString("、。」』\nに変更しました。");
+}
+
+void TestApp::kinsokuEditor() {
+    QFETCH(bool, ok);
+    QFETCH(QString, typed);
+    QFETCH(QString, kmoji);
+    QFETCH(QString, message);
+    Form1 form(ini());
+    QString title, prompt, preset, selected;
+    int maxLength = 0;
+    DialogDriver<QInputDialog> driver([&](QInputDialog* dialog) {
+        title = dialog->windowTitle();
+        prompt = dialog->labelText();
+        auto* edit = dialog->findChild<QLineEdit*>();
+        preset = edit->text();
+        selected = edit->selectedText();
+        maxLength = edit->maxLength();
+        if (!typed.isNull())
+            edit->setText(typed);
+        if (ok)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    BoxWatcher boxes;
+    form.popupMenu()->item(QStringLiteral("N2"))->trigger();
+    QCOMPARE(driver.seen, 1);
+    QCOMPARE(title, QStringLiteral("禁則処理を行う文字列を編集"));
+    QCOMPARE(prompt, QStringLiteral("禁則文字"));
+    QCOMPARE(preset, QStringLiteral("、」。"));
+    QCOMPARE(selected, QStringLiteral("、」。"));
+    QCOMPARE(maxLength, 255);
+    QCOMPARE(form.state.kmoji, kmoji);
+    if (message.isNull()) {
+        QTest::qWait(50);
+        QCOMPARE(boxes.boxes.size(), 0);
+    } else {
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, message);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+    }
+}
+
+void TestApp::newKinsokuSetCountsWhileTheMessageIsOpen() {
+    // 、 closing a full line of 42 hangs at its end with the set; without it, it starts a line.
+    writeFile(file("a.txt"), (QString(42, u'あ') + QStringLiteral("、\n")).toUtf8());
+    Form1 form(ini());
+    form.state.FileName1 = file("a.txt");
+    QTRY_COMPARE(form.Label12->text(), QStringLiteral("総1行"));
+    DialogDriver<QInputDialog> driver([](QInputDialog* dialog) {
+        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("」。"));
+        dialog->accept();
+    });
+    QString shownWhileOpen;
+    DialogDriver<QMessageBox> box([&](QMessageBox* message) {
+        QTest::qWait(300);
+        shownWhileOpen = form.Label12->text();
+        message->accept();
+    });
+    form.popupMenu()->item(QStringLiteral("N2"))->trigger();
+    QCOMPARE(shownWhileOpen, QStringLiteral("総2行"));
+}
+
+void TestApp::togglesInvertTheirOwnMark() {
+    Form1 form(ini());
+    for (const char* name : {"N12", "N13"}) {
+        QAction* item = form.popupMenu()->item(QString::fromUtf8(name));
+        QVERIFY(item->isChecked());
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(item->isChecked());
+    }
+}
+
+void TestApp::informationalMessages_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("N15, the settings tip")
+        << "N15"
+        << "このプログラムと同じディレクトリにある、fmkz.iniが設定ファイルです。\n"
+           "fmkz.iniファイルを削除すれば設定を初期化、移動すれば設定の引き継ぎが可能となります。";
+    QTest::newRow("N21, about") << "N21"
+                                << "ソフト名：ふみかぞえ。\n開発者：みなと工房\n\nバージョン情報：1.0.1";
+}
+
+void TestApp::informationalMessages() {
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.popupMenu()->item(item)->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, text);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+}
+
+void TestApp::layoutEditItemIsAHook() {
+    Form1 form(ini());
+    QSignalSpy requested(&form, &Form1::layoutEditRequested);
+    form.popupMenu()->item(QStringLiteral("N4"))->trigger();
+    QCOMPARE(requested.size(), 1);
+}
+
+void TestApp::colourDialogKeepsItsOwnColour() {
+    QColor firstShown, secondShown;
+    QList<QColor> custom;
+    {
+        Form1 form(ini());
+        DialogDriver<QColorDialog> first([&](QColorDialog* dialog) {
+            firstShown = dialog->currentColor();
+            custom = {QColorDialog::customColor(0), QColorDialog::customColor(1)};
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            dialog->accept();
+        });
+        form.popupMenu()->item(QStringLiteral("N3"))->trigger();
+        QCOMPARE(form.formColour(), 0x00563412u);
+        QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+        DialogDriver<QColorDialog> second([&](QColorDialog* dialog) {
+            secondShown = dialog->currentColor();
+            dialog->setCurrentColor(Qt::red);
+            dialog->reject();
+        });
+        form.popupMenu()->item(QStringLiteral("N3"))->trigger();
+        QCOMPARE(form.formColour(), 0x00563412u); // Cancel changes nothing
+    }
+    // Black at first, although the window has its pale green; then the last one confirmed.
+    QCOMPARE(firstShown, QColor(Qt::black));
+    QCOMPARE(secondShown, QColor(0x12, 0x34, 0x56));
+    QCOMPARE(custom, (QList<QColor>{QColor(240, 240, 240), QColor(235, 251, 215)}));
+    // Saved at exit, applied at the next start.
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("wcolor"), QStringLiteral("fmcolor")),
+             QStringLiteral("\"$00563412\""));
+    Form1 again(ini());
+    QCOMPARE(again.formColour(), 0x00563412u);
+}
+
+void TestApp::fontDialogIsSharedByTheFiveCommands() {
+    writeFile(ini(), QByteArray("[compTLWH]\nl11fontcolor=\"clRed\"\n"));
+    QFont chosen = QApplication::font();
+    chosen.setFamily(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSize(14);
+    chosen.setBold(true);
+    QList<QFont> shown;
+    QFont initial;
+    {
+        Form1 form(ini());
+        initial = form.appearance()->dialogFont();
+        QCOMPARE(form.Label11->fontColour(), 0x000000FFu);
+        DialogDriver<QFontDialog> first([&](QFontDialog* dialog) {
+            shown << dialog->currentFont();
+            QVERIFY(dialog->testOption(QFontDialog::ScalableFonts));
+            dialog->setCurrentFont(chosen);
+            dialog->accept();
+        });
+        form.Label4->showText(QStringLiteral("前回:1枚 2行"));
+        const QSize before = form.Label4->size();
+        form.popupMenu()->item(QStringLiteral("N6"))->trigger(); // Label4
+        QCOMPARE(form.Label4->font().pointSize(), 14);
+        QVERIFY(form.Label4->font().bold());
+        QVERIFY(form.Label4->size() != before);
+        DialogDriver<QFontDialog> second([&](QFontDialog* dialog) {
+            shown << dialog->currentFont();
+            dialog->accept();
+        });
+        form.popupMenu()->item(QStringLiteral("N19"))->trigger(); // Label11
+        // The label's colour becomes the window-text colour.
+        QCOMPARE(form.Label11->fontColour(), kWindowTextColour);
+        QCOMPARE(form.Label11->palette().color(QPalette::WindowText),
+                 form.palette().color(QPalette::WindowText));
+        QCOMPARE(form.Label11->font().pointSize(), 14);
+    }
+    QCOMPARE(shown.size(), 2);
+    // The dialog opens with Tahoma 8 points (shown in the installed face that stands for it).
+    QCOMPARE(initial.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(qRound(initial.pointSizeF()), 8);
+    QCOMPARE(qRound(shown[0].pointSizeF()), 8);
+    QCOMPARE(shown[1].pointSize(), 14); // the font chosen for Label4, not Label11's
+    // Face, size and colour survive the restart; bold does not.
+    const QByteArray saved = readAll(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("compTLWH"), QStringLiteral("l4fontsize")),
+             QStringLiteral("14"));
+    QCOMPARE(iniValue(saved, QStringLiteral("compTLWH"), QStringLiteral("l11fontcolor")),
+             QStringLiteral("\"clWindowText\""));
+    Form1 again(ini());
+    QCOMPARE(again.Label4->font().pointSize(), 14);
+    QCOMPARE(again.Label4->font().family(), shown[1].family());
+    QVERIFY(!again.Label4->font().bold());
+    QCOMPARE(again.Label11->fontColour(), kWindowTextColour);
+}
+
+void TestApp::stayOnTopAndTranslucencySurviveARestart() {
+    {
+        Form1 form(ini());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect outer = form.frameGeometry();
+        form.popupMenu()->item(QStringLiteral("N1"))->trigger();
+        form.popupMenu()->item(QStringLiteral("N17"))->trigger();
+        QVERIFY(!form.staysOnTop());
+        QCOMPARE(form.windowOpacity(), 110 / 255.0);
+        QCOMPARE(form.frameGeometry(), outer);
+    }
+    Form1 again(ini());
+    QVERIFY(!again.N1->isChecked());
+    QVERIFY(!again.staysOnTop());
+    QVERIFY(again.N17->isChecked());
+    QCOMPARE(again.windowOpacity(), 110 / 255.0);
+}
+
 // The layout edit mode's tests, in tst_layout.cpp.
 int runLayoutTests(int argc, char** argv);
 
@@ -1274,4 +1799,5 @@ int main(int argc, char** argv) {
     const int failed = QTest::qExec(&tests, argc, argv);
     return failed + runLayoutTests(argc, argv);
 }
+
 #include "tst_app.moc"

@@ -117,6 +117,7 @@ private slots:
     void installedProgramKeepsItsFilesInTheUserFolders();
     void errorBoxLeftOpenWhileTheFileIsRepaired();
     void startFromAWindowHeightOfZero();
+    void presetChosenFromThePopupMenu();
     void cleanupTestCase();
 
 private:
@@ -607,6 +608,60 @@ void EndToEnd::startFromAWindowHeightOfZero() {
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("fmtlwh/height")), QString::number(g.height));
     QCOMPARE(ini.value(QStringLiteral("fmtlwh/left")), QStringLiteral("260"));
+}
+
+void EndToEnd::presetChosenFromThePopupMenu() {
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"), u'"' + manuscript_ + u'"');
+    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("height"), QStringLiteral("113"));
+    startProgram();
+    const QJsonObject count = countWithCli(manuscript_);
+    QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
+    const Geometry g = geometryOf(window_);
+
+    // A right click over the page count opens the menu with its corner at the pointer.
+    xdotool({QStringLiteral("mousemove"), QString::number(g.x + 40), QString::number(g.y + 60)});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    // The popup menu is an override-redirect window titled like the application, found in the
+    // window tree with its geometry.
+    Geometry m;
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QString tree = run(QStringLiteral("xwininfo"),
+                                              {QStringLiteral("-root"), QStringLiteral("-tree")});
+                     const QRegularExpression re(QStringLiteral(
+                         "\"fumikazo\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+                     for (const auto& match : re.globalMatch(tree)) {
+                         if (match.captured(2).toInt() > 200)
+                             m = {match.captured(3).toInt(), match.captured(4).toInt(),
+                                  match.captured(1).toInt(), match.captured(2).toInt()};
+                     }
+                     return m.height > 200;
+                 },
+                 5000),
+             "no menu");
+    QCOMPARE(m.x, g.x + 40);
+    QCOMPARE(m.y, g.y + 60);
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
+
+    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the sixth item, the
+    // separator skipped) and Return.
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const int lines = count["lines"].toInt();
+    const QString at17 = QStringLiteral("%1枚 %2行").arg(lines / 17).arg(lines % 17);
+    QVERIFY2(waitForLabel(at17, 3000), qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("測定不可")));
+
+    closeThroughWindowManager();
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("rule/tate")), QStringLiteral("42"));
+    QCOMPARE(ini.value(QStringLiteral("rule/yoko")), QStringLiteral("17"));
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(lines / 17));
 }
 
 void EndToEnd::cleanupTestCase() {

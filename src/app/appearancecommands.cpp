@@ -1,0 +1,81 @@
+// The colour and font commands.
+
+#include "app/appearancecommands.h"
+
+#include "app/form1.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+
+namespace fumikazo {
+
+AppearanceCommands::AppearanceCommands(Form1& form)
+    : QObject(&form), form_(form), font_(faceOfHeight(QStringLiteral("Tahoma"), 11)) {
+    QColorDialog::setCustomColor(0, kCustomColourA);
+    QColorDialog::setCustomColor(1, kCustomColourB);
+}
+
+bool AppearanceCommands::run(const QString& name) {
+    if (name == u"N3")
+        N3Click();
+    else if (name == u"N5")
+        N5Click();
+    else if (name == u"N7")
+        N7Click();
+    else if (name == u"N6")
+        N6Click();
+    else if (name == u"N19")
+        N19Click();
+    else if (name == u"N20")
+        N20Click();
+    else
+        return false;
+    return true;
+}
+
+void AppearanceCommands::N3Click() {
+    // Preset with the dialog's own colour, not the window's.
+    QColorDialog dialog(colour_, &form_);
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    colour_ = dialog.selectedColor();
+    // A colour value of the settings file: $00BBGGRR.
+    form_.setFormColour(quint32(colour_.red()) | quint32(colour_.green()) << 8 |
+                        quint32(colour_.blue()) << 16);
+}
+
+void AppearanceCommands::N5Click() {
+    chooseFont(form_.Label1);
+}
+
+void AppearanceCommands::N7Click() {
+    chooseFont(form_.Label5);
+}
+
+void AppearanceCommands::N6Click() {
+    chooseFont(form_.Label4);
+}
+
+void AppearanceCommands::N19Click() {
+    chooseFont(form_.Label11);
+}
+
+void AppearanceCommands::N20Click() {
+    chooseFont(form_.Label12);
+}
+
+void AppearanceCommands::chooseFont(DisplayLabel* label) {
+    // Preset with the last font chosen in any of the five commands, not the label's own.
+    QFontDialog dialog(font_, &form_);
+    dialog.setObjectName(QStringLiteral("FontDialog1"));
+    dialog.setOptions(QFontDialog::ScalableFonts);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    font_ = dialog.selectedFont();
+    // The whole font, and the window-text colour: the dialog offers no colour.
+    label->setFont(font_);
+    label->setFontColour(kWindowTextColour, form_.palette().color(QPalette::WindowText));
+}
+
+} // namespace fumikazo

@@ -1,0 +1,41 @@
+#pragma once
+// The commands of the popup menu that belong to the count and the tool itself: the six format
+// presets, the contest-rule look-ups and the home page (opened through the desktop, never run as
+// a command line), the ruby and log toggles, the kinsoku editor, the settings tip and the about
+// box. Each acts on the window at once; nothing is saved before exit.
+
+#include <QObject>
+#include <QString>
+
+namespace fumikazo {
+
+class Form1;
+
+class MenuCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MenuCommands(Form1& form);
+
+    // Runs the command of the menu item `name`; false when the item has none of these.
+    bool run(const QString& name);
+
+    // Sets SpinEdit1, then SpinEdit2, through the boxes' value setter: only a number that
+    // actually changes is a change of the format.
+    void applyPreset(int charsPerLine, int linesPerPage);
+    // Opens the first-hit search for `query` in the writer's browser.
+    static void lookUp(const QString& query);
+
+    void N12Click();
+    void N13Click();
+    // The kinsoku editor: the current set preselected, at most 255 characters; Cancel or an
+    // unchanged text changes nothing and shows nothing.
+    void N2Click();
+    void N15Click();
+    void N21Click();
+    void N33Click();
+
+private:
+    Form1& form_;
+};
+
+} // namespace fumikazo

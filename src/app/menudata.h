@@ -1,0 +1,63 @@
+#pragma once
+// The popup menu as data: every item with its name, caption and check mark, in display order,
+// the three submenus; the six page-format presets; the thirteen contest-rule look-ups and the
+// address each opens; the texts of the kinsoku editor and of the informational commands. No
+// widgets here: the popup menu and the commands are built from these tables.
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+namespace fumikazo {
+
+struct MenuItemData {
+    enum class Mark { None, Unticked, Ticked }; // None: the item has no check mark at all
+    QString name;                               // the item's name, its objectName
+    QString caption;                            // "-" makes the item a separator line
+    Mark mark = Mark::None;                     // the check mark at creation
+    QList<MenuItemData> children;               // a submenu's items, in order
+
+    [[nodiscard]] bool isSeparator() const { return caption == u"-"; }
+    [[nodiscard]] bool isSubmenu() const { return !children.isEmpty(); }
+};
+
+// The whole popup menu, top level first, in display order.
+[[nodiscard]] const QList<MenuItemData>& popupMenuTree();
+
+// The heading and the six presets of the format group: they never show access keys.
+[[nodiscard]] const QList<QString>& formatGroupItems();
+
+struct FormatPreset {
+    QString item;     // the menu item that chooses it
+    int charsPerLine; // SpinEdit1, set first
+    int linesPerPage; // SpinEdit2, set second
+    bool operator==(const FormatPreset&) const = default;
+};
+[[nodiscard]] const QList<FormatPreset>& formatPresets();
+
+struct RuleLookup {
+    QString item;  // the menu item of submenu N22
+    QString query; // the search text
+    bool operator==(const RuleLookup&) const = default;
+};
+[[nodiscard]] const QList<RuleLookup>& ruleLookups();
+
+// The search engine of the look-ups: one that honours btnI (straight to the first hit).
+inline const QString kSearchEngine = QStringLiteral("https://www.google.com");
+// The program's home page, opened by N33.
+inline const QString kHomePage = QStringLiteral("https://fumikazo.github.io/");
+
+// The first-hit search for `query`: path /search, the keys btnI, lr, ie, oe and q in this order,
+// the query percent-encoded as UTF-8.
+[[nodiscard]] QUrl ruleLookupUrl(const QString& query);
+
+inline const QString kKinsokuEditorTitle = QStringLiteral("禁則処理を行う文字列を編集");
+inline const QString kKinsokuEditorPrompt = QStringLiteral("禁則文字");
+inline constexpr int kKinsokuMaxLength = 255;
+// The message after a new kinsoku set: the set, then "に変更しました。", joined by CR LF.
+[[nodiscard]] QString kinsokuChangedMessage(const QString& kinsoku);
+
+// N21's four lines joined by CR LF.
+[[nodiscard]] QString aboutMessage();
+
+} // namespace fumikazo

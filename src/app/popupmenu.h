@@ -1,0 +1,30 @@
+#pragma once
+// The window's popup menu, built from the menu's data: one QAction per item (objectName = the
+// item's name), separators and submenus in order, check marks as created. Choosing an item
+// emits commandChosen with its name; a command toggles its own check mark, so the automatic
+// tick of a checkable item is taken back before the signal. No item shows an access key.
+
+#include <QHash>
+#include <QMenu>
+
+namespace fumikazo {
+
+class PopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget* parent);
+
+    // The item of that name (a submenu's item included), or nullptr.
+    [[nodiscard]] QAction* item(const QString& name) const { return items_.value(name); }
+
+    // Opens the menu with its top-left corner at the pointer.
+    void popupAtPointer();
+
+signals:
+    void commandChosen(const QString& name);
+
+private:
+    QHash<QString, QAction*> items_;
+};
+
+} // namespace fumikazo
