@@ -15,24 +15,6 @@ AppearanceCommands::AppearanceCommands(Form1& form)
     QColorDialog::setCustomColor(1, kCustomColourB);
 }
 
-bool AppearanceCommands::run(const QString& name) {
-    if (name == u"N3")
-        N3Click();
-    else if (name == u"N5")
-        N5Click();
-    else if (name == u"N7")
-        N7Click();
-    else if (name == u"N6")
-        N6Click();
-    else if (name == u"N19")
-        N19Click();
-    else if (name == u"N20")
-        N20Click();
-    else
-        return false;
-    return true;
-}
-
 void AppearanceCommands::N3Click() {
     // Preset with the dialog's own colour, not the window's.
     QColorDialog dialog(colour_, &form_);

@@ -23,9 +23,6 @@ class AppearanceCommands : public QObject {
 public:
     explicit AppearanceCommands(Form1& form);
 
-    // Runs the command of the menu item `name`; false when the item has none of these.
-    bool run(const QString& name);
-
     void N3Click();
     void N5Click(); // Label1: pages and lines
     void N7Click(); // Label5: today

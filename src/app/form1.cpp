@@ -5,6 +5,7 @@
 
 #include "app/appearancecommands.h"
 #include "app/menucommands.h"
+#include "app/menudata.h"
 #include "app/settingsbinding.h"
 #include "count/refresh.h"
 #include "store/settings.h"
@@ -57,7 +58,10 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
 }
 
 Form1::~Form1() {
-    FormDestroy();
+    // A window torn down without being closed: the shutdown runs here as a safety net, but opens
+    // no box (a nested event loop while the window is being destroyed); a failure goes to the
+    // standard error output.
+    shutdown(ShutdownFailure::Print);
 }
 
 void Form1::createMenu() {
@@ -71,21 +75,39 @@ void Form1::createMenu() {
     N17 = PopupMenu1->item(QStringLiteral("N17"));
     N34 = PopupMenu1->item(QStringLiteral("N34"));
     connect(PopupMenu1, &PopupMenu::commandChosen, this, &Form1::runCommand);
+
+    const auto on = [this](const char16_t* name, std::function<void()> handler) {
+        commandHandlers_.insert(QString::fromUtf16(name), std::move(handler));
+    };
+    on(u"N1", [this] { N1Click(); });
+    on(u"N16", [this] { N16Click(); });
+    on(u"N17", [this] { N17Click(); });
+    on(u"N34", [this] { N34Click(); });
+    on(u"N4", [this] { N4Click(); });
+    on(u"N12", [this] { commands_->N12Click(); });
+    on(u"N13", [this] { commands_->N13Click(); });
+    on(u"N2", [this] { commands_->N2Click(); });
+    on(u"N15", [this] { commands_->N15Click(); });
+    on(u"N21", [this] { commands_->N21Click(); });
+    on(u"N33", [this] { commands_->N33Click(); });
+    on(u"N3", [this] { appearance_->N3Click(); });
+    on(u"N5", [this] { appearance_->N5Click(); });
+    on(u"N7", [this] { appearance_->N7Click(); });
+    on(u"N6", [this] { appearance_->N6Click(); });
+    on(u"N19", [this] { appearance_->N19Click(); });
+    on(u"N20", [this] { appearance_->N20Click(); });
+    for (const FormatPreset& preset : formatPresets())
+        commandHandlers_.insert(preset.item, [this, preset] {
+            commands_->applyPreset(preset.charsPerLine, preset.linesPerPage);
+        });
+    for (const RuleLookup& lookup : ruleLookups())
+        commandHandlers_.insert(lookup.item, [lookup] { MenuCommands::lookUp(lookup.query); });
 }
 
 void Form1::runCommand(const QString& name) {
-    if (name == u"N1")
-        N1Click();
-    else if (name == u"N16")
-        N16Click();
-    else if (name == u"N17")
-        N17Click();
-    else if (name == u"N34")
-        N34Click();
-    else if (name == u"N4")
-        N4Click();
-    else if (!commands_->run(name))
-        appearance_->run(name); // N9, the format group's heading, has no command at all
+    // N9, the format group's heading, has no command: choosing it only closes the menu.
+    if (const auto handler = commandHandlers_.constFind(name); handler != commandHandlers_.cend())
+        (*handler)();
 }
 
 void Form1::N4Click() {
@@ -134,8 +156,18 @@ void Form1::FormCreate() {
 }
 
 void Form1::FormDestroy() {
+    shutdown(ShutdownFailure::Show);
+}
+
+void Form1::shutdown(ShutdownFailure failure) {
     if (destroyed_)
         return;
+    const auto report = [this, failure](const QString& message) {
+        if (failure == ShutdownFailure::Show)
+            showError(message);
+        else
+            qWarning().noquote() << message;
+    };
     destroyed_ = true;
     Timer1->stop();
     Timer2->stop();
@@ -145,7 +177,7 @@ void Form1::FormDestroy() {
     location_.makeFolderFor(location_.settingsFile);
     const StoreResult saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
     if (!saved.ok()) {
-        showError(saved.error);
+        report(saved.error);
         return;
     }
     state.GetStream.clear();
@@ -156,7 +188,7 @@ void Form1::FormDestroy() {
         location_.makeFolderFor(location_.logFile);
         const StoreResult logged = appendLogRecord(location_.logFile, entry, QLocale());
         if (!logged.ok())
-            showError(logged.error);
+            report(logged.error);
     }
 }
 

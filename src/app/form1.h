@@ -16,8 +16,11 @@
 #include "store/location.h"
 #include "watch/stopwatch.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
+
+#include <functional>
 
 class QAction;
 
@@ -39,8 +42,8 @@ public:
     explicit Form1(const QString& settingsFile = QString(), QWidget* parent = nullptr);
     // Settings and log where `location` says.
     explicit Form1(const StoreLocation& location, QWidget* parent = nullptr);
-    // Runs FormDestroy unless closing the window already has (stops the timers, counts once more,
-    // saves the settings, appends the log record).
+    // Runs the shutdown (stops the timers, counts once more, saves the settings, appends the log
+    // record) unless closing the window already has, without opening any box.
     ~Form1() override;
 
     [[nodiscard]] const QString& settingsFile() const { return location_.settingsFile; }
@@ -104,12 +107,15 @@ protected:
 
 private:
     enum class RefreshFailure { Show, Ignore };
+    enum class ShutdownFailure { Show, Print };
+    void shutdown(ShutdownFailure failure);
     void refreshDisplay(RefreshFailure failure);
     void createMenu();
     void runCommand(const QString& name);
     void setTranslucent(bool on);
 
     PopupMenu* PopupMenu1 = nullptr;
+    QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command
     MenuCommands* commands_ = nullptr;
     AppearanceCommands* appearance_ = nullptr;
     StoreLocation location_;

@@ -15,36 +15,6 @@ namespace fumikazo {
 
 MenuCommands::MenuCommands(Form1& form) : QObject(&form), form_(form) {}
 
-bool MenuCommands::run(const QString& name) {
-    for (const FormatPreset& preset : formatPresets()) {
-        if (preset.item == name) {
-            applyPreset(preset.charsPerLine, preset.linesPerPage);
-            return true;
-        }
-    }
-    for (const RuleLookup& lookup : ruleLookups()) {
-        if (lookup.item == name) {
-            lookUp(lookup.query);
-            return true;
-        }
-    }
-    if (name == u"N12")
-        N12Click();
-    else if (name == u"N13")
-        N13Click();
-    else if (name == u"N2")
-        N2Click();
-    else if (name == u"N15")
-        N15Click();
-    else if (name == u"N21")
-        N21Click();
-    else if (name == u"N33")
-        N33Click();
-    else
-        return false;
-    return true;
-}
-
 void MenuCommands::applyPreset(int charsPerLine, int linesPerPage) {
     form_.SpinEdit1->setValue(charsPerLine);
     form_.SpinEdit2->setValue(linesPerPage);

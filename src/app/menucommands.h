@@ -16,9 +16,6 @@ class MenuCommands : public QObject {
 public:
     explicit MenuCommands(Form1& form);
 
-    // Runs the command of the menu item `name`; false when the item has none of these.
-    bool run(const QString& name);
-
     // Sets SpinEdit1, then SpinEdit2, through the boxes' value setter: only a number that
     // actually changes is a change of the format.
     void applyPreset(int charsPerLine, int linesPerPage);

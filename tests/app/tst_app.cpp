@@ -200,6 +200,7 @@ private slots:
     void colourDialogKeepsItsOwnColour();
     void fontDialogIsSharedByTheFiveCommands();
     void stayOnTopAndTranslucencySurviveARestart();
+    void windowNeverClosedSavesWithoutABox();
     void errorBoxText_data();
     void errorBoxText();
     void x11ChosenWhenBothAreAvailable_data();
@@ -1165,7 +1166,10 @@ void TestApp::failedSaveShowsTheErrorAndSkipsTheLog() {
         Form1 form(unwritable);
         form.state.FileName1 = file("a.txt");
         QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
+        form.close(); // the shutdown runs here, with the window whole
+        QCOMPARE(boxes.boxes.size(), 1);
     }
+    // The destructor does not run it again.
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, unwritable + QStringLiteral(" に書き込めません."));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
@@ -1244,6 +1248,16 @@ void TestApp::commandLine() {
     QFETCH(WindowCommandLine, expected);
     arguments.prepend(QStringLiteral("fumikazo"));
     QCOMPARE(parseWindowCommandLine(arguments, QStringLiteral("/home/ふみ")), expected);
+}
+
+void TestApp::windowNeverClosedSavesWithoutABox() {
+    const QString unwritable = file("no-such-folder/fmkz.ini");
+    BoxWatcher boxes;
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(unwritable + QStringLiteral(" に書き込めません")));
+    { Form1 form(unwritable); }
+    QCOMPARE(boxes.boxes.size(), 0);
+    { Form1 form(ini()); }
+    QVERIFY(QFile::exists(ini()));
 }
 
 void TestApp::errorBoxText_data() {
