@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include "app/appearancecommands.h"
+#include "app/layoutgeometry.h"
 #include "app/menucommands.h"
 #include "app/menudata.h"
 #include "app/settingsbinding.h"
@@ -13,8 +14,8 @@
 #include "watch/intake.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,7 +31,8 @@ Form1::Form1(const QString& settingsFile, QWidget* parent)
             parent) {}
 
 Form1::Form1(const StoreLocation& location, QWidget* parent)
-    : FramelessWindow(parent), location_(location) {
+    : FramelessWindow(parent), SizeCtrl1(std::make_unique<LayoutEditor>(this, clientArea())),
+      location_(location) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     setFont(faceOfHeight(QStringLiteral("Tahoma"), 11));
@@ -55,6 +57,7 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     Timer1->start();
     FormCreate();
     bringOntoScreens();
+    keepControlsInside();
 }
 
 Form1::~Form1() {
@@ -108,10 +111,6 @@ void Form1::runCommand(const QString& name) {
     // N9, the format group's heading, has no command: choosing it only closes the menu.
     if (const auto handler = commandHandlers_.constFind(name); handler != commandHandlers_.cend())
         (*handler)();
-}
-
-void Form1::N4Click() {
-    emit layoutEditRequested();
 }
 
 void Form1::FormContextPopup() {
@@ -190,6 +189,29 @@ void Form1::shutdown(ShutdownFailure failure) {
         if (!logged.ok())
             report(logged.error);
     }
+}
+
+// ---- the layout edit mode ----
+
+QList<QWidget*> Form1::layoutControls() const {
+    return {Label1, Label2, Label3,  Label4,  Label5,  Label6,    Label7,
+            Label8, Label9, Label10, Label11, Label12, SpinEdit1, SpinEdit2};
+}
+
+void Form1::N4Click() {
+    showMessage(kLayoutEditOpenedMessage);
+    showMessage(kLayoutEditRestartMessage);
+    SizeCtrl1->setEnabled(true);
+    for (QWidget* control : layoutControls())
+        SizeCtrl1->registerControl(control);
+}
+
+void Form1::keepControlsInside() {
+    // Stored positions made in a larger window: every control keeps a few pixels in the client
+    // area, so none is out of reach.
+    layoutChrome();
+    for (QWidget* control : layoutControls())
+        control->move(keptInside(control->geometry(), clientArea()->size()).topLeft());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

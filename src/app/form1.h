@@ -11,6 +11,7 @@
 #include "app/errorbox.h"
 #include "app/form1controls.h"
 #include "app/framelesswindow.h"
+#include "app/layouteditor.h"
 #include "app/popupmenu.h"
 #include "count/state.h"
 #include "store/location.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 
@@ -71,6 +73,12 @@ public:
     QAction* N17; // translucent
     QAction* N34; // forget the watched file
 
+    // The layout editor: off until N4Click switches it on, then on until the window goes. It
+    // goes before the controls it edits.
+    const std::unique_ptr<LayoutEditor> SizeCtrl1;
+    // The controls the layout editor may move and size, in its Tab order.
+    [[nodiscard]] QList<QWidget*> layoutControls() const;
+
     void FormCreate();
     // The shutdown: runs once, from the close event (or the destructor of a window never closed).
     void FormDestroy();
@@ -85,17 +93,14 @@ public:
     void N34Click();
     void N1Click();
     void N17Click();
-    // The layout edit mode's menu item: asks for the layout editor (layoutEditRequested).
+    // The layout edit mode's menu item: shows its two messages and switches the layout editor
+    // on for the fourteen controls (again: the messages only).
     void N4Click();
     // Opens the popup menu at the pointer, once per request.
     void FormContextPopup();
 
     void showError(const QString& message);
     void showMessage(const QString& message);
-
-signals:
-    // The writer chose N4: the layout editor takes over from here.
-    void layoutEditRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +118,7 @@ private:
     void createMenu();
     void runCommand(const QString& name);
     void setTranslucent(bool on);
+    void keepControlsInside();
 
     PopupMenu* PopupMenu1 = nullptr;
     QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command

@@ -5,6 +5,7 @@
 #include "app/layoutgeometry.h"
 
 #include <QAbstractSpinBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,10 +41,12 @@ private:
     QColor colour_;
 };
 
-// Whether a key keeps its usual meaning while the editor is on: Alt combinations and F10.
+// Whether a key keeps its usual meaning while the editor is on: Alt combinations, F10 (with
+// Shift, the window's menu) and the menu key.
 bool isSystemKey(const QKeyEvent* event) {
     return event->modifiers().testFlag(Qt::AltModifier) || event->key() == Qt::Key_Alt ||
-           event->key() == Qt::Key_F10 || event->key() == Qt::Key_AltGr;
+           event->key() == Qt::Key_F10 || event->key() == Qt::Key_AltGr ||
+           event->key() == Qt::Key_Menu;
 }
 
 bool isMouseInput(QEvent::Type type) {
@@ -319,8 +322,8 @@ bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
         key->accept(); // a shortcut override taken: no shortcut fires for it
         return true;
     }
-    if (type == QEvent::ContextMenu)
-        return true; // no menu on a right click while the editor is on
+    if (type == QEvent::ContextMenu) // no menu on a right click; the keys still open it
+        return static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard;
     if (!fromClient || !isMouseInput(type))
         return false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||

@@ -7,10 +7,11 @@
 //
 // What it keeps true: the controls' own mouse behaviour (presses of any button, double clicks,
 // the wheel, context menus) and typed keys never reach them while it is on; system keys (Alt
-// combinations, F10) pass; the caption, the frame, file drops and timers are not touched. No
-// control can be lost outside the client area (see layoutgeometry.h). It never touches a
-// control that has been destroyed, and whoever owns it destroys it before the controls (the
-// window does so at the start of its teardown).
+// combinations, F10, the menu key) pass, and so the window's menu opens from the keyboard; the
+// caption, the frame, file drops and timers are not touched. No control can be lost outside the
+// client area (see layoutgeometry.h). It never touches a control that has been destroyed, and
+// whoever owns it destroys it before the controls (the window does so at the start of its
+// teardown).
 
 #include <QColor>
 #include <QCursor>

@@ -8,6 +8,9 @@ namespace fumikazo {
 
 namespace {
 
+// Narrower or lower than this, a control's handles take presses only outside it.
+constexpr int kSmallControl = 3 * kHandleSize;
+
 // Along one axis a control spans [start, start + length); a length of 0 counts as 1.
 int endOf(int start, int length) {
     return start + std::max(length, 1);
@@ -79,6 +82,10 @@ QRect handleRect(const QRect& bounds, Handle handle) {
 }
 
 std::optional<Handle> handleAt(const QRect& bounds, QPoint point) {
+    // Handles would cover all of a small control: inside it, a press moves it.
+    if (bounds.contains(point) &&
+        (bounds.width() < kSmallControl || bounds.height() < kSmallControl))
+        return std::nullopt;
     static constexpr Handle order[] = {Handle::BottomRight, Handle::Right,      Handle::Bottom,
                                        Handle::TopRight,    Handle::BottomLeft, Handle::Top,
                                        Handle::Left,        Handle::TopLeft};

@@ -47,7 +47,8 @@ inline constexpr Handle kAllHandles[] = {Handle::TopLeft,    Handle::Top,       
 [[nodiscard]] QRect handleRect(const QRect& bounds, Handle handle);
 // The handle of a control with these bounds at `point`, if any. Where handles overlap (a tiny
 // control), the one that makes the control larger by dragging away from it wins: bottom right
-// first.
+// first. On a control less than three handles wide or high, the handles take a press only
+// outside the control, so that a press inside can still move it.
 [[nodiscard]] std::optional<Handle> handleAt(const QRect& bounds, QPoint point);
 // The pointer shape over a handle: two-way arrows, horizontal, vertical or diagonal.
 [[nodiscard]] Qt::CursorShape handleCursor(Handle handle);

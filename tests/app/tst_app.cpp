@@ -8,6 +8,7 @@
 #include "app/menudata.h"
 #include "app/popupmenu.h"
 #include "app/form1.h"
+#include "boxwatcher.h"
 #include "app/platformchoice.h"
 #include "app/windowplacement.h"
 #include "store/settings.h"
@@ -39,37 +40,6 @@
 using namespace fumikazo;
 
 namespace {
-
-// Every message box that opens is recorded and closed with OK, as a user would.
-class BoxWatcher : public QObject {
-public:
-    struct Box {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-    };
-
-    BoxWatcher() {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box && box->isVisible() && !seen_.contains(box)) {
-                    seen_.append(box);
-                    boxes.append({box->windowTitle(), box->text(), box->icon()});
-                    box->accept();
-                }
-            }
-            seen_.removeIf([](const QPointer<QMessageBox>& p) { return p.isNull(); });
-        });
-        timer_.start();
-    }
-    QList<Box> boxes;
-
-private:
-    QTimer timer_;
-    QList<QPointer<QMessageBox>> seen_;
-};
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -196,7 +166,6 @@ private slots:
     void togglesInvertTheirOwnMark();
     void informationalMessages_data();
     void informationalMessages();
-    void layoutEditItemIsAHook();
     void colourDialogKeepsItsOwnColour();
     void fontDialogIsSharedByTheFiveCommands();
     void stayOnTopAndTranslucencySurviveARestart();
@@ -1687,13 +1656,6 @@ void TestApp::informationalMessages() {
     QCOMPARE(boxes.boxes[0].text, text);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
-}
-
-void TestApp::layoutEditItemIsAHook() {
-    Form1 form(ini());
-    QSignalSpy requested(&form, &Form1::layoutEditRequested);
-    form.popupMenu()->item(QStringLiteral("N4"))->trigger();
-    QCOMPARE(requested.size(), 1);
 }
 
 void TestApp::colourDialogKeepsItsOwnColour() {

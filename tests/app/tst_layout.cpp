@@ -6,9 +6,11 @@
 #include "app/form1.h"
 #include "app/layouteditor.h"
 #include "app/layoutgeometry.h"
+#include "boxwatcher.h"
 
 #include <QAbstractSpinBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -51,15 +53,13 @@ public:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
     }
-    ~Editing() { editor.reset(); }
-    Editing(const Editing&) = delete;
-    Editing& operator=(const Editing&) = delete;
-
+    // Switches the mode on the way the menu command does, its two messages closed with OK.
     void start() {
-        editor = std::make_unique<LayoutEditor>(&form, form.clientArea());
-        editor->setEnabled(true);
-        for (QWidget* control : editableControls(form))
-            QVERIFY(editor->registerControl(control));
+        BoxWatcher boxes;
+        form.N4Click();
+        editor = form.SizeCtrl1.get();
+        QCOMPARE(boxes.boxes.size(), 2);
+        QVERIFY(editor->isEnabled());
     }
 
     [[nodiscard]] QWidget* client() const { return form.clientArea(); }
@@ -90,8 +90,30 @@ public:
     }
 
     Form1 form;
-    std::unique_ptr<LayoutEditor> editor;
+    LayoutEditor* editor = nullptr;
 };
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The value of a key in a settings file's section, or "<missing>".
+QString iniValue(const QString& path, const QString& section, const QString& key) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no file>");
+    bool inSection = false;
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        line.remove(u'\r');
+        if (line.startsWith(u'['))
+            inSection = line == u'[' + section + u']';
+        else if (inSection && line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
+    }
+    return QStringLiteral("<missing>");
+}
 
 } // namespace
 
@@ -135,6 +157,13 @@ private slots:
     void rightClickReachesNoMenu();
     void pointerShapesFollowTheSelection();
     void labelFitsItsTextAgainAfterAResize();
+
+    // the mode in the window
+    void n4ClickShowsTwoMessagesEachTime();
+    void doubleClickOpensNothing();
+    void editedLayoutSurvivesARestart();
+    void restartWithASmallerWindowKeepsControlsInside();
+    void closingDuringADragKeepsTheFormerPlaces();
 
 private:
     [[nodiscard]] QString ini() const { return dir_->filePath(QStringLiteral("fmkz.ini")); }
@@ -187,20 +216,24 @@ void TestLayout::handleAt_data() {
     QTest::addColumn<QRect>("bounds");
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<int>("handle"); // -1 for none
-    const QRect r(10, 20, 21, 11);   // corners (10,20) (30,30), midpoints x 20, y 25
+    const QRect r(10, 20, 21, 21);   // corners (10,20) (30,40), midpoints x 20, y 30
     QTest::newRow("top left") << r << QPoint(10, 20) << int(Handle::TopLeft);
     QTest::newRow("top left, 2 px off") << r << QPoint(8, 22) << int(Handle::TopLeft);
     QTest::newRow("3 px off: none") << r << QPoint(7, 20) << -1;
     QTest::newRow("top") << r << QPoint(20, 20) << int(Handle::Top);
     QTest::newRow("top right") << r << QPoint(30, 20) << int(Handle::TopRight);
-    QTest::newRow("right") << r << QPoint(31, 25) << int(Handle::Right);
-    QTest::newRow("bottom right") << r << QPoint(30, 30) << int(Handle::BottomRight);
-    QTest::newRow("bottom") << r << QPoint(20, 32) << int(Handle::Bottom);
-    QTest::newRow("bottom left") << r << QPoint(10, 30) << int(Handle::BottomLeft);
-    QTest::newRow("left") << r << QPoint(9, 25) << int(Handle::Left);
-    QTest::newRow("inside, no handle") << r << QPoint(15, 24) << -1;
-    QTest::newRow("1 x 1 control: bottom right wins")
-        << QRect(50, 50, 1, 1) << QPoint(50, 50) << int(Handle::BottomRight);
+    QTest::newRow("right") << r << QPoint(31, 30) << int(Handle::Right);
+    QTest::newRow("bottom right") << r << QPoint(30, 40) << int(Handle::BottomRight);
+    QTest::newRow("bottom") << r << QPoint(20, 42) << int(Handle::Bottom);
+    QTest::newRow("bottom left") << r << QPoint(10, 40) << int(Handle::BottomLeft);
+    QTest::newRow("left") << r << QPoint(9, 30) << int(Handle::Left);
+    QTest::newRow("inside, no handle") << r << QPoint(15, 26) << -1;
+    QTest::newRow("1 x 1 control: bottom right wins outside it")
+        << QRect(50, 50, 1, 1) << QPoint(51, 51) << int(Handle::BottomRight);
+    QTest::newRow("small control: inside it, no handle")
+        << QRect(10, 20, 4, 13) << QPoint(12, 26) << -1;
+    QTest::newRow("small control: its right handle outside it")
+        << QRect(10, 20, 4, 13) << QPoint(15, 26) << int(Handle::Right);
 }
 
 void TestLayout::handleAt() {
@@ -689,7 +722,9 @@ void TestLayout::rightClickReachesNoMenu() {
     const QPoint onLabel = e.form.Label1->geometry().center();
     QContextMenuEvent before(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
     QCoreApplication::sendEvent(e.form.Label1, &before);
-    QCOMPARE(spy.count, 1); // without the editor the window would open its menu
+    QCOMPARE(spy.count, 1); // without the editor the window opens its menu
+    QVERIFY(e.form.popupMenu()->isVisible());
+    e.form.popupMenu()->hide();
     e.start();
     QContextMenuEvent after(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
     QCoreApplication::sendEvent(e.form.Label1, &after);
@@ -697,6 +732,12 @@ void TestLayout::rightClickReachesNoMenu() {
     QCoreApplication::sendEvent(e.form.SpinEdit2, &after);
     QTest::mouseClick(e.client(), Qt::RightButton, {}, onLabel);
     QCOMPARE(spy.count, 1);
+    QVERIFY(!e.form.popupMenu()->isVisible());
+    // From the keyboard (Shift+F10, the menu key) the menu still opens.
+    QContextMenuEvent keys(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
+    QCoreApplication::sendEvent(e.form.Label1, &keys);
+    QCOMPARE(spy.count, 2);
+    e.form.popupMenu()->hide();
     // The right button selects nothing either.
     QVERIFY(e.editor->selection().isEmpty());
     QVERIFY(!e.editor->isDragging());
@@ -742,6 +783,114 @@ void TestLayout::labelFitsItsTextAgainAfterAResize() {
     // Its handles follow the new size.
     QCOMPARE(e.editor->handles().at(4)->geometry(),
              handleRect(label->geometry(), Handle::BottomRight));
+}
+
+// ---- the mode in the window ----
+
+void TestLayout::n4ClickShowsTwoMessagesEachTime() {
+    Editing e(ini());
+    QVERIFY(!e.form.SizeCtrl1->isEnabled());
+    BoxWatcher boxes;
+    e.form.popupMenu()->item(QStringLiteral("N4"))->trigger();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(
+        boxes.boxes[0].text,
+        QStringLiteral("アプリケーション上のあらゆる要素がドラッグ＆ドロップで編集可能になりまし"
+                       "た。\n(例:ページ枚数の表示位置等を自由に移動できます。シフトキーで"
+                       "複数選択も可能です。"));
+    QCOMPARE(boxes.boxes[1].text,
+             QStringLiteral("編集終了後にアプリケーションを一旦終了してください。設定は自動で引き継"
+                            "がれます。"));
+    for (const BoxWatcher::Box& box : boxes.boxes) {
+        QCOMPARE(box.title, QStringLiteral("fumikazo"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+    }
+    QVERIFY(e.form.SizeCtrl1->isEnabled());
+    QCOMPARE(e.form.SizeCtrl1->controls(), editableControls(e.form));
+    e.editor = e.form.SizeCtrl1.get();
+    e.click(e.form.Label5);
+    // Again: the two messages, nothing else changes.
+    e.form.N4Click();
+    QCOMPARE(boxes.boxes.size(), 4);
+    QCOMPARE(boxes.boxes[3].text, boxes.boxes[1].text);
+    QCOMPARE(e.form.SizeCtrl1->controls(), editableControls(e.form));
+    QCOMPARE(e.form.SizeCtrl1->selection(), QList<QWidget*>{e.form.Label5});
+}
+
+void TestLayout::doubleClickOpensNothing() {
+    Editing e(ini());
+    const QPoint empty(200, 70);
+    QVERIFY(e.client()->childAt(empty) == nullptr);
+    BoxWatcher boxes;
+    QTest::mouseDClick(e.client(), Qt::LeftButton, {}, empty);
+    QTRY_COMPARE(boxes.boxes.size(), 1); // without the mode: no watched file to open
+    e.form.N4Click();
+    e.editor = e.form.SizeCtrl1.get();
+    QCOMPARE(boxes.boxes.size(), 3);
+    boxes.boxes.clear();
+    QTest::mouseDClick(e.client(), Qt::LeftButton, {}, empty);
+    QTest::mouseDClick(e.client(), Qt::LeftButton, {}, e.form.Label1->geometry().center());
+    QTest::qWait(50);
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestLayout::editedLayoutSurvivesARestart() {
+    QSize spinSize;
+    QPoint spinPos;
+    QRect label9;
+    {
+        Editing e(ini());
+        e.start();
+        spinSize = e.form.SpinEdit1->size();
+        e.form.Label9->move(100, 50);
+        e.click(e.form.Label9);
+        e.click(e.form.SpinEdit1, Qt::ShiftModifier);
+        e.drag(e.form.Label9->geometry().center(),
+               e.form.Label9->geometry().center() + QPoint(7, 3));
+        const QPoint grip = Editing::handlePoint(e.form.SpinEdit1, Handle::BottomRight);
+        e.drag(grip, grip + QPoint(9, 4));
+        QCOMPARE(e.form.SpinEdit1->size(), spinSize + QSize(9, 4));
+        QCOMPARE(e.form.Label9->pos(), QPoint(107, 53));
+        spinPos = e.form.SpinEdit1->pos();
+        label9 = e.form.Label9->geometry();
+        e.form.close();
+    }
+    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("l9left")),
+             QStringLiteral("107"));
+    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("l9top")),
+             QStringLiteral("53"));
+    Form1 again(ini());
+    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("sp1left")),
+             QString::number(spinPos.x()));
+    QCOMPARE(again.Label9->geometry(), label9); // place and size
+    QCOMPARE(again.SpinEdit1->pos(), spinPos);
+    QCOMPARE(again.SpinEdit1->size(), spinSize); // the spin box's size is not kept
+    QVERIFY(!again.SizeCtrl1->isEnabled());      // nor is the mode
+}
+
+void TestLayout::restartWithASmallerWindowKeepsControlsInside() {
+    writeFile(ini(), "[fmTLWH]\r\nwidth=200\r\nheight=90\r\n[compTLWH]\r\nl11left=300\r\n"
+                     "l11top=500\r\nsp2left=-40\r\nsp2top=-7\r\nl8left=150\r\n");
+    Form1 form(ini());
+    const QSize area = form.clientArea()->size();
+    QVERIFY(area.width() < 300);
+    QCOMPARE(form.Label11->pos(), QPoint(area.width() - kKeptInside, area.height() - kKeptInside));
+    QCOMPARE(form.SpinEdit2->pos(), QPoint(0, 0));
+    QCOMPARE(form.Label8->x(), 150); // inside already: left alone
+}
+
+void TestLayout::closingDuringADragKeepsTheFormerPlaces() {
+    auto e = std::make_unique<Editing>(ini());
+    e->start();
+    const QPoint before = e->form.Label6->pos();
+    e->click(e->form.Label6);
+    e->press(e->form.Label6->geometry().center());
+    e->moveTo(e->form.Label6->geometry().center() + QPoint(20, 20));
+    QVERIFY(e->editor->isDragging());
+    e->form.close();
+    e.reset(); // the window goes with the editor on and a drag under way
+    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("l6left")),
+             QString::number(before.x()));
 }
 
 int runLayoutTests(int argc, char** argv) {
