@@ -1,29 +1,35 @@
 #!/usr/bin/python3
 """Prints what the program with the given process id shows, as the accessibility bus (AT-SPI)
 sees it: the text of every label, one per line, and "button:" with the name of every push button
-on screen. Used by the end-to-end test to read the window."""
+on screen. With --places, each label's text is followed by a tab and its top-left corner on
+the screen ("x,y"). Used by the end-to-end test to read the window."""
 import sys
 
 import pyatspi
 
 
-def labels(acc):
+def labels(acc, places=False):
     if acc is None:
         return
     role = acc.getRole()
     if role == pyatspi.ROLE_LABEL:
-        yield acc.name
+        if places:
+            box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            yield "%s\t%d,%d" % (acc.name, box.x, box.y)
+        else:
+            yield acc.name
     elif role == pyatspi.ROLE_PUSH_BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING):
         yield "button:" + acc.name
     for i in range(acc.childCount):
-        yield from labels(acc.getChildAtIndex(i))
+        yield from labels(acc.getChildAtIndex(i), places)
 
 
 def main():
     pid = int(sys.argv[1])
+    places = "--places" in sys.argv[2:]
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.get_process_id() == pid:
-            for text in labels(app):
+            for text in labels(app, places):
                 print(text)
             return 0
     return 1

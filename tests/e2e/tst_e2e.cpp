@@ -118,6 +118,7 @@ private slots:
     void errorBoxLeftOpenWhileTheFileIsRepaired();
     void startFromAWindowHeightOfZero();
     void presetChosenFromThePopupMenu();
+    void layoutEditedWithMouseAndKeys();
     void cleanupTestCase();
 
 private:
@@ -132,6 +133,7 @@ private:
     QStringList buttons() const;
     void doubleClickCaption();
     bool waitForLabel(const QString& text, int ms) const;
+    QPoint labelPlace(const QString& text) const;
 
     QTemporaryDir dir_;
     QString exe_, manuscript_, window_;
@@ -147,8 +149,8 @@ void EndToEnd::initTestCase() {
     QVERIFY(QFile::setPermissions(exe_, QFile::permissions(exe_) | QFile::ExeUser));
     QDir(dir_.path()).mkdir(QStringLiteral("原稿"));
     manuscript_ = dir_.filePath(QStringLiteral("原稿/走れメロス.txt"));
-    QVERIFY(
-        QFile::copy(env("MANUSCRIPTS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"), manuscript_));
+    QVERIFY(QFile::copy(env("MANUSCRIPTS_DIR") + QStringLiteral("/hashire_merosu.sjis.txt"),
+                        manuscript_));
     QVERIFY(QFile::setPermissions(manuscript_, QFile::ReadOwner | QFile::WriteOwner));
     // Start the accessibility bus before the program, so that the program finds it.
     run(QStringLiteral("/usr/bin/python3"), {env("E2E_LABELS"), QStringLiteral("0")});
@@ -534,8 +536,7 @@ QString EndToEnd::errorBoxWindow() const {
     const QStringList ids =
         xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                  QStringLiteral("--pid"), QString::number(program_.processId()),
-                 QStringLiteral("--name"),
-                 QStringLiteral("^fumikazo$")})
+                 QStringLiteral("--name"), QStringLiteral("^fumikazo$")})
             .split(u'\n', Qt::SkipEmptyParts);
     return ids.isEmpty() ? QString() : ids.last();
 }
@@ -554,8 +555,7 @@ void EndToEnd::errorBoxLeftOpenWhileTheFileIsRepaired() {
     // A UTF-8 mark followed by bytes that are no UTF-8: the error box opens.
     write(QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11));
     QString box;
-    QVERIFY2(waitFor([&] { return !(box = errorBoxWindow()).isEmpty(); }, 5000),
-             "no error box");
+    QVERIFY2(waitFor([&] { return !(box = errorBoxWindow()).isEmpty(); }, 5000), "no error box");
     // With the box left open the writer repairs the file: the count follows at once.
     QByteArray text;
     for (int i = 0; i < 70; ++i)
@@ -590,8 +590,8 @@ void EndToEnd::startFromAWindowHeightOfZero() {
     QVERIFY2(g.height >= 40, qPrintable(QString::number(g.height)));
 
     // Dragging the caption moves the window exactly as far as the pointer.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_, QStringLiteral("150"),
-             QStringLiteral("10")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
+             QStringLiteral("150"), QStringLiteral("10")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int step = 1; step <= 10; ++step) {
         xdotool({QStringLiteral("mousemove"), QString::number(200 + 150 + 6 * step),
@@ -611,7 +611,8 @@ void EndToEnd::startFromAWindowHeightOfZero() {
 }
 
 void EndToEnd::presetChosenFromThePopupMenu() {
-    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"), u'"' + manuscript_ + u'"');
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
+                u'"' + manuscript_ + u'"');
     setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
     setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
     setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("height"), QStringLiteral("113"));
@@ -662,6 +663,94 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     QCOMPARE(ini.value(QStringLiteral("rule/tate")), QStringLiteral("42"));
     QCOMPARE(ini.value(QStringLiteral("rule/yoko")), QStringLiteral("17"));
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(lines / 17));
+}
+
+// Where the label showing `text` is on the screen, as the accessibility bus reports it.
+QPoint EndToEnd::labelPlace(const QString& text) const {
+    const QStringList lines =
+        run(QStringLiteral("/usr/bin/python3"),
+            {env("E2E_LABELS"), QString::number(program_.processId()), QStringLiteral("--places")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() == 2 && parts[0] == text) {
+            const QStringList xy = parts[1].split(u',');
+            return {xy.value(0).toInt(), xy.value(1).toInt()};
+        }
+    }
+    return {-1, -1};
+}
+
+void EndToEnd::layoutEditedWithMouseAndKeys() {
+    const QString invitation = QStringLiteral("ここにドラッグ＆ドロップ");
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"), QStringLiteral("\"\""));
+    setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("height"), QStringLiteral("140"));
+    setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("width"), QStringLiteral("400"));
+    setIniValue(QStringLiteral("compTLWH"), QStringLiteral("l1left"), QStringLiteral("20"));
+    setIniValue(QStringLiteral("compTLWH"), QStringLiteral("l1top"), QStringLiteral("40"));
+    startProgram();
+    QVERIFY2(waitForLabel(invitation, 5000), qPrintable(labels().join(u'|')));
+    const Geometry g = geometryOf(window_);
+    // The client area starts below the tool caption, inside the frame.
+    const QPoint client(g.x + 4, g.y + 4 + 17);
+    const auto pointer = [](QPoint at) {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    };
+
+    // The menu by a right click (the menu key would open the focused spin box's own menu),
+    // then keys only: up from the bottom to the appearance submenu (seventh from the end), into
+    // it, and its first item, the layout edit mode.
+    pointer(client + QPoint(300, 90));
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(700);
+    for (int i = 0; i < 7; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/layout-menu.png")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(500); // the menu is gone (it has the program's name too)
+    // Its two messages, each closed with Return.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(waitFor([&] { return !errorBoxWindow().isEmpty(); }, 5000), "no message");
+        const QString box = errorBoxWindow();
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(waitFor([&] { return errorBoxWindow() != box; }, 5000));
+    }
+
+    // A first press on Label1 selects it; a second one drags it by (30, 15).
+    const QPoint grip = client + QPoint(20 + 12, 40 + 8);
+    pointer(grip);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(700); // no double click
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 6; ++step) {
+        pointer(grip + QPoint(5 * step, (5 * step) / 2));
+        QThread::msleep(30);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(300);
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/layout.png")});
+    QCOMPARE(labelPlace(invitation), client + QPoint(50, 55));
+
+    closeThroughWindowManager();
+    auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("comptlwh/l1left")), QStringLiteral("50"));
+    QCOMPARE(ini.value(QStringLiteral("comptlwh/l1top")), QStringLiteral("55"));
+
+    // After a restart it is there, and the mode is off again.
+    startProgram();
+    QVERIFY2(waitForLabel(invitation, 5000), qPrintable(labels().join(u'|')));
+    const Geometry again = geometryOf(window_);
+    QCOMPARE(labelPlace(invitation), QPoint(again.x + 4 + 50, again.y + 4 + 17 + 55));
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/layout-restart.png")});
+    closeThroughWindowManager();
 }
 
 void EndToEnd::cleanupTestCase() {
