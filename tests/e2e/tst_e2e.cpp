@@ -620,6 +620,33 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     const QJsonObject count = countWithCli(manuscript_);
     QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
     const Geometry g = geometryOf(window_);
+    const auto netWmState = [&] {
+        return run(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")});
+    };
+    QVERIFY(netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+
+    // "常に最前面に表示", the first item, chosen twice from the keyboard: the window leaves the
+    // stay-on-top band and comes back, in place.
+    for (const bool above : {false, true}) {
+        xdotool({QStringLiteral("mousemove"), QString::number(g.x + 40), QString::number(g.y + 60)});
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QThread::msleep(400);
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY2(waitFor(
+                     [&] {
+                         return netWmState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")) ==
+                                above;
+                     },
+                     3000),
+                 qPrintable(netWmState()));
+        const Geometry now = geometryOf(window_);
+        QCOMPARE(now.x, g.x);
+        QCOMPARE(now.y, g.y);
+        QCOMPARE(now.width, g.width);
+        QCOMPARE(now.height, g.height);
+    }
 
     // A right click over the page count opens the menu with its corner at the pointer.
     xdotool({QStringLiteral("mousemove"), QString::number(g.x + 40), QString::number(g.y + 60)});
