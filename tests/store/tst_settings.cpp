@@ -486,9 +486,9 @@ void TestStore::windowsFilesAreReadAndRewrittenAsUtf8() {
 void TestStore::loneSurrogateSavedAsReplacement_data() {
     QTest::addColumn<QString>("kmoji");
     QTest::addColumn<QString>("saved");
-    const QString high(QChar(0xD842));
-    const QString low(QChar(0xDFB7));
-    const QString fffd(QChar(QChar::ReplacementCharacter));
+    const QString high{QChar(0xD842)};
+    const QString low{QChar(0xDFB7)};
+    const QString fffd{QChar(QChar::ReplacementCharacter)};
     const QString ten = QStringLiteral("、");
     const QString maru = QStringLiteral("。");
     QTest::newRow("high half at the end") << ten + high << ten + fffd;
