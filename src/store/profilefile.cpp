@@ -26,10 +26,16 @@ QStringView trimBlanks(QStringView s) {
     return s.mid(begin, end - begin);
 }
 
+// What a line says: without the CR of a CR LF line end in a file whose lines end in LF (such a
+// line keeps its CR, so that it is written back as it was).
+QStringView lineContent(QStringView line) {
+    return line.endsWith(u'\r') ? line.chopped(1) : line;
+}
+
 // The name of a "[name]" line (text between the "[" and the last "]"), or nullopt for any other
 // line.
 std::optional<QStringView> sectionName(QStringView line) {
-    const QStringView t = trimBlanks(line);
+    const QStringView t = trimBlanks(lineContent(line));
     if (!t.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = t.lastIndexOf(u']');
@@ -149,7 +155,10 @@ ProfileFile ProfileFile::fromText(QStringView text) {
         if (end < 0)
             end = text.size();
         QStringView line = text.mid(start, end - start);
-        if (line.endsWith(u'\r'))
+        // The CR of a CR LF file's line end goes (it is written back with the line end); in a
+        // file of LF line ends a CR before the LF is part of the line and stays. An unterminated
+        // last line loses a final CR: it is written back with the file's line end.
+        if (line.endsWith(u'\r') && (file.lineEnd_.size() == 2 || end == text.size()))
             line.chop(1);
         file.lines_.append(line.toString());
         start = next;
@@ -169,7 +178,7 @@ std::optional<QString> ProfileFile::read(QStringView section, QStringView key) c
     if (at < 0)
         return std::nullopt;
     const QStringView line = lines_[at];
-    return valueAsRead(line.mid(entryOf(line)->equals + 1));
+    return valueAsRead(lineContent(line).mid(entryOf(line)->equals + 1));
 }
 
 QString ProfileFile::valueAsRead(QStringView raw) {
@@ -188,7 +197,7 @@ QString ProfileFile::readText(QStringView section, QStringView key, const QStrin
 void ProfileFile::write(const QString& section, const QString& key, const QString& value) {
     const SectionRange range = findSection(lines_, section);
     if (range.first < 0) {
-        if (!lines_.isEmpty() && !trimBlanks(lines_.last()).isEmpty())
+        if (!lines_.isEmpty() && !trimBlanks(lineContent(lines_.last())).isEmpty())
             lines_.append(QString());
         lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
         lines_.append(key + QLatin1Char('=') + value);
@@ -207,7 +216,7 @@ void ProfileFile::write(const QString& section, const QString& key, const QStrin
     // A new key follows the section's last non-blank line, before the blank lines that part it
     // from the next section.
     qsizetype insertAt = range.last;
-    while (insertAt - 1 > range.first && trimBlanks(lines_[insertAt - 1]).isEmpty())
+    while (insertAt - 1 > range.first && trimBlanks(lineContent(lines_[insertAt - 1])).isEmpty())
         --insertAt;
     lines_.insert(insertAt, key + QLatin1Char('=') + value);
 }

@@ -38,6 +38,12 @@ void TestStore::profileRead_data() {
     QTest::newRow("only one pair removed") << "[k]\nv=\"\"x\"\"\n"
                                            << "k"
                                            << "v" << true << "\"x\"";
+    QTest::newRow("CR LF lines in a file of LF lines") << "[k]\nv=40\r\n[j]\r\nw=1\n"
+                                                       << "j"
+                                                       << "w" << true << "1";
+    QTest::newRow("value of a CR LF line in a file of LF lines") << "[k]\nv=\"a\"\r\n"
+                                                                 << "k"
+                                                                 << "v" << true << "a";
     QTest::newRow("mixed quotes kept") << "[k]\nv=\"abc'\n"
                                        << "k"
                                        << "v" << true << "\"abc'";
@@ -175,6 +181,22 @@ void TestStore::profileWrite_data() {
                                << "yoko"
                                << "34"
                                << "[rule]\r\ntate=40\r\nyoko=34\r\n";
+    // Lines ending in CR in a file of LF line ends keep their CR, save after save.
+    QTest::newRow("CRs of other lines kept") << "[k]\nv=1\nx\r\r\n; note\r\n"
+                                             << "k"
+                                             << "v"
+                                             << "2"
+                                             << "[k]\nv=2\nx\r\r\n; note\r\n";
+    QTest::newRow("rewritten line takes the file's line end") << "[k]\nv=1\r\n"
+                                                              << "k"
+                                                              << "v"
+                                                              << "2"
+                                                              << "[k]\nv=2\n";
+    QTest::newRow("CR LF file keeps one CR of a line") << "[k]\r\nv=1\r\nx\r\r\n"
+                                                       << "k"
+                                                       << "v"
+                                                       << "2"
+                                                       << "[k]\r\nv=2\r\nx\r\r\n";
     QTest::newRow("missing final line end added") << "[rule]\ntate=40"
                                                   << "rule"
                                                   << "tate"
