@@ -9,6 +9,9 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
                desktop-file-utils appstream dpkg-dev file)
 fi
+if [[ "${1:-}" == "--test" || "${1:-}" == "--fuzz" ]]; then
+    packages+=(clang libclang-rt-14-dev) # the libFuzzer targets
+fi
 
 missing=()
 for p in "${packages[@]}"; do

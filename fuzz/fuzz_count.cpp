@@ -1,0 +1,170 @@
+// Fuzz target: the whole count on arbitrary bytes, at a random format, kinsoku set and ruby
+// switch. Decoding, line splitting, ruby removal and the line counter are held to their plain
+// forms (plainforms.h); the refresh's figures and texts to those forms, over a fresh state and
+// over one state reused from input to input (the window's case), and its failures to changing
+// nothing. The splitting masks are held to their one-unit-at-a-time form.
+
+#include "linecounter.h"
+#include "manuscript.h"
+#include "plainforms.h"
+#include "refresh.h"
+#include "textcodec.h"
+#include "windowmasks.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QLocale>
+
+#include <cstring>
+#include <vector>
+
+using namespace fumikazo;
+
+namespace {
+
+QString kinsokuSet(FuzzedDataProvider& data) {
+    switch (data.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        return kDefaultKinsoku;
+    case 1:
+        return QString();
+    case 2:
+        return QStringLiteral("、」。）ー』,.!?");
+    default: {
+        QString set;
+        const int size = data.ConsumeIntegralInRange(1, 6);
+        for (int i = 0; i < size; ++i)
+            set.append(QChar(data.ConsumeIntegral<char16_t>()));
+        return set;
+    }
+    }
+}
+
+// A deep copy: shares no storage with `lines`.
+QStringList deepCopy(const QStringList& lines) {
+    QStringList copy;
+    for (const QString& line : lines)
+        copy.append(QString(line.constData(), line.size()));
+    return copy;
+}
+
+void checkMasks(const QString& text) {
+    std::vector<char16_t> units(size_t(text.size()) + 64, u'x');
+    std::memcpy(units.data(), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    for (size_t at = 0; at < size_t(text.size()); at += 64) {
+        const detail::WindowMasks plain = detail::windowMasksPortable(units.data() + at);
+        for (const detail::WindowMasks fast :
+             {detail::windowMasks(units.data() + at), detail::windowMasksHere(units.data() + at)}) {
+            FUZZ_CHECK(fast.breaks == plain.breaks && fast.open == plain.open &&
+                       fast.bar == plain.bar && fast.close == plain.close);
+        }
+    }
+}
+
+bool sameOutcome(const RefreshOutcome& a, const RefreshOutcome& b) {
+    return a.kind == b.kind && a.error == b.error && a.texts == b.texts &&
+           a.characters == b.characters &&
+           (a.kind != RefreshOutcome::Kind::Counted || a.encoding == b.encoding);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    // The settings come from the end of the input, the file is the rest: a plain text file is a
+    // good seed as it is.
+    FuzzedDataProvider data(bytes, size);
+    const bool leaveOutRuby = data.ConsumeBool();
+    const qint32 charsPerLine = data.ConsumeBool() ? data.ConsumeIntegralInRange(-3, 1000)
+                                                   : data.ConsumeIntegralInRange(1, 12);
+    const qint32 linesPerPage = data.ConsumeIntegralInRange(-2, 40);
+    const QString kmoji = kinsokuSet(data);
+    const std::vector<uint8_t> rest = data.ConsumeRemainingBytes<uint8_t>();
+    const QByteArray file(reinterpret_cast<const char*>(rest.data()), qsizetype(rest.size()));
+
+    // Decoding.
+    Encoding encoding = Encoding::Utf8, plainEncoding = Encoding::Utf8;
+    const std::optional<QString> text = decodeText(file, &encoding);
+    const std::optional<QString> plainText = plain::decode(file, plainEncoding);
+    FUZZ_CHECK(encoding == plainEncoding);
+    FUZZ_CHECK(text.has_value() == plainText.has_value());
+    FUZZ_CHECK(!text || *text == *plainText);
+    if (encoding == Encoding::Cp932)
+        FUZZ_CHECK(decodeCp932(file) == decodeCp932WithIcu(file));
+
+    QStringList lines; // text lines after ruby removal, by the plain forms
+    qint64 manuscriptLines = 0;
+    if (text) {
+        checkMasks(*text);
+        const QStringList plainLines = plain::splitLines(*text);
+        FUZZ_CHECK(splitTextLines(*text) == plainLines);
+        for (const QString& line : plainLines)
+            lines.append(leaveOutRuby ? plain::removeRuby(line) : line);
+        if (leaveOutRuby)
+            FUZZ_CHECK(removeRuby(plainLines) == lines);
+        manuscriptLines = plain::stringToLines(lines, charsPerLine, kmoji);
+        FUZZ_CHECK(StringToLines(lines, charsPerLine, kmoji) == manuscriptLines);
+
+        QString joined;
+        CountWhileSplitting count{charsPerLine, kmoji, 0};
+        FUZZ_CHECK(splitTextLines(*text, leaveOutRuby, joined, &count) == lines);
+        FUZZ_CHECK(joined == lines.join(QString()));
+        FUZZ_CHECK(count.manuscriptLines == manuscriptLines);
+
+        // Splitting into the lists of the previous input: same lines, and a copy taken of the
+        // earlier list before keeps its contents.
+        static QStringList reusedLines;
+        static QString reusedJoined;
+        const QStringList earlier = reusedLines;
+        const QStringList earlierContents = deepCopy(reusedLines);
+        CountWhileSplitting again{charsPerLine, kmoji, 0};
+        splitTextLinesInto(*text, leaveOutRuby, reusedJoined, reusedLines, &again);
+        FUZZ_CHECK(reusedLines == lines);
+        FUZZ_CHECK(reusedJoined == joined);
+        FUZZ_CHECK(again.manuscriptLines == manuscriptLines);
+        FUZZ_CHECK(earlier == earlierContents);
+    }
+
+    // The refresh over the bytes, from a fresh state and from the state of the previous inputs.
+    RefreshInputs in;
+    in.charsPerLine = charsPerLine;
+    in.linesPerPage = linesPerPage;
+    in.leaveOutRuby = leaveOutRuby;
+    in.stopwatchRunning = true;
+    in.stopwatchText = QStringLiteral("00:00:01");
+    in.locale = QLocale::c();
+    ManuscriptState fresh;
+    fresh.kmoji = kmoji;
+    fresh.wpage = 3;
+    fresh.wmaisu = 10;
+    fresh.FileName1 = QStringLiteral("/原稿.txt");
+    static ManuscriptState reused = fresh;
+    reused.kmoji = kmoji;
+    const QStringList reusedBefore = deepCopy(reused.StringList1);
+
+    const RefreshOutcome first = countManuscriptBytes(fresh, file, in);
+    const RefreshOutcome second = countManuscriptBytes(reused, file, in);
+    const RefreshOutcome unchanged = countManuscriptBytes(reused, file, in);
+    FUZZ_CHECK(sameOutcome(first, second));
+    FUZZ_CHECK(sameOutcome(second, unchanged));
+    if (!text) {
+        FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Failed);
+        FUZZ_CHECK(first.error == kDecodeErrorMessage);
+        FUZZ_CHECK(reused.StringList1 == reusedBefore);
+        return 0;
+    }
+    FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Counted);
+    FUZZ_CHECK(first.encoding == encoding);
+    qint64 characters = 0;
+    for (const QString& line : lines)
+        characters += line.size();
+    FUZZ_CHECK(first.characters == characters);
+    for (const ManuscriptState* state : {&fresh, &reused}) {
+        FUZZ_CHECK(state->StringList1 == lines);
+        FUZZ_CHECK(state->gyou == QString::number(manuscriptLines));
+        const PageCount pages = pagesOf(qint32(manuscriptLines), linesPerPage);
+        FUZZ_CHECK(state->page == pages.pages && state->maisu == pages.lines);
+    }
+    FUZZ_CHECK(first.texts.label1 == pagesText(pagesOf(qint32(manuscriptLines), linesPerPage)));
+    FUZZ_CHECK(first.texts.label12 == totalLinesText(QString::number(manuscriptLines)));
+    return 0;
+}

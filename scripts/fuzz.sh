@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-san/ (the sanitizer build of the test command)
+# and runs each for SECONDS (default 60), one after the other. Seeds: the test fixtures, and the
+# first 4 KB of each novel of ../shared/corpus when it is beside the checkout. What a target
+# learns is kept in build-san/fuzz/corpus/<target> for the next run; a finding is saved in
+# build-san/fuzz/findings/ and makes the script fail.
+# Usage: bash scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: fuzz_count fuzz_settings fuzz_logrecord)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS [TARGET...]]" >&2; exit 2; }
+shift $(($# > 0 ? 1 : 0))
+bash scripts/install-deps.sh --fuzz
+
+# The same configuration as the sanitizer build of scripts/test.sh, so that neither rebuilds.
+CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMIKAZO_SANITIZE=ON \
+    -DFUMIKAZO_FUZZ=ON -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=OFF >/dev/null
+targets=(fuzz_count fuzz_settings fuzz_logrecord)
+cmake --build build-san -j2 --target "${targets[@]}"
+
+seeds=build-san/fuzz/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds"/{fuzz_count,fuzz_settings,fuzz_logrecord} build-san/fuzz/findings
+cp tests/count/fixtures/*.txt tests/manuscripts/*.txt "$seeds/fuzz_count/"
+cp tests/store/fixtures/*.ini "$seeds/fuzz_settings/"
+printf 'a,"b"\r\n' >"$seeds/fuzz_logrecord/quote"
+if [[ -d ../shared/corpus ]]; then
+    for novel in ../shared/corpus/*.txt; do
+        head -c 4096 "$novel" >"$seeds/fuzz_count/$(basename "$novel").4k"
+    done
+else
+    echo "../shared/corpus is not beside this checkout: seeding from the test fixtures only"
+fi
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
+status=0
+(($# > 0)) && targets=("$@")
+for target in "${targets[@]}"; do
+    mkdir -p "build-san/fuzz/corpus/$target"
+    log="build-san/fuzz/$target.log"
+    echo "== $target: ${seconds}s"
+    if build-san/fuzz/"$target" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-san/fuzz/findings/$target-" \
+        "build-san/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "$target: ${runs:-?} executions in ${seconds}s, no finding"
+    else
+        status=1
+        tail -n 40 "$log"
+        echo "$target: FINDING (input kept in build-san/fuzz/findings/, log in $log)" >&2
+    fi
+done
+exit $status
