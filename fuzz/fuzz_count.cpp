@@ -1,8 +1,9 @@
 // Fuzz target: the whole count on arbitrary bytes, at a random format, kinsoku set and ruby
-// switch. Decoding, line splitting, ruby removal and the line counter are held to their plain
-// forms (plainforms.h); the refresh's figures and texts to those forms, over a fresh state and
-// over one state reused from input to input (the window's case), and its failures to changing
-// nothing. The splitting masks are held to their one-unit-at-a-time form.
+// switch. Decoding, line splitting, ruby removal, the one-pass count and the line counter are held
+// to their plain forms (plainforms.h), the width table to the rule worked out without it; the
+// refresh's figures and texts to those forms, over a fresh state and over one state reused from
+// input to input (the window's case), and its failures to changing nothing. The splitting masks
+// are held to their one-unit-at-a-time form.
 
 #include "linecounter.h"
 #include "manuscript.h"
@@ -38,14 +39,6 @@ QString kinsokuSet(FuzzedDataProvider& data) {
         return set;
     }
     }
-}
-
-// A deep copy: shares no storage with `lines`.
-QStringList deepCopy(const QStringList& lines) {
-    QStringList copy;
-    for (const QString& line : lines)
-        copy.append(QString(line.constData(), line.size()));
-    return copy;
 }
 
 void checkMasks(const QString& text) {
@@ -97,31 +90,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         checkMasks(*text);
         const QStringList plainLines = plain::splitLines(*text);
         FUZZ_CHECK(splitTextLines(*text) == plainLines);
+        FUZZ_CHECK(countTextLines(*text) == plainLines.size());
         for (const QString& line : plainLines)
             lines.append(leaveOutRuby ? plain::removeRuby(line) : line);
         if (leaveOutRuby)
             FUZZ_CHECK(removeRuby(plainLines) == lines);
+        for (const QString& line : lines) {
+            for (QChar unit : line)
+                FUZZ_CHECK(isHalfWidth(unit.unicode()) == isHalfWidthSlow(unit.unicode()));
+        }
         manuscriptLines = plain::stringToLines(lines, charsPerLine, kmoji);
         FUZZ_CHECK(StringToLines(lines, charsPerLine, kmoji) == manuscriptLines);
 
         QString joined;
-        CountWhileSplitting count{charsPerLine, kmoji, 0};
-        FUZZ_CHECK(splitTextLines(*text, leaveOutRuby, joined, &count) == lines);
+        FUZZ_CHECK(splitTextLines(*text, leaveOutRuby, joined) == lines);
         FUZZ_CHECK(joined == lines.join(QString()));
+        const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kmoji);
+        FUZZ_CHECK(count.characters == joined.size());
         FUZZ_CHECK(count.manuscriptLines == manuscriptLines);
 
-        // Splitting into the lists of the previous input: same lines, and a copy taken of the
-        // earlier list before keeps its contents.
-        static QStringList reusedLines;
-        static QString reusedJoined;
-        const QStringList earlier = reusedLines;
-        const QStringList earlierContents = deepCopy(reusedLines);
-        CountWhileSplitting again{charsPerLine, kmoji, 0};
-        splitTextLinesInto(*text, leaveOutRuby, reusedJoined, reusedLines, &again);
-        FUZZ_CHECK(reusedLines == lines);
-        FUZZ_CHECK(reusedJoined == joined);
-        FUZZ_CHECK(again.manuscriptLines == manuscriptLines);
-        FUZZ_CHECK(earlier == earlierContents);
+        const TextLines kept{*text, leaveOutRuby};
+        FUZZ_CHECK(kept.lines() == lines);
+        FUZZ_CHECK(kept.size() == lines.size());
+        FUZZ_CHECK(kept.joined() == joined);
     }
 
     // The refresh over the bytes, from a fresh state and from the state of the previous inputs.
@@ -139,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fresh.FileName1 = QStringLiteral("/原稿.txt");
     static ManuscriptState reused = fresh;
     reused.kmoji = kmoji;
-    const QStringList reusedBefore = deepCopy(reused.StringList1);
+    const QStringList reusedBefore = reused.StringList1.lines();
 
     const RefreshOutcome first = countManuscriptBytes(fresh, file, in);
     const RefreshOutcome second = countManuscriptBytes(reused, file, in);
@@ -149,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (!text) {
         FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Failed);
         FUZZ_CHECK(first.error == kDecodeErrorMessage);
-        FUZZ_CHECK(reused.StringList1 == reusedBefore);
+        FUZZ_CHECK(reused.StringList1.lines() == reusedBefore);
         return 0;
     }
     FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Counted);
@@ -159,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         characters += line.size();
     FUZZ_CHECK(first.characters == characters);
     for (const ManuscriptState* state : {&fresh, &reused}) {
-        FUZZ_CHECK(state->StringList1 == lines);
+        FUZZ_CHECK(state->StringList1.lines() == lines);
         FUZZ_CHECK(state->gyou == QString::number(manuscriptLines));
         const PageCount pages = pagesOf(qint32(manuscriptLines), linesPerPage);
         FUZZ_CHECK(state->page == pages.pages && state->maisu == pages.lines);
