@@ -13,7 +13,6 @@ Usage: soak.py SECONDS   (environment: FUMIKAZO_EXE, FUMIKAZO_COUNT, MANUSCRIPTS
 import json
 import os
 import random
-import re
 import shutil
 import statistics
 import subprocess
@@ -23,6 +22,9 @@ import threading
 import time
 
 import pyatspi
+
+from labels import labels
+from procstat import cpu_seconds, rss_mib
 
 WARM_UP = 0.25          # share of the run before memory is taken as settled
 WRITE_GAP = 0.03        # seconds between two saves (a save itself takes some)
@@ -48,34 +50,11 @@ def xdotool(*args):
 
 
 def window_labels(pid):
+    """The texts of the labels of the program with that process id (none before it is up)."""
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.get_process_id() == pid:
-            found = []
-
-            def walk(acc):
-                if acc is None:
-                    return
-                if acc.getRole() == pyatspi.ROLE_LABEL:
-                    found.append(acc.name)
-                for i in range(acc.childCount):
-                    walk(acc.getChildAtIndex(i))
-            walk(app)
-            return found
+            return [text for text in labels(app) if not text.startswith("button:")]
     return []
-
-
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Writer:
@@ -151,8 +130,7 @@ class Boxes:
         self.count = 0
         self.by_streak = {}
 
-    def poll(self, streak_starts, keep_open):
-        ids = xdotool("search", "--onlyvisible", "--name", f"^{BOX_TITLE}$").split()
+    def _register(self, ids, streak_starts):
         now = time.monotonic()
         self.open = {wid: seen for wid, seen in self.open.items() if wid in ids}
         for wid in ids:
@@ -162,10 +140,27 @@ class Boxes:
                 # The box belongs to the last streak that began before it was seen (0: none).
                 streak = sum(1 for start in list(streak_starts) if start <= now)
                 self.by_streak[streak] = self.by_streak.get(streak, 0) + 1
-            if now - self.open[wid] >= keep_open:
-                # Escape is the box's OK; a Return could reach a spin box of the window.
-                xdotool("windowactivate", "--sync", wid)
-                xdotool("key", "Escape")
+
+    def _visible(self):
+        return xdotool("search", "--onlyvisible", "--name", f"^{BOX_TITLE}$").split()
+
+    def poll(self, streak_starts, keep_open):
+        self._register(self._visible(), streak_starts)
+        if not self.open or time.monotonic() - min(self.open.values()) < keep_open:
+            return
+        # Close them all, newest first: only the newest of several modal boxes takes input.
+        # Escape (the box's OK) is pressed only while the box just seen is the active window,
+        # so that a box that has just appeared is never closed unseen.
+        for _ in range(50):
+            ids = self._visible()
+            self._register(ids, streak_starts)
+            if not ids:
+                return
+            newest = max(ids, key=lambda wid: self.open[wid])
+            xdotool("windowactivate", "--sync", newest)
+            if xdotool("getactivewindow").strip() == newest:
+                xdotool("key", "--clearmodifiers", "Escape")
+            time.sleep(0.1)
 
 
 def main():

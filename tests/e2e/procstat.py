@@ -1,0 +1,20 @@
+"""What /proc says about a running process: its CPU time and its resident memory. Shared by the
+soak run (tests/e2e/soak.py) and the idle-cost benchmark (bench/idle.py)."""
+
+import os
+
+
+def cpu_seconds(pid):
+    """User and system CPU time the process has used so far, in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_mib(pid):
+    """Resident memory of the process, in MiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
