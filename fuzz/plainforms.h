@@ -27,7 +27,7 @@ namespace fumikazo::plain {
     } while (false)
 
 // Text written as UTF-8 read back, a leading U+FEFF included (QString::fromUtf8 drops one).
-inline QString readBack(const QByteArray& utf8) {
+inline QString readBack(QByteArrayView utf8) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder(utf8);
 }
@@ -83,7 +83,7 @@ inline std::optional<QString> decode(QByteArrayView bytes, Encoding& encoding) {
         encoding = Encoding::Utf8Bom;
         if (!isUtf8(bytes.sliced(3)))
             return std::nullopt;
-        return QString::fromUtf8(bytes.sliced(3));
+        return readBack(bytes.sliced(3)); // only the first mark goes: a second is text
     }
     if (bytes.size() >= 2 &&
         ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
@@ -99,7 +99,7 @@ inline std::optional<QString> decode(QByteArrayView bytes, Encoding& encoding) {
     }
     if (isUtf8(bytes)) {
         encoding = Encoding::Utf8;
-        return QString::fromUtf8(bytes);
+        return readBack(bytes);
     }
     encoding = Encoding::Cp932;
     return decodeCp932WithIcu(bytes);
