@@ -8,7 +8,7 @@
 #include "app/menudata.h"
 #include "app/popupmenu.h"
 #include "app/form1.h"
-#include "boxwatcher.h"
+#include "apptesthelpers.h"
 #include "app/platformchoice.h"
 #include "app/windowplacement.h"
 #include "store/settings.h"
@@ -40,33 +40,6 @@
 using namespace fumikazo;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-// The value of "key=" in the file's text (the first occurrence), without its line end.
-QString iniValue(const QByteArray& ini, const QString& section, const QString& key) {
-    const QStringList lines = QString::fromUtf8(ini).split(u'\n');
-    bool inSection = false;
-    for (QString line : lines) {
-        line.remove(u'\r');
-        if (line.startsWith(u'['))
-            inSection = line == u'[' + section + u']';
-        else if (inSection && line.startsWith(key + u'='))
-            return line.mid(key.size() + 1);
-    }
-    return QStringLiteral("<missing>");
-}
 
 // 100 text lines of 10 full-width characters: 全1,000字, 総100行, 2枚 32行 at 42 x 34.
 QByteArray hundredLines() {

@@ -6,7 +6,7 @@
 #include "app/form1.h"
 #include "app/layouteditor.h"
 #include "app/layoutgeometry.h"
-#include "boxwatcher.h"
+#include "apptesthelpers.h"
 
 #include <QAbstractSpinBox>
 #include <QContextMenuEvent>
@@ -92,28 +92,6 @@ public:
     Form1 form;
     LayoutEditor* editor = nullptr;
 };
-
-inline void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// The value of a key in a settings file's section, or "<missing>".
-QString iniValue(const QString& path, const QString& section, const QString& key) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<no file>");
-    bool inSection = false;
-    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        line.remove(u'\r');
-        if (line.startsWith(u'['))
-            inSection = line == u'[' + section + u']';
-        else if (inSection && line.startsWith(key + u'='))
-            return line.mid(key.size() + 1);
-    }
-    return QStringLiteral("<missing>");
-}
 
 } // namespace
 
@@ -855,12 +833,12 @@ void TestLayout::editedLayoutSurvivesARestart() {
         label9 = e.form.Label9->geometry();
         e.form.close();
     }
-    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("l9left")),
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("compTLWH"), QStringLiteral("l9left")),
              QStringLiteral("107"));
-    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("l9top")),
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("compTLWH"), QStringLiteral("l9top")),
              QStringLiteral("53"));
     Form1 again(ini());
-    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("sp1left")),
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("compTLWH"), QStringLiteral("sp1left")),
              QString::number(spinPos.x()));
     QCOMPARE(again.Label9->geometry(), label9); // place and size
     QCOMPARE(again.SpinEdit1->pos(), spinPos);
@@ -889,7 +867,7 @@ void TestLayout::closingDuringADragKeepsTheFormerPlaces() {
     QVERIFY(e->editor->isDragging());
     e->form.close();
     e.reset(); // the window goes with the editor on and a drag under way
-    QCOMPARE(iniValue(ini(), QStringLiteral("compTLWH"), QStringLiteral("l6left")),
+    QCOMPARE(iniValue(readAll(ini()), QStringLiteral("compTLWH"), QStringLiteral("l6left")),
              QString::number(before.x()));
 }
 
