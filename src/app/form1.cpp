@@ -279,19 +279,13 @@ void Form1::SpinEdit2Change() {
 // ---- the watched file ----
 
 bool Form1::FilesDropped(const QList<QUrl>& urls) {
-    const QString name = droppedFileName(urls);
-    if (urls.size() == 1 && hasNonUtf8Name(urls.front())) {
-        openErrorBox(this, nonUtf8NameMessage(name));
-        return false;
-    }
-    if (hasLineBreak(name)) {
+    if (const std::optional<QString> refusal = dropRefusal(urls)) {
         // Refused before anything changes; the drop's source is not kept waiting for the box.
-        openErrorBox(this, lineBreakNameMessage(name));
+        openErrorBox(this, *refusal);
         return false;
     }
-    // Whatever the drop holds, the file watched so far is forgotten first.
-    state.FileName1.clear();
-    state.FileName1 = name;
+    // Whatever the drop holds, it replaces the file watched so far (several items: none).
+    state.FileName1 = droppedFileName(urls);
     return true;
 }
 

@@ -20,8 +20,9 @@ bool hasLineBreak(const QString& fileName) {
 }
 
 QString nonUtf8NameMessage(const QString& fileName) {
-    return QStringLiteral("ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直して"
-                          "ください。") +
+    return QStringLiteral(
+               "ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直して"
+               "ください。") +
            QStringLiteral("\r\n") + fileName;
 }
 
@@ -47,8 +48,18 @@ QString droppedFileName(const QList<QUrl>& urls) {
 bool hasNonUtf8Name(const QUrl& url) {
     if (!url.isLocalFile())
         return false;
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     return !QByteArrayView(path).isValidUtf8();
+}
+
+std::optional<QString> dropRefusal(const QList<QUrl>& urls) {
+    const QString name = droppedFileName(urls);
+    if (urls.size() == 1 && hasNonUtf8Name(urls.front()))
+        return nonUtf8NameMessage(name);
+    if (hasLineBreak(name))
+        return lineBreakNameMessage(name);
+    return std::nullopt;
 }
 
 std::optional<QUrl> openTarget(const QString& fileName) {

@@ -28,6 +28,11 @@ inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち
 // Whether a dropped local file's name is not valid UTF-8.
 [[nodiscard]] bool hasNonUtf8Name(const QUrl& url);
 
+// Why a file drop cannot be watched, as the message to show, or nothing when it can: a name that
+// is not UTF-8 or that holds a line break. Several items at once are never refused (they forget
+// the watched file).
+[[nodiscard]] std::optional<QString> dropRefusal(const QList<QUrl>& urls);
+
 // The action a file drop is taken with: a copy when the source offers one, else a link, never a
 // move (no file manager is ever told to move or delete the writer's file). IgnoreAction: refuse.
 [[nodiscard]] Qt::DropAction fileDropAction(Qt::DropActions offered);

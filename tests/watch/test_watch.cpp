@@ -20,6 +20,8 @@ private slots:
     void dropGivesWatchedName();
     void nonUtf8NamesAreFound_data();
     void nonUtf8NamesAreFound();
+    void dropRefusalNamesTheReason_data();
+    void dropRefusalNamesTheReason();
     void onlyLocalFilesMakeAFileDrop_data();
     void onlyLocalFilesMakeAFileDrop();
     void openTargetNeedsAName();
@@ -140,6 +142,31 @@ void TestWatch::nonUtf8NamesAreFound() {
     QFETCH(QUrl, url);
     QFETCH(bool, nonUtf8);
     QCOMPARE(hasNonUtf8Name(url), nonUtf8);
+}
+
+void TestWatch::dropRefusalNamesTheReason_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("refusal"); // empty: watched
+    const QString lineBreak =
+        QStringLiteral("ファイル名に改行を含むファイルは読み込めません。\r\n");
+    const QString notUtf8 = QStringLiteral(
+        "ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直してください。\r\n");
+    QTest::newRow("plain name") << QList<QUrl>{QUrl::fromLocalFile("/a/原稿.txt")} << QString();
+    QTest::newRow("several items")
+        << QList<QUrl>{QUrl(QStringLiteral("file:///a/%82%A0.txt")), QUrl::fromLocalFile("/a/b")}
+        << QString();
+    QTest::newRow("line feed in the name") << QList<QUrl>{QUrl::fromLocalFile("/a/x\ny.txt")}
+                                           << lineBreak + QStringLiteral("/a/x\ny.txt");
+    QTest::newRow("carriage return in the name") << QList<QUrl>{QUrl::fromLocalFile("/a/x\ry.txt")}
+                                                 << lineBreak + QStringLiteral("/a/x\ry.txt");
+    QTest::newRow("shift_jis name") << QList<QUrl>{QUrl(QStringLiteral("file:///a/%82%A0.txt"))}
+                                    << notUtf8 + QStringLiteral("/a/\uFFFD\uFFFD.txt");
+}
+
+void TestWatch::dropRefusalNamesTheReason() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, refusal);
+    QCOMPARE(dropRefusal(urls).value_or(QString()), refusal);
 }
 
 void TestWatch::onlyLocalFilesMakeAFileDrop_data() {
