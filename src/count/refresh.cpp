@@ -164,8 +164,13 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
 
     // Non-blocking, so that a file swapped for a FIFO after the test cannot hang the caller.
     const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0)
+    if (fd.get() < 0) {
+        // Gone between the test and the open (an editor that deletes and re-creates the file on
+        // save): the same as a missing file, not a failure to show.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
         return failed(shownName, qt_error_string(errno));
+    }
     if (::fstat(fd.get(), &info) != 0)
         return failed(shownName, qt_error_string(errno));
     if (!S_ISREG(info.st_mode))
