@@ -140,7 +140,9 @@ int main(int argc, char** argv) {
     const QStringList files{corpus + QStringLiteral("/wagahai.sjis.txt"),
                             corpus + QStringLiteral("/kokoro.utf8.txt"),
                             corpus + QStringLiteral("/gingatetsudo.utf16le.txt"),
-                            corpus + QStringLiteral("/ooka_seidan.sjis.txt"), generated, loneCrs,
+                            corpus + QStringLiteral("/ooka_seidan.sjis.txt"),
+                            generated,
+                            loneCrs,
                             shortLines};
     for (const QString& path : files) {
         if (!QFileInfo(path).isFile()) {

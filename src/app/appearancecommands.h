@@ -24,9 +24,9 @@ public:
     explicit AppearanceCommands(Form1& form);
 
     void N3Click();
-    void N5Click(); // Label1: pages and lines
-    void N7Click(); // Label5: today
-    void N6Click(); // Label4: the previous run
+    void N5Click();  // Label1: pages and lines
+    void N7Click();  // Label5: today
+    void N6Click();  // Label4: the previous run
     void N19Click(); // Label11: characters
     void N20Click(); // Label12: manuscript lines
 

@@ -2,7 +2,6 @@
 
 #include "app/menudata.h"
 
-
 namespace fumikazo {
 
 namespace {
@@ -60,10 +59,10 @@ const QList<MenuItemData>& popupMenuTree() {
 }
 
 const QList<QString>& formatGroupItems() {
-    static const QList<QString> items{
-        QStringLiteral("N9"),     QStringLiteral("N42171"), QStringLiteral("N20201"),
-        QStringLiteral("N42341"), QStringLiteral("N40341"), QStringLiteral("N40321"),
-        QStringLiteral("N40161")};
+    static const QList<QString> items{QStringLiteral("N9"),     QStringLiteral("N42171"),
+                                      QStringLiteral("N20201"), QStringLiteral("N42341"),
+                                      QStringLiteral("N40341"), QStringLiteral("N40321"),
+                                      QStringLiteral("N40161")};
     return items;
 }
 
@@ -99,8 +98,8 @@ QUrl ruleLookupUrl(const QString& query) {
     // The fixed keys as the search engine documents them; the query is data: every character
     // that means something in a URL is percent-encoded, and the text goes as UTF-8, which ie and
     // oe declare.
-    const QByteArray keys = "btnI=I%27m+Feeling+Lucky&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=" +
-                            QUrl::toPercentEncoding(query);
+    const QByteArray keys =
+        "btnI=I%27m+Feeling+Lucky&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=" + QUrl::toPercentEncoding(query);
     QUrl url(kSearchEngine);
     url.setPath(QStringLiteral("/search"));
     url.setQuery(QString::fromLatin1(keys), QUrl::StrictMode);
@@ -112,7 +111,8 @@ QString kinsokuChangedMessage(const QString& kinsoku) {
 }
 
 QString aboutMessage() {
-    return QStringLiteral("ソフト名：ふみかぞえ。\r\n開発者：みなと工房\r\n\r\nバージョン情報：1.0.1");
+    return QStringLiteral(
+        "ソフト名：ふみかぞえ。\r\n開発者：みなと工房\r\n\r\nバージョン情報：1.0.1");
 }
 
 } // namespace fumikazo

@@ -17,7 +17,7 @@ QWidget* SettingsBinding::control(QStringView name) const {
 
 DisplayLabel* SettingsBinding::label(QStringView name) const {
     return form_.clientArea()->findChild<DisplayLabel*>(name.toString(),
-                                                          Qt::FindDirectChildrenOnly);
+                                                        Qt::FindDirectChildrenOnly);
 }
 
 void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& value) const {

@@ -28,7 +28,8 @@ QRect placeOnScreens(const QRect& stored, const QSize& minimum, int captionBand,
     QRect placed(stored.topLeft(), stored.size().expandedTo(minimum));
     if (screens.isEmpty())
         return placed;
-    const QRect caption(placed.topLeft(), QSize(placed.width(), qMin(captionBand, placed.height())));
+    const QRect caption(placed.topLeft(),
+                        QSize(placed.width(), qMin(captionBand, placed.height())));
     const int reachable = qMin(kReachableCaptionWidth, placed.width());
     for (const QRect& screen : screens) {
         const QRect shown = caption.intersected(screen);

@@ -11,8 +11,12 @@ namespace {
 // The length of the valid UTF-8 sequence at `at`, or 0 when the byte there starts none.
 qsizetype utf8SequenceAt(const QByteArray& bytes, qsizetype at) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
-    const qsizetype length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                                             : lead < 0xF5 ? 4 : 0;
+    const qsizetype length = lead < 0x80   ? 1
+                             : lead < 0xC2 ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
     if (length == 0 || at + length > bytes.size())
         return 0;
     return isValidUtf8(QByteArrayView(bytes).sliced(at, length)) ? length : 0;

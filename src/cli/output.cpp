@@ -43,8 +43,8 @@ CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& for
 
 const QStringList& OutputTemplate::fieldNames() {
     static const QStringList names{
-        QStringLiteral("file"),       QStringLiteral("pages"),       QStringLiteral("remaining"),
-        QStringLiteral("lines"),      QStringLiteral("characters"),  QStringLiteral("today_pages"),
+        QStringLiteral("file"),        QStringLiteral("pages"),      QStringLiteral("remaining"),
+        QStringLiteral("lines"),       QStringLiteral("characters"), QStringLiteral("today_pages"),
         QStringLiteral("today_lines"), QStringLiteral("encoding"),
     };
     return names;
@@ -142,8 +142,8 @@ QString plainLine(const CountResult& result, const QLocale& locale) {
 
 QString jsonLine(const CountResult& result, const ResultFormat& format) {
     QJsonObject object{
-        {QStringLiteral("file"), result.isTotal ? QJsonValue(QJsonValue::Null)
-                                                : QJsonValue(result.jsonName)},
+        {QStringLiteral("file"),
+         result.isTotal ? QJsonValue(QJsonValue::Null) : QJsonValue(result.jsonName)},
         {QStringLiteral("characters"), result.characters},
         {QStringLiteral("lines"), result.manuscriptLines},
         {QStringLiteral("pages"), result.pages.pages},

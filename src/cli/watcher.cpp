@@ -43,8 +43,9 @@ FileWatcher::FileWatcher(const std::vector<QByteArray>& names) {
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     for (const QByteArray& name : names) {
         const qsizetype slash = name.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                           : name.left(slash);
+        const QByteArray folder = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : name.left(slash);
         Watched file;
         file.name = name;
         file.baseName = name.mid(slash + 1);

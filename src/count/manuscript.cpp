@@ -43,17 +43,16 @@ quint64 bitsFrom(int from) {
 // line is ever stored: the caller keeps what it needs.
 //
 // The text is examined in windows of 64 units: bit masks say where the line ends, the readings
-// (each "《" and the nearest "》" two or more units on, found with bit operations) and the bars are,
-// and every line that ends inside a window is taken from the same masks, so a short line costs a
-// few bit operations.
-template <typename Line>
-void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
+// (each "《" and the nearest "》" two or more units on, found with bit operations) and the bars
+// are, and every line that ends inside a window is taken from the same masks, so a short line costs
+// a few bit operations.
+template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
     const char16_t* const data = text.utf16();
     const qsizetype size = text.size();
     std::vector<char16_t> scratch; // the current line, once something of it was left out
     bool copying = false;
-    qsizetype lineStart = 0;  // input position where the current text line starts
-    bool openFailed = false;  // a "《" of this line has no "》": none after it has one either
+    qsizetype lineStart = 0; // input position where the current text line starts
+    bool openFailed = false; // a "《" of this line has no "》": none after it has one either
     const auto emitLine = [&](qsizetype end) {
         if (copying)
             line(scratch.data(), qsizetype(scratch.size()));
@@ -101,8 +100,7 @@ void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
                         opens &= bitsFrom(close + 1);
                         continue;
                     }
-                    const qsizetype close =
-                        limit < 64 ? -1 : findRubyClose(data, base + at, size);
+                    const qsizetype close = limit < 64 ? -1 : findRubyClose(data, base + at, size);
                     if (close < 0) {
                         openFailed = true;
                     } else {
@@ -138,8 +136,8 @@ void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
                 return;
             }
             emitLine(at);
-            lineStart = (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2
-                                                                                        : at + 1;
+            lineStart =
+                (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2 : at + 1;
             // Empty lines (a break right after a break) need none of the masks' work.
             while (lineStart - base < windowEnd && (m.breaks >> (lineStart - base) & 1) != 0) {
                 const qsizetype empty = lineStart;
@@ -169,9 +167,8 @@ TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStri
     forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
         count.characters += length;
         // A line of no or one character is one manuscript line, whatever the format.
-        count.manuscriptLines += length <= 1 ? 1
-                                             : manuscriptLinesOf(QStringView(units, length),
-                                                                 LineCount, kmoji);
+        count.manuscriptLines +=
+            length <= 1 ? 1 : manuscriptLinesOf(QStringView(units, length), LineCount, kmoji);
     });
     return count;
 }
@@ -269,7 +266,8 @@ qint32 wrappingSub(qint32 a, qint32 b) {
 } // namespace
 
 PageCount progressSince(PageCount now, PageCount previous, qint32 linesPerPage) {
-    PageCount progress{wrappingSub(now.pages, previous.pages), wrappingSub(now.lines, previous.lines)};
+    PageCount progress{wrappingSub(now.pages, previous.pages),
+                       wrappingSub(now.lines, previous.lines)};
     if (progress.lines < 0) {
         progress.pages = wrappingSub(progress.pages, 1);
         progress.lines = wrappingAdd(progress.lines, std::max(linesPerPage, 1));

@@ -86,8 +86,8 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     state.StringList1.rubyLeftOut = in.leaveOutRuby;
     if (!(cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
           cache.charsPerLine == in.charsPerLine && cache.kmoji == state.kmoji)) {
-        cache.count = countText(state.StringList1.text, in.leaveOutRuby, in.charsPerLine,
-                                state.kmoji);
+        cache.count =
+            countText(state.StringList1.text, in.leaveOutRuby, in.charsPerLine, state.kmoji);
         cache.leftOutRuby = in.leaveOutRuby;
         cache.charsPerLine = in.charsPerLine;
         cache.kmoji = state.kmoji;

@@ -337,8 +337,8 @@ bool decodesCleanly(QByteArrayView bytes) {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
         return isValidUtf8(bytes.sliced(3));
-    if (bytes.size() == 3 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
-                              (byte(0) == 0xFE && byte(1) == 0xFF)))
+    if (bytes.size() == 3 &&
+        ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
         return false;
     return true;
 }

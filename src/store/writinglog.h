@@ -1,9 +1,9 @@
 #pragma once
 // The writing log log.csv: one record per run, appended at exit when logging is on. Five fields
 // joined by ",": start, end, stopwatch, file name, pages; each line ends in CR LF; UTF-8 without a
-// mark; a field holding a comma, a double quote or a line break is quoted (double quotes doubled), every other
-// field is written as it is. Dates and times use the locale passed in (short date, a space, long
-// time; the date alone at exactly midnight).
+// mark; a field holding a comma, a double quote or a line break is quoted (double quotes doubled),
+// every other field is written as it is. Dates and times use the locale passed in (short date, a
+// space, long time; the date alone at exactly midnight).
 //
 // In FormDestroy, after a successful settings save and only when N13 is checked:
 //

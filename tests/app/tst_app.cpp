@@ -2,35 +2,35 @@
 // display following the watched file, the error box once per failure, drops, the caption double
 // click, the file commands, and the shutdown writing fmkz.ini and log.csv.
 
-#include "app/commandline.h"
 #include "app/appearancecommands.h"
+#include "app/commandline.h"
 #include "app/errorbox.h"
-#include "app/menudata.h"
-#include "app/popupmenu.h"
 #include "app/form1.h"
-#include "apptesthelpers.h"
+#include "app/menudata.h"
 #include "app/platformchoice.h"
+#include "app/popupmenu.h"
 #include "app/windowplacement.h"
+#include "apptesthelpers.h"
 #include "store/settings.h"
 
 #include <QAction>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFontDialog>
-#include <QInputDialog>
-#include <QSignalSpy>
-#include <QUrlQuery>
-#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrlQuery>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 
@@ -451,21 +451,26 @@ void TestApp::spinBoxChangeIsAChangeOfTheShownText_data() {
     QTest::addColumn<int>("nsokutei");
     // 100 text lines of 10 full-width characters, 42 x 34 to start with.
     QTest::newRow("Return in 縦 without a change")
-        << "SpinEdit1" << false << "" << int(Qt::Key_Return) << "2枚 32行" << "総100行" << 0;
+        << "SpinEdit1" << false << "" << int(Qt::Key_Return) << "2枚 32行"
+        << "総100行" << 0;
     QTest::newRow("Return in 横 without a change")
-        << "SpinEdit2" << false << "" << int(Qt::Key_Enter) << "2枚 32行" << "総100行" << 0;
+        << "SpinEdit2" << false << "" << int(Qt::Key_Enter) << "2枚 32行"
+        << "総100行" << 0;
     QTest::newRow("横 cleared: 1 line per page")
-        << "SpinEdit2" << true << "" << int(Qt::Key_Backspace) << "100枚 0行" << "総100行" << 1;
+        << "SpinEdit2" << true << "" << int(Qt::Key_Backspace) << "100枚 0行"
+        << "総100行" << 1;
     QTest::newRow("縦 cleared: 1 character per line")
-        << "SpinEdit1" << true << "" << int(Qt::Key_Backspace) << "29枚 14行" << "総1000行" << 1;
-    QTest::newRow("0 typed in 縦: counted as 1")
-        << "SpinEdit1" << true << "0" << 0 << "29枚 14行" << "総1000行" << 1;
-    QTest::newRow("0 typed in 横: counted as 1")
-        << "SpinEdit2" << true << "0" << 0 << "100枚 0行" << "総100行" << 1;
+        << "SpinEdit1" << true << "" << int(Qt::Key_Backspace) << "29枚 14行"
+        << "総1000行" << 1;
+    QTest::newRow("0 typed in 縦: counted as 1") << "SpinEdit1" << true << "0" << 0 << "29枚 14行"
+                                                 << "総1000行" << 1;
+    QTest::newRow("0 typed in 横: counted as 1") << "SpinEdit2" << true << "0" << 0 << "100枚 0行"
+                                                 << "総100行" << 1;
     QTest::newRow("arrow key in 縦") << "SpinEdit1" << false << "" << int(Qt::Key_Up) << "2枚 32行"
                                      << "総100行" << 1;
-    QTest::newRow("20 typed in 横") << "SpinEdit2" << true << "20" << int(Qt::Key_Return)
-                                    << "5枚 0行" << "総100行" << 1;
+    QTest::newRow("20 typed in 横")
+        << "SpinEdit2" << true << "20" << int(Qt::Key_Return) << "5枚 0行"
+        << "総100行" << 1;
 }
 
 void TestApp::spinBoxChangeIsAChangeOfTheShownText() {
@@ -495,7 +500,8 @@ void TestApp::spinBoxChangeIsAChangeOfTheShownText() {
     QTRY_COMPARE(form.Label12->text(), lines);
     QTRY_COMPARE(form.Label1->text(), pages);
     QCOMPARE(form.state.nsokutei, nsokutei);
-    QCOMPARE(form.Label5->text(), nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
+    QCOMPARE(form.Label5->text(),
+             nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
 }
 
 void TestApp::emptySpinBoxAtExitSavesAMatchingFormatAndCount() {
@@ -516,7 +522,8 @@ void TestApp::emptySpinBoxAtExitSavesAMatchingFormatAndCount() {
     QCOMPARE(iniValue(saved, QStringLiteral("rule"), QStringLiteral("yoko")), QStringLiteral("1"));
     QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")),
              QStringLiteral("100"));
-    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wmaisu")), QStringLiteral("0"));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wmaisu")),
+             QStringLiteral("0"));
     QVERIFY(readAll(file("log.csv")).endsWith(QStringLiteral(",a.txt,100枚 0行\r\n").toUtf8()));
     // The next start measures against that count in that format.
     Form1 again(ini());
@@ -561,12 +568,11 @@ void TestApp::spinBoxesShowEveryValueWhole() {
             box->setValue(value);
             const int needed =
                 edit->fontMetrics().horizontalAdvance(edit->text()) + 4; // the edit's margins
-            QVERIFY2(edit->width() >= needed,
-                     qPrintable(QStringLiteral("%1 in %2: %3 < %4")
-                                    .arg(value)
-                                    .arg(box->objectName())
-                                    .arg(edit->width())
-                                    .arg(needed)));
+            QVERIFY2(edit->width() >= needed, qPrintable(QStringLiteral("%1 in %2: %3 < %4")
+                                                             .arg(value)
+                                                             .arg(box->objectName())
+                                                             .arg(edit->width())
+                                                             .arg(needed)));
         }
         // The boxes stay as tall as designed.
         QCOMPARE(box->height(), 22);
@@ -638,11 +644,11 @@ void TestApp::dropsAreTakenAsCopyOrLink_data() {
     QTest::addColumn<int>("offered");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("taken");
-    QTest::newRow("copy or move offered: copy") << int(Qt::CopyAction | Qt::MoveAction) << true
-                                                << int(Qt::CopyAction);
+    QTest::newRow("copy or move offered: copy")
+        << int(Qt::CopyAction | Qt::MoveAction) << true << int(Qt::CopyAction);
     QTest::newRow("move only: refused") << int(Qt::MoveAction) << false << 0;
-    QTest::newRow("link or move offered: link") << int(Qt::LinkAction | Qt::MoveAction) << true
-                                                << int(Qt::LinkAction);
+    QTest::newRow("link or move offered: link")
+        << int(Qt::LinkAction | Qt::MoveAction) << true << int(Qt::LinkAction);
     QTest::newRow("everything offered: copy")
         << int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) << true << int(Qt::CopyAction);
 }
@@ -760,7 +766,8 @@ void TestApp::dropOfANonUtf8NameTells() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.Label1->text(), QStringLiteral("2枚 32行"));
     // A Shift_JIS name as a file manager sends it: the bytes percent-encoded.
-    const QUrl url(QUrl::fromLocalFile(dir_->path()).toString() + QStringLiteral("/%82%A0sjis.txt"));
+    const QUrl url(QUrl::fromLocalFile(dir_->path()).toString() +
+                   QStringLiteral("/%82%A0sjis.txt"));
     QVERIFY(!dropOn(form, {url}));
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
@@ -867,8 +874,8 @@ void TestApp::placementOnTheScreens_data() {
     const QSize minimum(120, 45);
     const QRect one(0, 0, 1280, 800);
     const QList<QRect> two{one, QRect(1280, 0, 1920, 1080)};
-    QTest::newRow("inside the screen") << QRect(10, 20, 363, 113) << QList<QRect>{one}
-                                       << QRect(10, 20, 363, 113);
+    QTest::newRow("inside the screen")
+        << QRect(10, 20, 363, 113) << QList<QRect>{one} << QRect(10, 20, 363, 113);
     QTest::newRow("no height") << QRect(10, 20, 363, 0) << QList<QRect>{one}
                                << QRect(10, 20, 363, minimum.height());
     QTest::newRow("negative size") << QRect(10, 20, -5, -3) << QList<QRect>{one}
@@ -877,18 +884,18 @@ void TestApp::placementOnTheScreens_data() {
         << QRect(-300, 20, 363, 113) << QList<QRect>{one} << QRect(-300, 20, 363, 113);
     QTest::newRow("caption off the left edge but a sliver")
         << QRect(-330, 20, 363, 113) << QList<QRect>{one} << QRect(0, 20, 363, 113);
-    QTest::newRow("caption above the screen") << QRect(100, -20, 363, 113) << QList<QRect>{one}
-                                              << QRect(100, 0, 363, 113);
-    QTest::newRow("below the screen") << QRect(100, 2000, 363, 113) << QList<QRect>{one}
-                                      << QRect(100, 800 - 113, 363, 113);
+    QTest::newRow("caption above the screen")
+        << QRect(100, -20, 363, 113) << QList<QRect>{one} << QRect(100, 0, 363, 113);
+    QTest::newRow("below the screen")
+        << QRect(100, 2000, 363, 113) << QList<QRect>{one} << QRect(100, 800 - 113, 363, 113);
     QTest::newRow("on a screen no longer attached")
         << QRect(2500, 300, 363, 113) << QList<QRect>{one} << QRect(1280 - 363, 300, 363, 113);
-    QTest::newRow("on the second screen") << QRect(2500, 300, 363, 113) << two
-                                          << QRect(2500, 300, 363, 113);
+    QTest::newRow("on the second screen")
+        << QRect(2500, 300, 363, 113) << two << QRect(2500, 300, 363, 113);
     QTest::newRow("larger than the screen")
         << QRect(-50, -50, 3000, 2000) << QList<QRect>{one} << QRect(0, 0, 1280, 800);
-    QTest::newRow("no screens: size only") << QRect(-5000, 20, 363, 0) << QList<QRect>{}
-                                           << QRect(-5000, 20, 363, minimum.height());
+    QTest::newRow("no screens: size only")
+        << QRect(-5000, 20, 363, 0) << QList<QRect>{} << QRect(-5000, 20, 363, minimum.height());
 }
 
 void TestApp::placementOnTheScreens() {
@@ -1195,7 +1202,8 @@ void TestApp::commandLine() {
 void TestApp::windowNeverClosedSavesWithoutABox() {
     const QString unwritable = file("no-such-folder/fmkz.ini");
     BoxWatcher boxes;
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(unwritable + QStringLiteral(" に書き込めません")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(unwritable + QStringLiteral(" に書き込めません")));
     { Form1 form(unwritable); }
     QCOMPARE(boxes.boxes.size(), 0);
     { Form1 form(ini()); }
@@ -1481,18 +1489,12 @@ void TestApp::ruleLookUpsOpenTheFirstHitSearch_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("query");
     const char* rows[][2] = {
-        {"N23", "電撃文庫 応募要項"},
-        {"N24", "富士見 応募要項"},
-        {"MF1", "MF文庫 応募要項"},
-        {"N25", "スニーカー文庫 応募要項"},
-        {"N26", "ファミ通文庫 応募要項"},
-        {"N27", "GA文庫 応募要項"},
-        {"N28", "ガガガ文庫 応募要項"},
-        {"N29", "集英社ダッシュエックス文庫 応募要項"},
-        {"N30", "講談社ラノベ文庫 応募要項"},
-        {"N31", "オーバーラップ 応募要項"},
-        {"HJ1", "HJ文庫 応募要項"},
-        {"KA1", "京都アニメーション　KAエスマ文庫 応募要項"},
+        {"N23", "電撃文庫 応募要項"},         {"N24", "富士見 応募要項"},
+        {"MF1", "MF文庫 応募要項"},           {"N25", "スニーカー文庫 応募要項"},
+        {"N26", "ファミ通文庫 応募要項"},     {"N27", "GA文庫 応募要項"},
+        {"N28", "ガガガ文庫 応募要項"},       {"N29", "集英社ダッシュエックス文庫 応募要項"},
+        {"N30", "講談社ラノベ文庫 応募要項"}, {"N31", "オーバーラップ 応募要項"},
+        {"HJ1", "HJ文庫 応募要項"},           {"KA1", "京都アニメーション　KAエスマ文庫 応募要項"},
         {"N32", "一迅社 応募要項"},
     };
     for (const auto& row : rows)
@@ -1615,8 +1617,9 @@ void TestApp::informationalMessages_data() {
         << "N15"
         << "このプログラムと同じディレクトリにある、fmkz.iniが設定ファイルです。\n"
            "fmkz.iniファイルを削除すれば設定を初期化、移動すれば設定の引き継ぎが可能となります。";
-    QTest::newRow("N21, about") << "N21"
-                                << "ソフト名：ふみかぞえ。\n開発者：みなと工房\n\nバージョン情報：1.0.1";
+    QTest::newRow("N21, about")
+        << "N21"
+        << "ソフト名：ふみかぞえ。\n開発者：みなと工房\n\nバージョン情報：1.0.1";
 }
 
 void TestApp::informationalMessages() {

@@ -1,6 +1,7 @@
 // fumikazo-count as a user runs it: its plain and JSON output, standard input, the options and
 // the exit status.
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -8,12 +9,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDeadlineTimer>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -265,8 +265,10 @@ void TestCli::failingFileDoesNotStopTheOthers_data() {
                                   << "ファイル %1 は開けません。 No such file or directory ";
     QTest::newRow("folder") << "folder"
                             << "ファイル %1 は開けません。 Is a directory ";
-    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt" << "%1: " + decode;
-    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt" << "%1: " + decode;
+    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt"
+                                                  << "%1: " + decode;
+    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt"
+                                              << "%1: " + decode;
 }
 
 void TestCli::failingFileDoesNotStopTheOthers() {
@@ -300,7 +302,11 @@ void TestCli::characterWidths_data() {
     QTest::newRow("U+2014 em dash, ambiguous width") << 0x2014 << true;
     QTest::newRow("U+2016 double vertical line, ambiguous width") << 0x2016 << true;
     QTest::newRow("U+301C wave dash, wide") << 0x301C << true;
-    for (const int unit : {0x4FE0, 0x525D, 0x555E, 0x5699, 0x56CA, 0x5861, 0x5C5B, 0x5C62, 0x6414, 0x6451, 0x6522, 0x6805, 0x688E, 0x6F51, 0x7006, 0x7130, 0x7626, 0x79B1, 0x7C1E, 0x7E48, 0x7E61, 0x7E6B, 0x8141, 0x8346, 0x840A, 0x8523, 0x87EC, 0x881F, 0x8EC0, 0x91AC, 0x91B1, 0x9830, 0x9839, 0x985A, 0x9A52, 0x9DD7, 0x9E7C, 0x9EB4, 0x9EB5})
+    for (const int unit :
+         {0x4FE0, 0x525D, 0x555E, 0x5699, 0x56CA, 0x5861, 0x5C5B, 0x5C62, 0x6414, 0x6451,
+          0x6522, 0x6805, 0x688E, 0x6F51, 0x7006, 0x7130, 0x7626, 0x79B1, 0x7C1E, 0x7E48,
+          0x7E61, 0x7E6B, 0x8141, 0x8346, 0x840A, 0x8523, 0x87EC, 0x881F, 0x8EC0, 0x91AC,
+          0x91B1, 0x9830, 0x9839, 0x985A, 0x9A52, 0x9DD7, 0x9E7C, 0x9EB4, 0x9EB5})
         QTest::addRow("U+%04X kanji, wide", unit) << unit << true;
 }
 
@@ -327,15 +333,19 @@ void TestCli::nonUtf8FileName() {
     ::close(fd);
     // The shell passes the name's bytes as they are.
     const auto runWithName = [&](const QStringList& options) {
-        return run(QStringList{"-c", "d=$1; shift; exec \"$0\" \"$@\" \"$(printf '%s/\\202\\240sjis.txt' \"$d\")\"",
-                               QStringLiteral(FUMIKAZO_COUNT_BINARY), dir.path()} +
-                       options,
-                   {}, QStringLiteral("ja_JP.UTF-8"), QStringLiteral("/bin/sh"));
+        return run(
+            QStringList{
+                "-c",
+                "d=$1; shift; exec \"$0\" \"$@\" \"$(printf '%s/\\202\\240sjis.txt' \"$d\")\"",
+                QStringLiteral(FUMIKAZO_COUNT_BINARY), dir.path()} +
+                options,
+            {}, QStringLiteral("ja_JP.UTF-8"), QStringLiteral("/bin/sh"));
     };
     Run result = runWithName({});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
-    QCOMPARE(result.out, dir.path() + QStringLiteral("/\\x82\\xA0sjis.txt\t0枚 1行\t総1行\t全2字\n"));
+    QCOMPARE(result.out,
+             dir.path() + QStringLiteral("/\\x82\\xA0sjis.txt\t0枚 1行\t総1行\t全2字\n"));
     result = runWithName({"--json"});
     QCOMPARE(result.status, 0);
     QCOMPARE(QJsonDocument::fromJson(result.out.toUtf8()).object().value("file").toString(),
@@ -343,20 +353,27 @@ void TestCli::nonUtf8FileName() {
     ::unlink(name.constData());
     result = runWithName({});
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.err,
-             QStringLiteral("ファイル %1/\\x82\\xA0sjis.txt は開けません。 No such file or directory \n")
-                 .arg(dir.path()));
+    QCOMPARE(
+        result.err,
+        QStringLiteral("ファイル %1/\\x82\\xA0sjis.txt は開けません。 No such file or directory \n")
+            .arg(dir.path()));
 }
 
 void TestCli::fileNamesKeepTheColumns_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("tab") << "a\tb.txt" << "a\\tb.txt";
-    QTest::newRow("line feed") << "a\nb.txt" << "a\\nb.txt";
-    QTest::newRow("carriage return") << "a\rb.txt" << "a\\rb.txt";
-    QTest::newRow("backslash") << "a\\tb.txt" << "a\\\\tb.txt";
-    QTest::newRow("escape character") << "a\x1b.txt" << "a\\x1B.txt";
-    QTest::newRow("japanese stays") << "第一章.txt" << "第一章.txt";
+    QTest::newRow("tab") << "a\tb.txt"
+                         << "a\\tb.txt";
+    QTest::newRow("line feed") << "a\nb.txt"
+                               << "a\\nb.txt";
+    QTest::newRow("carriage return") << "a\rb.txt"
+                                     << "a\\rb.txt";
+    QTest::newRow("backslash") << "a\\tb.txt"
+                               << "a\\\\tb.txt";
+    QTest::newRow("escape character") << "a\x1b.txt"
+                                      << "a\\x1B.txt";
+    QTest::newRow("japanese stays") << "第一章.txt"
+                                    << "第一章.txt";
 }
 
 void TestCli::fileNamesKeepTheColumns() {
@@ -456,9 +473,9 @@ void TestCli::totalMatchesTheJoinedChapters_data() {
         << QList<QByteArray>{page.toUtf8(), QByteArray(), QStringLiteral("かきく").toUtf8()}
         << page + QStringLiteral("かきく");
     QTest::newRow("mixed encodings")
-        << QList<QByteArray>{QByteArray("\x8A\xBF\x8E\x9A\r\n"),                // Shift_JIS
-                             QByteArray("\xFF\xFE\x42\x30\x44\x30", 6),         // UTF-16 LE
-                             QByteArray("\xEF\xBB\xBF") + page.toUtf8()}       // UTF-8 mark
+        << QList<QByteArray>{QByteArray("\x8A\xBF\x8E\x9A\r\n"),         // Shift_JIS
+                             QByteArray("\xFF\xFE\x42\x30\x44\x30", 6),  // UTF-16 LE
+                             QByteArray("\xEF\xBB\xBF") + page.toUtf8()} // UTF-8 mark
         << QStringLiteral("漢字\r\nあい\n") + page;
     QTest::newRow("ruby and long lines across chapters")
         << QList<QByteArray>{(QStringLiteral("｜東京《とうきょう》") + page.repeated(3)).toUtf8(),
@@ -517,9 +534,9 @@ void TestCli::outputTemplate_data() {
                        "{lines} {characters} {today_pages} {today_lines} {encoding}"}
         << "40 80 -1 30 utf-8\n";
     QTest::newRow("braces") << QStringList{"--template", "{{{pages}}} }}{{"} << "{1} }{\n";
-    QTest::newRow("the total")
-        << QStringList{"--total", "--template", "[{file}] {pages}:{remaining} {encoding}|"}
-        << "[FILE] 1:6 utf-8|\n[合計] 1:6 |\n";
+    QTest::newRow("the total") << QStringList{"--total", "--template",
+                                              "[{file}] {pages}:{remaining} {encoding}|"}
+                               << "[FILE] 1:6 utf-8|\n[合計] 1:6 |\n";
 }
 
 void TestCli::outputTemplate() {
@@ -550,8 +567,7 @@ void TestCli::watchFollowsEverySave() {
     QVERIFY(reader >= 0);
     QProcess watch;
     watch.setStandardOutputFile(QFile::decodeName(fifo));
-    watch.start(QStringLiteral(FUMIKAZO_COUNT_BINARY),
-                {"--watch", "--template", "{lines}", path});
+    watch.start(QStringLiteral(FUMIKAZO_COUNT_BINARY), {"--watch", "--template", "{lines}", path});
     QVERIFY(watch.waitForStarted());
     QByteArray out;
     const auto nextLine = [&]() {
@@ -583,8 +599,9 @@ void TestCli::watchFollowsEverySave() {
     QCOMPARE(nextLine(), QStringLiteral("2"));
 
     const QString temporary = write(QStringLiteral("watched.txt~"), QByteArray("a\n").repeated(3));
-    QCOMPARE(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()),
-             0); // a temporary file renamed over it
+    QCOMPARE(
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()),
+        0); // a temporary file renamed over it
     QCOMPARE(nextLine(), QStringLiteral("3"));
 
     QVERIFY(QFile::remove(path)); // deleted: the failure once

@@ -240,7 +240,8 @@ void TestCount::countTextMatchesTheLines_data() {
     QTest::newRow("lone crs") << QStringLiteral("\r").repeated(200) << true;
     QTest::newRow("short lines") << QStringLiteral("a\n").repeated(100) << true;
     QTest::newRow("mixed breaks and empty lines")
-        << QStringLiteral("あいうえおかきくけこ\r\n\r\r\n\nさしすせそ《そ》\n｜x").repeated(9) << true;
+        << QStringLiteral("あいうえおかきくけこ\r\n\r\r\n\nさしすせそ《そ》\n｜x").repeated(9)
+        << true;
     QTest::newRow("reading across windows")
         << (QStringLiteral("漢").repeated(60) + QStringLiteral("《") +
             QStringLiteral("か").repeated(100) + QStringLiteral("》字\n"))
@@ -302,8 +303,8 @@ void TestCount::pages_data() {
         << 0 << 34 << 0 << lowest << 0 << 0 << -1 << lowest + 34;
     QTest::newRow("borrow from the lowest pages wraps around")
         << 0 << 34 << lowest << 1 << 0 << 0 << highest << 33;
-    QTest::newRow("highest previous count") << 35 << 34 << highest << highest << 1 << 1
-                                            << lowest + 1 << lowest + 36;
+    QTest::newRow("highest previous count")
+        << 35 << 34 << highest << highest << 1 << 1 << lowest + 1 << lowest + 36;
     QTest::newRow("most lines against the lowest previous lines")
         << highest << 1000 << 0 << lowest << highest / 1000 << highest % 1000 << highest / 1000 - 1
         << int(highest % 1000 - qint64(lowest) + 1000 - (qint64(1) << 32));

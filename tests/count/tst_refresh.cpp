@@ -47,7 +47,14 @@ struct Snapshot {
 };
 
 Snapshot snapshot(const ManuscriptState& s) {
-    return {s.gyou,  s.path, s.page, s.maisu, s.tpage, s.tmaisu, s.t1, s.StringList1.lines(),
+    return {s.gyou,
+            s.path,
+            s.page,
+            s.maisu,
+            s.tpage,
+            s.tmaisu,
+            s.t1,
+            s.StringList1.lines(),
             s.StringList1.joined().isEmpty() ? QStringList{} : QStringList{s.StringList1.joined()}};
 }
 
@@ -517,7 +524,8 @@ void TestCount::startupRead() {
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
     QVERIFY(outcome.startStopwatch);
     QCOMPARE(outcome.texts.label11, QStringLiteral("全5字"));
-    QCOMPARE(f.state.StringList1.lines(), (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
+    QCOMPARE(f.state.StringList1.lines(),
+             (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
 
     // A start-up read that fails leaves the lines alone.
     f.write("\xEF\xBB\xBF\xFF");
@@ -526,7 +534,8 @@ void TestCount::startupRead() {
     QCOMPARE(outcome.error,
              QStringLiteral(
                  "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
-    QCOMPARE(f.state.StringList1.lines(), (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
+    QCOMPARE(f.state.StringList1.lines(),
+             (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
 }
 
 void TestCount::countCorpus_data() {

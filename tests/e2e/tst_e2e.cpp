@@ -629,7 +629,8 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     // "常に最前面に表示", the first item, chosen twice from the keyboard: the window leaves the
     // stay-on-top band and comes back, in place.
     for (const bool above : {false, true}) {
-        xdotool({QStringLiteral("mousemove"), QString::number(g.x + 40), QString::number(g.y + 60)});
+        xdotool(
+            {QStringLiteral("mousemove"), QString::number(g.x + 40), QString::number(g.y + 60)});
         xdotool({QStringLiteral("click"), QStringLiteral("3")});
         QThread::msleep(400);
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
