@@ -3,9 +3,9 @@
 // file changed, the refresh over an unchanged file, and two floors: reading the file and decoding
 // its bytes into one text, and the start-up read (read and decode).
 
-#include "manuscript.h"
-#include "refresh.h"
-#include "textcodec.h"
+#include "count/manuscript.h"
+#include "count/refresh.h"
+#include "count/textcodec.h"
 
 #include <benchmark/benchmark.h>
 

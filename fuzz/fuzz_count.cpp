@@ -5,12 +5,12 @@
 // input to input (the window's case), and its failures to changing nothing. The splitting masks
 // are held to their one-unit-at-a-time form.
 
-#include "linecounter.h"
-#include "manuscript.h"
+#include "count/linecounter.h"
+#include "count/manuscript.h"
+#include "count/refresh.h"
+#include "count/textcodec.h"
+#include "count/windowmasks.h"
 #include "plainforms.h"
-#include "refresh.h"
-#include "textcodec.h"
-#include "windowmasks.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,8 +3,8 @@
 // tables beyond the width lookup, no masks and no reused storage: what the fuzz targets hold the
 // library's fast forms to.
 
-#include "linecounter.h"
-#include "textcodec.h"
+#include "count/linecounter.h"
+#include "count/textcodec.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (end-to-end tests included),
-# then again with the sanitizers, and runs each fuzz target briefly.
+# Installs what is missing, checks the sources' formatting, builds everything (benchmarks too) and
+# runs every test (end-to-end tests included), then again with the sanitizers, and runs each fuzz
+# target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+bash scripts/check-format.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include "version.h"
+
 namespace fumikazo {
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/platformchoice.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDir>

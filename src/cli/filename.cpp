@@ -1,8 +1,8 @@
 // File names as the command-line counter shows them: see filename.h.
 
-#include "filename.h"
+#include "cli/filename.h"
 
-#include "textcodec.h"
+#include "count/textcodec.h"
 
 namespace fumikazo {
 

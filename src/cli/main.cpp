@@ -3,12 +3,13 @@
 // printed as the window's texts, as one JSON object per line or through a template; --total adds
 // the count of the whole manuscript, and --watch keeps printing as the files change.
 
-#include "filename.h"
-#include "manuscript.h"
-#include "output.h"
-#include "refresh.h"
-#include "state.h"
-#include "watcher.h"
+#include "cli/filename.h"
+#include "cli/output.h"
+#include "cli/watcher.h"
+#include "count/manuscript.h"
+#include "count/refresh.h"
+#include "count/state.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The command-line counter's results and their printed forms: see output.h.
 
-#include "output.h"
+#include "cli/output.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

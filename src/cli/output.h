@@ -3,8 +3,8 @@
 // manuscript (--total), and its three forms: the window's texts in tab-separated columns, one
 // JSON object, or a template of the user's with named fields.
 
-#include "manuscript.h"
-#include "textcodec.h"
+#include "count/manuscript.h"
+#include "count/textcodec.h"
 
 #include <QLocale>
 #include <QString>

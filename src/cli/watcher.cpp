@@ -1,6 +1,6 @@
 // Following the counted files for --watch: see watcher.h.
 
-#include "watcher.h"
+#include "cli/watcher.h"
 
 #include <poll.h>
 #include <sys/inotify.h>

@@ -1,8 +1,8 @@
 // The manuscript line counter: see linecounter.h.
 
-#include "linecounter.h"
+#include "count/linecounter.h"
 
-#include "widthtable.h"
+#include "count/widthtable.h"
 
 #include <unicode/uchar.h>
 

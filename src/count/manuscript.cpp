@@ -1,9 +1,9 @@
 // Decoding, ruby removal, totals, pages and display texts: see manuscript.h.
 
-#include "manuscript.h"
+#include "count/manuscript.h"
 
-#include "linecounter.h"
-#include "windowmasks.h"
+#include "count/linecounter.h"
+#include "count/windowmasks.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 // The steps of a count that need no file: decoding a manuscript's bytes into text lines, leaving
 // ruby out, the character total, the page arithmetic and the display texts.
 
-#include "textcodec.h"
+#include "count/textcodec.h"
 
 #include <QByteArrayView>
 #include <QLocale>

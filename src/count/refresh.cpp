@@ -4,10 +4,10 @@
 // What stays between refreshes is the file's bytes (for that comparison), its one decoded text
 // (StringList1) and the counts: no second copy of the file and no string per line.
 
-#include "refresh.h"
+#include "count/refresh.h"
 
-#include "linecounter.h"
-#include "manuscript.h"
+#include "count/linecounter.h"
+#include "count/manuscript.h"
 
 #include <QFile>
 #include <QtGlobal>

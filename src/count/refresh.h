@@ -8,8 +8,8 @@
 // decode; a refresh over the same bytes and inputs as the previous one gives the same result
 // without decoding and counting again.
 
-#include "state.h"
-#include "textcodec.h"
+#include "count/state.h"
+#include "count/textcodec.h"
 
 #include <QLocale>
 #include <QString>

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QTime>
 
-#include "manuscript.h"
-#include "textcodec.h"
+#include "count/manuscript.h"
+#include "count/textcodec.h"
 
 namespace fumikazo {
 

@@ -1,7 +1,7 @@
 // Text decoding: see textcodec.h. The code page 932 tables are built on first use from ICU's
 // converter, so the fast decoder and ICU agree byte for byte.
 
-#include "textcodec.h"
+#include "count/textcodec.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

@@ -2,7 +2,7 @@
 
 #include "store/profilefile.h"
 
-#include "textcodec.h"
+#include "count/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>

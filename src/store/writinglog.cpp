@@ -2,7 +2,7 @@
 
 #include "store/writinglog.h"
 
-#include "textcodec.h"
+#include "count/textcodec.h"
 
 #include <QFile>
 #include <QStringList>

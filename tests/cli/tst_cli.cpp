@@ -1,6 +1,8 @@
 // fumikazo-count as a user runs it: its plain and JSON output, standard input, the options and
 // the exit status.
 
+#include "version.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>

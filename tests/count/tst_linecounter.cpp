@@ -1,6 +1,6 @@
 // The line counter: the half-width and kinsoku tests and StringToLines on the rules that matter.
 
-#include "linecounter.h"
+#include "count/linecounter.h"
 #include "tst_count.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // Decoding into text lines (fixtures for every encoding and line-end kind), ruby removal, pages,
 // today's progress, number texts and display texts.
 
-#include "linecounter.h"
-#include "manuscript.h"
+#include "count/linecounter.h"
+#include "count/manuscript.h"
+#include "count/windowmasks.h"
 #include "tst_count.h"
-#include "windowmasks.h"
 
 #include <QFile>
 #include <QRandomGenerator>

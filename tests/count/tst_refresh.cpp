@@ -1,7 +1,7 @@
 // The refresh over real files: the display texts, the early end, the failure semantics, the
 // stopwatch start, the unchanged-file case and the start-up read.
 
-#include "refresh.h"
+#include "count/refresh.h"
 #include "tst_count.h"
 
 #include <QDir>

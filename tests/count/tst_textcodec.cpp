@@ -1,6 +1,6 @@
 // Decoding by mark, strict UTF-8, UTF-16 and the code page 932 tables.
 
-#include "textcodec.h"
+#include "count/textcodec.h"
 #include "tst_count.h"
 
 #include <QDir>
