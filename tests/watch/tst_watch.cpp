@@ -202,4 +202,4 @@ void TestWatch::forgetMessageIsTwoLines() {
 }
 
 QTEST_GUILESS_MAIN(TestWatch)
-#include "test_watch.moc"
+#include "tst_watch.moc"

@@ -1,0 +1,33 @@
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+#
+# fumikazo_add_test(<name> SOURCES <file>... [LIBS <target>...] [DEFINITIONS <def>...]
+#                   [ENVIRONMENT <VAR=value>...] [LAUNCHER <command>...] [TIMEOUT <seconds>]
+#                   [WIDGETS])
+#
+# One Qt Test executable <name> (a tst_<concern>, one test class) and the ctest test of the same
+# name that runs it, through LAUNCHER when given (an X session, say). WIDGETS runs it on the
+# offscreen platform. Every test executable of the project is made here.
+function(fumikazo_add_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WIDGETS" "TIMEOUT"
+                          "SOURCES;LIBS;DEFINITIONS;ENVIRONMENT;LAUNCHER")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "fumikazo_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${arg_LIBS})
+    if(arg_DEFINITIONS)
+        target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+    endif()
+    add_test(NAME ${name} COMMAND ${arg_LAUNCHER} $<TARGET_FILE:${name}>)
+    set(environment ${arg_ENVIRONMENT})
+    if(arg_WIDGETS)
+        list(APPEND environment QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(environment)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+    if(arg_TIMEOUT)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+    endif()
+endfunction()
