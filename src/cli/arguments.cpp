@@ -1,0 +1,227 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The command line of fumikazo-count: its help text and the reading of its arguments.
+
+#include "cli/arguments.h"
+
+#include "cli/filename.h"
+#include "version.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace fumikazo {
+
+namespace {
+
+const char kHelp[] = R"(Usage: fumikazo-count [OPTION]... FILE...
+Counts Japanese manuscripts as manuscript-paper pages: every paragraph starts a new line,
+half-width characters take half a cell, and the kinsoku characters hang at the end of a full line.
+
+Each FILE is decoded by its byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE); without a mark, valid
+UTF-8 is read as UTF-8 and anything else as Shift_JIS (code page 932). "-" reads standard input.
+
+Options:
+  --format COLSxROWS     characters per line and lines per page, each 1 to 1000 (default 42x34)
+  --kinsoku CHARS        the characters that may hang at the end of a full line (default "、」。");
+                         an empty text lets nothing hang
+  --keep-ruby            count ruby (｜親文字《るび》) as written; by default it is left out
+  --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
+  --json                 one JSON object per line and file instead of text
+  --template TEXT        print TEXT per result, its fields replaced: {file}, {pages}, {remaining},
+                         {lines}, {characters}, {today_pages}, {today_lines} (these two need
+                         --previous), {encoding}; {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
+  --total                after the files, one more result for the whole manuscript: the files
+                         counted as one text in the order given, each file's last paragraph ending
+                         where its file ends (--previous then applies to it too)
+  --watch                print the results, then print again each result whose count changes
+                         (and the total) until interrupted or the output is closed
+  -h, --help             show this help and exit
+  --version              show the version and exit
+
+Plain output: one line per file, tab-separated: the file, its pages and remaining lines
+("36枚 4行"), its manuscript lines ("総1228行"), its characters ("全45,678字") and, with
+--previous, the progress since then ("今日:5枚 28行"). In the file column (and in messages) a
+backslash is written \\, a tab \t, a line break \n or \r, another control character or a byte
+that is not UTF-8 \xHH, so that every line keeps its columns.
+
+The total's first column is 合計; in a template its {file} is 合計 and its {encoding} is empty.
+
+JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
+(utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), and today_pages and today_lines with --previous.
+In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,
+"encoding": null and "total": true.
+
+With --watch, a file that cannot be read (missing while an editor saves it, say) has its message
+printed once; its count is printed again when it is back. The output is flushed line by line.
+
+Exit status: 0 when every file was counted, 1 when any file could not be read or decoded (its
+message goes to standard error; the other files are still counted, and no total is printed) or the
+output could not be written, 2 for bad usage. --watch ends with 0 when its output is closed.
+)";
+
+std::optional<qint32> parseInt32(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+// Reads a --format value; no value when it is not COLSxROWS, each 1 to 1000.
+std::optional<std::pair<int, int>> parseFormat(const QString& text) {
+    static const QRegularExpression format(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
+    const QRegularExpressionMatch match = format.match(text);
+    bool okCols = false, okRows = false;
+    const int cols = match.hasMatch() ? match.captured(1).toInt(&okCols) : 0;
+    const int rows = match.hasMatch() ? match.captured(2).toInt(&okRows) : 0;
+    if (!okCols || !okRows || cols < 1 || cols > 1000 || rows < 1 || rows > 1000)
+        return std::nullopt;
+    return std::pair{cols, rows};
+}
+
+// Reads a --previous value, PAGES:LINES.
+std::optional<PageCount> parsePrevious(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    const std::optional<qint32> pages = colon > 0 ? parseInt32(text.left(colon)) : std::nullopt;
+    const std::optional<qint32> lines = colon > 0 ? parseInt32(text.mid(colon + 1)) : std::nullopt;
+    if (!pages || !lines)
+        return std::nullopt;
+    return PageCount{*pages, *lines};
+}
+
+// What is wrong with a complete set of options, or an empty text.
+QString inconsistency(const CountOptions& options) {
+    if (options.files.empty())
+        return QStringLiteral("no FILE given");
+    if (options.json && options.outputTemplate)
+        return QStringLiteral("--json and --template cannot be used together");
+    if (options.outputTemplate && !options.previous) {
+        for (const QString& field : options.outputTemplate->fields()) {
+            if (field.startsWith(QLatin1String("today_")))
+                return QStringLiteral("the field {%1} needs --previous").arg(field);
+        }
+    }
+    if (options.watch) {
+        for (const FileArgument& file : options.files) {
+            if (file.native == "-")
+                return QStringLiteral("--watch cannot follow standard input");
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QList<QByteArray> argumentBytes(int argc, char** argv) {
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    return arguments;
+}
+
+QString countHelpText() {
+    return QString::fromUtf8(kHelp);
+}
+
+QString countVersionText() {
+    return QStringLiteral("fumikazo-count " FUMIKAZO_VERSION "\n");
+}
+
+ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
+    using Action = ParsedArguments::Action;
+    ParsedArguments parsed;
+    CountOptions& options = parsed.options;
+    const auto finish = [&parsed](Action action, const QString& error = {}) {
+        parsed.action = action;
+        parsed.error = error;
+        return parsed;
+    };
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray& native = arguments.at(i);
+        QString argument = QString::fromUtf8(native);
+        if (onlyFiles || argument == QLatin1String("-") || !argument.startsWith(u'-')) {
+            options.files.push_back({native, escapedFileName(native)});
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        // "--name=value" or "--name value".
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = argument.indexOf(u'='); argument.startsWith(u"--") && eq > 0) {
+            inlineValue = argument.mid(eq + 1);
+            argument.truncate(eq);
+        }
+        const QString needsValue = QStringLiteral("option %1 needs a value").arg(argument);
+        const QString takesNoValue = QStringLiteral("option %1 takes no value").arg(argument);
+        // The value of an option that takes one; none when the command line ends first.
+        const auto value = [&]() -> std::optional<QString> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return QString::fromUtf8(arguments.at(++i));
+        };
+        // The options without a value.
+        static const QStringList withoutValue{
+            QStringLiteral("-h"),          QStringLiteral("--help"), QStringLiteral("--version"),
+            QStringLiteral("--keep-ruby"), QStringLiteral("--json"), QStringLiteral("--total"),
+            QStringLiteral("--watch")};
+        if (withoutValue.contains(argument)) {
+            if (inlineValue)
+                return finish(Action::UsageError, takesNoValue);
+            if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
+                return finish(Action::ShowHelp);
+            if (argument == QLatin1String("--version"))
+                return finish(Action::ShowVersion);
+            if (argument == QLatin1String("--keep-ruby"))
+                options.leaveOutRuby = false;
+            else if (argument == QLatin1String("--json"))
+                options.json = true;
+            else if (argument == QLatin1String("--total"))
+                options.total = true;
+            else
+                options.watch = true;
+            continue;
+        }
+        if (argument != QLatin1String("--format") && argument != QLatin1String("--kinsoku") &&
+            argument != QLatin1String("--previous") && argument != QLatin1String("--template"))
+            return finish(Action::UsageError, QStringLiteral("unknown option %1").arg(argument));
+        const std::optional<QString> text = value();
+        if (!text)
+            return finish(Action::UsageError, needsValue);
+        if (argument == QLatin1String("--format")) {
+            const std::optional<std::pair<int, int>> format = parseFormat(*text);
+            if (!format)
+                return finish(
+                    Action::UsageError,
+                    QStringLiteral("bad --format '%1': expected COLSxROWS, each 1 to 1000")
+                        .arg(*text));
+            options.charsPerLine = format->first;
+            options.linesPerPage = format->second;
+        } else if (argument == QLatin1String("--kinsoku")) {
+            options.kinsoku = *text;
+        } else if (argument == QLatin1String("--previous")) {
+            options.previous = parsePrevious(*text);
+            if (!options.previous)
+                return finish(
+                    Action::UsageError,
+                    QStringLiteral("bad --previous '%1': expected PAGES:LINES, e.g. 30:10")
+                        .arg(*text));
+        } else {
+            QString error;
+            options.outputTemplate = OutputTemplate::parse(*text, &error);
+            if (!options.outputTemplate)
+                return finish(Action::UsageError, error);
+        }
+    }
+    if (const QString error = inconsistency(options); !error.isEmpty())
+        return finish(Action::UsageError, error);
+    return finish(Action::Count);
+}
+
+} // namespace fumikazo

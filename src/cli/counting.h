@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// What fumikazo-count does with its command line: each FILE is read, decoded and counted by the
+// same library code as the window's refresh and printed as the window's texts, as one JSON object
+// per line or through a template; --total adds the count of the whole manuscript, and --watch
+// keeps printing as the files change.
+
+#include "cli/arguments.h"
+
+namespace fumikazo {
+
+// Does what `arguments` ask (count, watch, help, version or a usage error on standard error) and
+// gives the exit status: 0 when every file was counted, 1 when a file could not be counted or
+// the output could not be written, 2 for bad usage. --watch returns only when its output is
+// closed.
+[[nodiscard]] int runCount(const ParsedArguments& arguments);
+
+} // namespace fumikazo
