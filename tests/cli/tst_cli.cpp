@@ -12,8 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +47,18 @@ Run run(const QStringList& arguments, const QByteArray& input = {},
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The system's message for an error code as the counter prints it under the pinned locale: in
+// English where the locale is not installed, in the locale's language where it is. (Qt words a
+// few codes itself, "No such file or directory" among them, in English whatever the locale.)
+QString systemMessage(int code) {
+    locale_t loc = ::newlocale(LC_ALL_MASK, "ja_JP.UTF-8", locale_t(0));
+    if (loc == locale_t(0))
+        loc = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const QString message = QString::fromUtf8(::strerror_l(code, loc));
+    ::freelocale(loc);
+    return message;
 }
 
 // A real manuscript that the tests carry (tests/manuscripts).
@@ -266,11 +281,9 @@ void TestCli::failingFileDoesNotStopTheOthers_data() {
     QTest::newRow("missing file") << "missing.txt"
                                   << "ファイル %1 は開けません。 No such file or directory ";
     QTest::newRow("folder") << "folder"
-                            << "ファイル %1 は開けません。 Is a directory ";
-    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt"
-                                                  << "%1: " + decode;
-    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt"
-                                              << "%1: " + decode;
+                            << "ファイル %1 は開けません。 " + systemMessage(EISDIR) + ' ';
+    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt" << "%1: " + decode;
+    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt" << "%1: " + decode;
 }
 
 void TestCli::failingFileDoesNotStopTheOthers() {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,8 +294,9 @@ void TestCount::refreshReadFailureChangesNothing() {
     f.state.FileName1 = QStringLiteral("/proc/self/mem");
     RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
-    QCOMPARE(outcome.error,
-             QStringLiteral("ファイル /proc/self/mem は開けません。 Input/output error "));
+    // The system's own words for the reason, in the locale the test runs in.
+    QCOMPARE(outcome.error, QStringLiteral("ファイル /proc/self/mem は開けません。 %1 ")
+                                .arg(QString::fromLocal8Bit(std::strerror(EIO))));
     QVERIFY(!outcome.startStopwatch);
     QCOMPARE(snapshot(f.state), before);
     QVERIFY(f.state.GetStream.isEmpty());
