@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins lib
           libgl-dev fonts-noto-cjk)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
-               desktop-file-utils appstream dpkg-dev file clang-format)
+               desktop-file-utils appstream dpkg-dev file clang-format locales)
 fi
 if [[ "${1:-}" == "--test" || "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev) # the libFuzzer targets
@@ -19,16 +19,30 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The tests run once more in a writer's locale, which must then be generated.
+need_locale=0
+if [[ "${1:-}" == "--test" ]] && ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    need_locale=1
+fi
+[[ ${#missing[@]} -eq 0 && $need_locale -eq 0 ]] && exit 0
 
 if [[ $(id -u) -eq 0 ]]; then
     sudo=()
 elif command -v sudo >/dev/null; then
     sudo=(sudo)
 else
-    echo "Missing packages: ${missing[*]}; run as root or install sudo." >&2
+    [[ $need_locale -eq 1 ]] && missing+=("the ja_JP.UTF-8 locale")
+    echo "Missing: ${missing[*]}; run as root or install sudo." >&2
     exit 1
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ $need_locale -eq 1 ]]; then
+    echo "Generating the ja_JP.UTF-8 locale"
+    "${sudo[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'ja_JP\.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen
+fi

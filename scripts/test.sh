@@ -9,6 +9,8 @@ bash scripts/check-format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
+# Once more as a Japanese writer runs it: the system's messages, dates and numbers in Japanese.
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ja_JP.UTF-8 ctest --test-dir build --output-on-failure -j2
 
 # The same suites built with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-san/:
 # the first report of any test or of a program it starts (the counter, the window) fails that
