@@ -4,7 +4,7 @@
 # first 4 KB of each novel of ../shared/corpus when it is beside the checkout. What a target
 # learns is kept in build-san/fuzz/corpus/<target> for the next run; a finding is saved in
 # build-san/fuzz/findings/ and makes the script fail.
-# Usage: bash scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: fuzz_count fuzz_settings fuzz_logrecord)
+# Usage: bash scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: fuzz_count fuzz_layout fuzz_settings fuzz_logrecord)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -15,18 +15,20 @@ bash scripts/install-deps.sh --fuzz
 # The same configuration as the sanitizer build of scripts/test.sh, so that neither rebuilds.
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMIKAZO_SANITIZE=ON \
     -DFUMIKAZO_FUZZ=ON -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=OFF >/dev/null
-targets=(fuzz_count fuzz_settings fuzz_logrecord)
+targets=(fuzz_count fuzz_layout fuzz_settings fuzz_logrecord)
 cmake --build build-san -j2 --target "${targets[@]}"
 
 seeds=build-san/fuzz/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_count,fuzz_settings,fuzz_logrecord} build-san/fuzz/findings
+mkdir -p "$seeds"/{fuzz_count,fuzz_layout,fuzz_settings,fuzz_logrecord} build-san/fuzz/findings
 cp tests/count/fixtures/*.txt tests/manuscripts/*.txt "$seeds/fuzz_count/"
+cp "$seeds"/fuzz_count/* "$seeds/fuzz_layout/"
 cp tests/store/fixtures/*.ini "$seeds/fuzz_settings/"
 printf 'a,"b"\r\n' >"$seeds/fuzz_logrecord/quote"
 if [[ -d ../shared/corpus ]]; then
     for novel in ../shared/corpus/*.txt; do
         head -c 4096 "$novel" >"$seeds/fuzz_count/$(basename "$novel").4k"
+        cp "$seeds/fuzz_count/$(basename "$novel").4k" "$seeds/fuzz_layout/"
     done
 else
     echo "../shared/corpus is not beside this checkout: seeding from the test fixtures only"
