@@ -3,8 +3,8 @@
 # Only packages that are missing are installed; works as root or through sudo.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libicu-dev libbenchmark-dev
-          libgl-dev fonts-noto-cjk)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6sql6-sqlite
+          libicu-dev libbenchmark-dev libgl-dev fonts-noto-cjk)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
                desktop-file-utils appstream dpkg-dev file clang-format locales)

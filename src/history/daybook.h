@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// The writing history by the day: plain arithmetic over recorded counts, with no database and no
+// clock of its own (the caller passes "now" and the hour at which a day starts).
+//
+// A count belongs to the local day of its own moment (its local time and UTC offset as recorded),
+// shifted back by the day-start hour: with a day start of 4, a count at 3:59 on the 18th belongs
+// to the 17th. The growth of a file on a day is its last count of the day minus its last count of
+// an earlier day, or minus its first count ever on the file's first day; the growth of a day is
+// the sum over the files. Deleting text makes a day's growth negative.
+//
+//     const QList<DayTotal> days = dayTotals(samples, 4, first, today);
+//     const HistorySummary summary = summarize(days, today, QLocale::system().firstDayOfWeek());
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace fumikazo {
+
+// One recorded count of one watched file.
+struct CountSample {
+    qint64 at = 0;        // seconds since 1970-01-01 UTC
+    qint32 utcOffset = 0; // seconds east of UTC at that moment
+    qint64 file = 0;      // the file's number in the history
+    qint64 characters = 0;
+    qint64 lines = 0;      // manuscript lines
+    qint32 lineWidth = 42; // characters per line of the format counted with
+    qint32 pageLines = 34; // lines per page of that format
+    bool operator==(const CountSample&) const = default;
+};
+
+// Hours at which a day may start (0: midnight).
+inline constexpr int kLatestDayStart = 23;
+[[nodiscard]] int validDayStart(int hour);
+
+// The day a moment belongs to.
+[[nodiscard]] QDate historyDay(qint64 at, qint32 utcOffset, int dayStartHour);
+// The day "now" belongs to.
+[[nodiscard]] QDate historyDay(const class QDateTime& now, int dayStartHour);
+
+// Pages and lines on the last page for a number of manuscript lines.
+struct PageCount {
+    qint64 pages = 0;
+    qint64 remaining = 0;
+    bool operator==(const PageCount&) const = default;
+};
+[[nodiscard]] PageCount pageCount(qint64 lines, qint32 pageLines);
+
+// One day of the table.
+struct DayTotal {
+    QDate date;
+    qint64 characters = 0; // at the day's end, summed over the files counted so far
+    qint64 growth = 0;     // net growth of the day, summed over the files
+    qint64 lines = 0;      // manuscript lines at the day's end, summed over the files
+    qint32 lineWidth = 0;  // the format of the latest count up to the day's end
+    qint32 pageLines = 0;
+    bool counted = false; // a count was recorded on this day
+    [[nodiscard]] PageCount pages() const { return pageCount(lines, pageLines); }
+    bool operator==(const DayTotal&) const = default;
+};
+
+// Every day from `first` to `last`, days without a count included (growth 0, the figures carried
+// over). `samples` must hold, for every file, its first count ever (or its last count before
+// `first`) and its last count of every day up to `last`; more counts change nothing.
+[[nodiscard]] QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate first,
+                                        QDate last);
+
+// The totals the history window shows.
+struct HistorySummary {
+    qint64 today = 0;
+    qint64 week = 0;       // since the start of this week (the locale's first day of the week)
+    qint64 month = 0;      // since the first of this month
+    qint64 all = 0;        // over every day given
+    int currentStreak = 0; // writing days in a row up to today (or up to yesterday while today
+                           // has no writing yet)
+    int longestStreak = 0;
+    bool operator==(const HistorySummary&) const = default;
+};
+// A writing day is a day whose net growth is not zero. `days` must be consecutive and oldest first.
+[[nodiscard]] HistorySummary summarize(const QList<DayTotal>& days, QDate today,
+                                       Qt::DayOfWeek firstDayOfWeek);
+
+// Today's growth of one file in pages and lines, against its count at the end of the previous
+// day (or its first count today): whole pages and lines gained, borrowing once as the window's
+// 今日 figure does. Not measurable when that count was made at another format.
+struct TodayGrowth {
+    bool measurable = false;
+    qint32 pages = 0;
+    qint32 lines = 0;
+    bool operator==(const TodayGrowth&) const = default;
+};
+[[nodiscard]] TodayGrowth todayGrowth(const std::optional<CountSample>& baseline, qint64 lines,
+                                      qint32 lineWidth, qint32 pageLines);
+
+} // namespace fumikazo

@@ -1,0 +1,609 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The writing history's SQLite database.
+
+#include "history/historystore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace fumikazo {
+
+namespace {
+
+// SQLite's primary result codes that tell the failure kinds apart.
+constexpr int kSqlitePerm = 3;
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADatabase = 26;
+
+HistoryFailure failureOf(const QSqlError& error) {
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
+    if (!isNumber)
+        return HistoryFailure::ReadOnly;
+    switch (code) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return HistoryFailure::Locked;
+    case kSqliteFull:
+        return HistoryFailure::Full;
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase:
+        return HistoryFailure::Corrupt;
+    case kSqlitePerm:
+    case kSqliteReadOnly:
+    case kSqliteCantOpen:
+    default:
+        return HistoryFailure::ReadOnly;
+    }
+}
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The local hour a moment falls in: the key of the hours table.
+qint64 localHour(qint64 at, qint32 utcOffset) {
+    return floorDiv(at + utcOffset, 3600);
+}
+
+// The first local hour of `day` when days start at `dayStartHour`.
+qint64 dayStartHourKey(QDate day, int dayStartHour) {
+    return QDate(1970, 1, 1).daysTo(day) * 24 + validDayStart(dayStartHour);
+}
+
+QDateTime momentOf(const QVariant& at, const QVariant& offset) {
+    if (at.isNull())
+        return {};
+    return QDateTime::fromSecsSinceEpoch(at.toLongLong(), Qt::OffsetFromUTC, offset.toInt());
+}
+
+// Schema, current version. Paths are kept once in `files`; `hours` keeps the last count of every
+// file in every local hour, so that per-day tables for any day-start hour read a few thousand rows
+// rather than every count.
+const char* const kCreateSchema[] = {
+    "CREATE TABLE files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)",
+    "CREATE TABLE counts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL REFERENCES files(id),"
+    " at INTEGER NOT NULL, utc_offset INTEGER NOT NULL, characters INTEGER NOT NULL,"
+    " lines INTEGER NOT NULL, line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL,"
+    " ruby INTEGER NOT NULL, kind INTEGER NOT NULL)",
+    "CREATE TABLE hours(file INTEGER NOT NULL, hour INTEGER NOT NULL, at INTEGER NOT NULL,"
+    " utc_offset INTEGER NOT NULL, characters INTEGER NOT NULL, lines INTEGER NOT NULL,"
+    " line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL, PRIMARY KEY(file, hour))"
+    " WITHOUT ROWID",
+    "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL,"
+    " started_offset INTEGER NOT NULL, ended INTEGER, ended_offset INTEGER,"
+    " stopwatch TEXT NOT NULL DEFAULT '', file INTEGER NOT NULL REFERENCES files(id),"
+    " characters INTEGER NOT NULL, lines INTEGER NOT NULL, line_width INTEGER NOT NULL,"
+    " page_lines INTEGER NOT NULL)",
+};
+const char* const kCreateIndexes[] = {
+    "CREATE INDEX counts_by_file ON counts(file, at)",
+    "CREATE INDEX runs_by_start ON runs(started)",
+    "CREATE INDEX runs_by_file ON runs(file, started)",
+};
+
+// From version 1, which kept the full path in every row and had no hours table.
+const char* const kMigrateFrom1[] = {
+    "ALTER TABLE counts RENAME TO counts_v1",
+    "ALTER TABLE runs RENAME TO runs_v1",
+};
+const char* const kFillFrom1[] = {
+    "INSERT INTO files(path) SELECT path FROM counts_v1 UNION SELECT path FROM runs_v1",
+    "INSERT INTO counts(id, file, at, utc_offset, characters, lines, line_width, page_lines, ruby,"
+    " kind) SELECT c.id, f.id, c.at, c.utc_offset, c.characters, c.lines, c.line_width,"
+    " c.page_lines, c.ruby, c.kind FROM counts_v1 c JOIN files f ON f.path = c.path ORDER BY c.id",
+    "INSERT INTO runs(id, started, started_offset, ended, ended_offset, stopwatch, file,"
+    " characters, lines, line_width, page_lines) SELECT r.id, r.started, r.started_offset,"
+    " r.ended, r.ended_offset, r.stopwatch, f.id, r.characters, r.lines, r.line_width,"
+    " r.page_lines FROM runs_v1 r JOIN files f ON f.path = r.path ORDER BY r.id",
+    // SQLite takes the other columns from the row that holds the MAX().
+    "INSERT INTO hours(file, hour, at, utc_offset, characters, lines, line_width, page_lines)"
+    " SELECT file, hour, MAX(at), utc_offset, characters, lines, line_width, page_lines FROM"
+    " (SELECT file, (at + utc_offset) / 3600 AS hour,"
+    " at, utc_offset, characters, lines, line_width, page_lines FROM counts) GROUP BY file, hour",
+    "DROP TABLE counts_v1",
+    "DROP TABLE runs_v1",
+};
+
+const QString kSampleColumns =
+    QStringLiteral("file, at, utc_offset, characters, lines, line_width, page_lines");
+
+CountSample sampleFrom(const QSqlQuery& query) {
+    CountSample s;
+    s.file = query.value(0).toLongLong();
+    s.at = query.value(1).toLongLong();
+    s.utcOffset = query.value(2).toInt();
+    s.characters = query.value(3).toLongLong();
+    s.lines = query.value(4).toLongLong();
+    s.lineWidth = query.value(5).toInt();
+    s.pageLines = query.value(6).toInt();
+    return s;
+}
+
+std::atomic<int> connectionCounter{0};
+
+} // namespace
+
+QString historyFilePath(const StoreLocation& location) {
+    const QString folder =
+        location.installed ? QFileInfo(location.logFile).absolutePath() : location.settingsFolder();
+    return QDir(folder).filePath(kHistoryFileName);
+}
+
+QString historyFailureText(HistoryFailure failure, const QString& path, const QString& brokenCopy) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (failure) {
+    case HistoryFailure::None:
+        return {};
+    case HistoryFailure::Locked:
+        return QStringLiteral("執筆の記録 %1 は他のプログラムが使っているため、書き込めません。"
+                              "カウントは続けます。")
+            .arg(shown);
+    case HistoryFailure::ReadOnly:
+        return QStringLiteral("執筆の記録 %1 に書き込めません。カウントは続けます。").arg(shown);
+    case HistoryFailure::Full:
+        return QStringLiteral("ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
+                              "カウントは続けます。")
+            .arg(shown);
+    case HistoryFailure::Corrupt:
+        if (brokenCopy.isEmpty())
+            return QStringLiteral("執筆の記録 %1 は壊れています。").arg(shown);
+        return QStringLiteral("執筆の記録 %1 が壊れていたため、%2 に移して新しく記録を始めました。")
+            .arg(shown, QDir::toNativeSeparators(brokenCopy));
+    }
+    return {};
+}
+
+struct HistoryStore::Connection {
+    QString name;
+    QSqlDatabase db;
+
+    explicit Connection(const QString& connectionName) : name(connectionName) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    }
+    ~Connection() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // Runs one statement without results; the error is left in `error` on failure.
+    bool exec(const QString& sql, QSqlError& error) {
+        QSqlQuery query(db);
+        if (query.exec(sql))
+            return true;
+        error = query.lastError();
+        return false;
+    }
+};
+
+HistoryStore::HistoryStore(QString path, int busyTimeoutMs)
+    : path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {}
+
+HistoryStore::~HistoryStore() = default;
+
+bool HistoryStore::isOpen() const {
+    return db_ && db_->db.isOpen();
+}
+
+void HistoryStore::close() {
+    db_.reset();
+    fileIds_.clear();
+}
+
+bool HistoryStore::open(bool create) {
+    if (isOpen())
+        return true;
+    if (openOnce(create))
+        return true;
+    if (failure_ != HistoryFailure::Corrupt || !create)
+        return false;
+    if (!moveAside())
+        return false;
+    if (!openOnce(true))
+        return false;
+    failure_ = HistoryFailure::Corrupt; // the writer is told once that a new file was started
+    return true;
+}
+
+bool HistoryStore::startAnew() {
+    if (!moveAside() || !openOnce(true))
+        return false;
+    failure_ = HistoryFailure::Corrupt;
+    return true;
+}
+
+bool HistoryStore::openOnce(bool create) {
+    close();
+    failure_ = HistoryFailure::None;
+    if (!create && !QFileInfo(path_).isFile())
+        return false;
+    db_ = std::make_unique<Connection>(
+        QStringLiteral("fumikazo-history-%1").arg(connectionCounter.fetch_add(1)));
+    db_->db.setDatabaseName(path_);
+    db_->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
+    if (!db_->db.open()) {
+        fail(db_->db.lastError());
+        close();
+        return false;
+    }
+    if (!setUp()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::setUp() {
+    QSqlError error;
+    QSqlQuery query(db_->db);
+    // Reading the header tells a damaged file or one that is no database at all.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return fail(query.lastError());
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > kSchemaVersion) // written by a newer program: left alone
+        return fail(QSqlError(QString(), QString(), QSqlError::StatementError,
+                              QString::number(kSqliteReadOnly)));
+    if (!db_->exec(QStringLiteral("PRAGMA journal_mode=WAL"), error) ||
+        !db_->exec(QStringLiteral("PRAGMA synchronous=NORMAL"), error))
+        return fail(error);
+    if (version < kSchemaVersion && !migrate(version))
+        return false;
+    // A page-level check of the tables catches a file damaged inside a valid header.
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM files")) || !query.next())
+        return fail(query.lastError());
+    return true;
+}
+
+bool HistoryStore::migrate(int from) {
+    QSqlError error;
+    if (!db_->exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return fail(error);
+    auto run = [&](const auto& statements) {
+        for (const char* sql : statements) {
+            if (!db_->exec(QString::fromLatin1(sql), error))
+                return false;
+        }
+        return true;
+    };
+    bool ok = true;
+    if (from == 0) {
+        ok = run(kCreateSchema) && run(kCreateIndexes);
+    } else if (from == 1) {
+        ok = run(kMigrateFrom1) && run(kCreateSchema) && run(kFillFrom1) && run(kCreateIndexes);
+    }
+    ok = ok && db_->exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error) &&
+         db_->exec(QStringLiteral("COMMIT"), error);
+    if (!ok) {
+        QSqlError ignored;
+        db_->exec(QStringLiteral("ROLLBACK"), ignored);
+        return fail(error);
+    }
+    return true;
+}
+
+bool HistoryStore::moveAside() {
+    close();
+    const QString stem = path_ + QStringLiteral(".broken-") +
+                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QString target = stem;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal"));
+         ++n)
+        target = stem + QStringLiteral("-%1").arg(n);
+    if (!QFile::rename(path_, target)) {
+        failure_ = HistoryFailure::ReadOnly;
+        return false;
+    }
+    // The journal belongs to the damaged file: it goes with it, the shared-memory index is
+    // rebuilt from nothing.
+    QFile::rename(path_ + QStringLiteral("-wal"), target + QStringLiteral("-wal"));
+    QFile::remove(path_ + QStringLiteral("-shm"));
+    brokenCopy_ = target;
+    return true;
+}
+
+bool HistoryStore::fail(const QSqlError& error) {
+    failure_ = failureOf(error);
+    return false;
+}
+
+int HistoryStore::schemaVersion() {
+    if (!isOpen())
+        return 0;
+    QSqlQuery query(db_->db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+qint64 HistoryStore::ensureFile(const QString& path) {
+    const auto known = fileIds_.constFind(path);
+    if (known != fileIds_.cend())
+        return *known;
+    QSqlQuery query(db_->db);
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO files(path) VALUES(?)"));
+    query.addBindValue(path);
+    if (!query.exec()) {
+        fail(query.lastError());
+        return 0;
+    }
+    query.prepare(QStringLiteral("SELECT id FROM files WHERE path = ?"));
+    query.addBindValue(path);
+    if (!query.exec() || !query.next()) {
+        fail(query.lastError());
+        return 0;
+    }
+    const qint64 id = query.value(0).toLongLong();
+    fileIds_.insert(path, id);
+    return id;
+}
+
+bool HistoryStore::addCount(const CountRecord& count) {
+    if (!isOpen() && !open())
+        return false;
+    QSqlError error;
+    if (!db_->exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return fail(error);
+    const qint64 at = count.at.toSecsSinceEpoch();
+    const qint32 offset = count.at.offsetFromUtc();
+    bool ok = false;
+    const qint64 file = ensureFile(count.file);
+    if (file != 0) {
+        QSqlQuery insert(db_->db);
+        insert.prepare(QStringLiteral(
+            "INSERT INTO counts(file, at, utc_offset, characters, lines, line_width, page_lines,"
+            " ruby, kind) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant& v :
+             {QVariant(file), QVariant(at), QVariant(offset), QVariant(count.characters),
+              QVariant(count.lines), QVariant(count.lineWidth), QVariant(count.pageLines),
+              QVariant(count.ruby ? 1 : 0), QVariant(int(count.kind))})
+            insert.addBindValue(v);
+        QSqlQuery hour(db_->db);
+        hour.prepare(QStringLiteral(
+            "INSERT INTO hours(file, hour, at, utc_offset, characters, lines, line_width,"
+            " page_lines) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(file, hour) DO UPDATE SET"
+            " at = excluded.at, utc_offset = excluded.utc_offset,"
+            " characters = excluded.characters, lines = excluded.lines,"
+            " line_width = excluded.line_width, page_lines = excluded.page_lines"
+            " WHERE excluded.at >= hours.at"));
+        for (const QVariant& v :
+             {QVariant(file), QVariant(localHour(at, offset)), QVariant(at), QVariant(offset),
+              QVariant(count.characters), QVariant(count.lines), QVariant(count.lineWidth),
+              QVariant(count.pageLines)})
+            hour.addBindValue(v);
+        if (!insert.exec())
+            error = insert.lastError();
+        else if (!hour.exec())
+            error = hour.lastError();
+        else
+            ok = db_->exec(QStringLiteral("COMMIT"), error);
+        if (!ok)
+            fail(error);
+    }
+    if (!ok) {
+        QSqlError ignored;
+        db_->exec(QStringLiteral("ROLLBACK"), ignored);
+        fileIds_.clear();
+        return false;
+    }
+    failure_ = failure_ == HistoryFailure::Corrupt ? failure_ : HistoryFailure::None;
+    return true;
+}
+
+qint64 HistoryStore::startRun(const RunRecord& run) {
+    if (!isOpen() && !open())
+        return 0;
+    const qint64 file = ensureFile(run.file);
+    if (file == 0)
+        return 0;
+    QSqlQuery query(db_->db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO runs(started, started_offset, stopwatch, file, characters, lines,"
+        " line_width, page_lines) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& v :
+         {QVariant(run.started.toSecsSinceEpoch()), QVariant(run.started.offsetFromUtc()),
+          QVariant(run.stopwatch.isNull() ? QStringLiteral("") : run.stopwatch), QVariant(file),
+          QVariant(run.characters), QVariant(run.lines), QVariant(run.lineWidth),
+          QVariant(run.pageLines)})
+        query.addBindValue(v);
+    if (!query.exec()) {
+        fail(query.lastError());
+        fileIds_.clear();
+        return 0;
+    }
+    return query.lastInsertId().toLongLong();
+}
+
+bool HistoryStore::finishRun(const RunRecord& run) {
+    if (!isOpen() && !open())
+        return false;
+    const qint64 file = ensureFile(run.file);
+    if (file == 0)
+        return false;
+    QSqlQuery query(db_->db);
+    query.prepare(QStringLiteral(
+        "UPDATE runs SET ended = ?, ended_offset = ?, stopwatch = ?, file = ?, characters = ?,"
+        " lines = ?, line_width = ?, page_lines = ? WHERE id = ?"));
+    for (const QVariant& v :
+         {QVariant(run.ended.toSecsSinceEpoch()), QVariant(run.ended.offsetFromUtc()),
+          QVariant(run.stopwatch.isNull() ? QStringLiteral("") : run.stopwatch), QVariant(file),
+          QVariant(run.characters), QVariant(run.lines), QVariant(run.lineWidth),
+          QVariant(run.pageLines), QVariant(run.id)})
+        query.addBindValue(v);
+    if (!query.exec()) {
+        fileIds_.clear();
+        return fail(query.lastError());
+    }
+    return true;
+}
+
+QList<QString> HistoryStore::files() {
+    QList<QString> paths;
+    if (!isOpen())
+        return paths;
+    QSqlQuery query(db_->db);
+    if (!query.exec(QStringLiteral("SELECT path FROM files ORDER BY path")))
+        return paths;
+    while (query.next())
+        paths.append(query.value(0).toString());
+    return paths;
+}
+
+std::optional<qint64> HistoryStore::fileId(const QString& path) {
+    if (!isOpen())
+        return std::nullopt;
+    QSqlQuery query(db_->db);
+    query.prepare(QStringLiteral("SELECT id FROM files WHERE path = ?"));
+    query.addBindValue(path);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+namespace {
+
+QList<qint64> fileNumbers(QSqlDatabase& db, std::optional<qint64> file) {
+    if (file)
+        return {*file};
+    QList<qint64> ids;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT id FROM files")))
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+    return ids;
+}
+
+std::optional<CountSample> firstCount(QSqlDatabase& db, qint64 file) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT %1 FROM counts WHERE file = ? ORDER BY at LIMIT 1")
+                      .arg(kSampleColumns));
+    query.addBindValue(file);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return sampleFrom(query);
+}
+
+} // namespace
+
+QList<CountSample> HistoryStore::daySamples(QDate first, int dayStartHour,
+                                            std::optional<qint64> file) {
+    QList<CountSample> samples;
+    if (!isOpen())
+        return samples;
+    // Two days' margin covers every UTC offset; dayTotals() sorts out the days.
+    const qint64 fromHour = dayStartHourKey(first, dayStartHour) - 48;
+    for (const qint64 id : fileNumbers(db_->db, file)) {
+        if (const auto firstEver = firstCount(db_->db, id))
+            samples.append(*firstEver);
+        QSqlQuery before(db_->db);
+        before.prepare(
+            QStringLiteral(
+                "SELECT %1 FROM hours WHERE file = ? AND hour < ? ORDER BY hour DESC LIMIT 1")
+                .arg(kSampleColumns));
+        before.addBindValue(id);
+        before.addBindValue(fromHour);
+        if (before.exec() && before.next())
+            samples.append(sampleFrom(before));
+    }
+    QSqlQuery query(db_->db);
+    if (file) {
+        query.prepare(QStringLiteral("SELECT %1 FROM hours WHERE file = ? AND hour >= ?")
+                          .arg(kSampleColumns));
+        query.addBindValue(*file);
+    } else {
+        query.prepare(QStringLiteral("SELECT %1 FROM hours WHERE hour >= ?").arg(kSampleColumns));
+    }
+    query.addBindValue(fromHour);
+    query.setForwardOnly(true);
+    if (query.exec())
+        while (query.next())
+            samples.append(sampleFrom(query));
+    return samples;
+}
+
+QDate HistoryStore::firstDay(int dayStartHour, std::optional<qint64> file) {
+    QDate day;
+    if (!isOpen())
+        return day;
+    for (const qint64 id : fileNumbers(db_->db, file)) {
+        if (const auto s = firstCount(db_->db, id)) {
+            const QDate d = historyDay(s->at, s->utcOffset, dayStartHour);
+            if (!day.isValid() || d < day)
+                day = d;
+        }
+    }
+    return day;
+}
+
+std::optional<CountSample> HistoryStore::dayBaseline(qint64 file, QDate day, int dayStartHour) {
+    if (!isOpen())
+        return std::nullopt;
+    QSqlQuery query(db_->db);
+    query.prepare(QStringLiteral(
+                      "SELECT %1 FROM hours WHERE file = ? AND hour < ? ORDER BY hour DESC LIMIT 1")
+                      .arg(kSampleColumns));
+    query.addBindValue(file);
+    query.addBindValue(dayStartHourKey(day, dayStartHour));
+    if (query.exec() && query.next())
+        return sampleFrom(query);
+    const auto firstEver = firstCount(db_->db, file);
+    if (firstEver && historyDay(firstEver->at, firstEver->utcOffset, dayStartHour) == day)
+        return firstEver;
+    return std::nullopt;
+}
+
+QList<RunRecord> HistoryStore::runs(int limit, std::optional<qint64> file) {
+    QList<RunRecord> list;
+    if (!isOpen())
+        return list;
+    QSqlQuery query(db_->db);
+    query.prepare(
+        QStringLiteral("SELECT r.id, r.started, r.started_offset, r.ended, r.ended_offset,"
+                       " r.stopwatch, f.path, r.characters, r.lines, r.line_width, r.page_lines"
+                       " FROM runs r JOIN files f ON f.id = r.file %1"
+                       " ORDER BY r.started DESC, r.id DESC LIMIT ?")
+            .arg(file ? QStringLiteral("WHERE r.file = ?") : QString()));
+    if (file)
+        query.addBindValue(*file);
+    query.addBindValue(limit);
+    if (!query.exec())
+        return list;
+    while (query.next()) {
+        RunRecord run;
+        run.id = query.value(0).toLongLong();
+        run.started = momentOf(query.value(1), query.value(2));
+        run.ended = momentOf(query.value(3), query.value(4));
+        run.stopwatch = query.value(5).toString();
+        run.file = query.value(6).toString();
+        run.characters = query.value(7).toLongLong();
+        run.lines = query.value(8).toLongLong();
+        run.lineWidth = query.value(9).toInt();
+        run.pageLines = query.value(10).toInt();
+        list.append(run);
+    }
+    return list;
+}
+
+void HistoryStore::setPageLimit(int pages) {
+    if (!isOpen())
+        return;
+    QSqlError ignored;
+    db_->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages), ignored);
+}
+
+} // namespace fumikazo

@@ -1,0 +1,671 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The writing history: the per-day arithmetic, the database (schema, upgrade from the first
+// version, failures), and when the recorder writes.
+
+#include "history/daybook.h"
+#include "history/historyrecorder.h"
+#include "history/historystore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace fumikazo;
+
+namespace {
+
+// A moment given as local wall-clock time and its UTC offset in hours.
+QDateTime local(const char* iso, int offsetHours = 9) {
+    QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    t.setTimeSpec(Qt::OffsetFromUTC);
+    t.setOffsetFromUtc(offsetHours * 3600);
+    return t;
+}
+
+CountSample sample(const char* iso, qint64 file, qint64 characters, qint64 lines,
+                   int offsetHours = 9, qint32 lineWidth = 42, qint32 pageLines = 34) {
+    const QDateTime t = local(iso, offsetHours);
+    return {t.toSecsSinceEpoch(), t.offsetFromUtc(), file, characters, lines, lineWidth, pageLines};
+}
+
+// Expected day rows as "date characters growth pages remaining" texts.
+QStringList describe(const QList<DayTotal>& days) {
+    QStringList rows;
+    for (const DayTotal& d : days) {
+        const PageCount p = d.pages();
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(d.date.toString(Qt::ISODate))
+                    .arg(d.characters)
+                    .arg(d.growth)
+                    .arg(p.pages)
+                    .arg(p.remaining);
+    }
+    return rows;
+}
+
+// Runs a block as the unprivileged user "nobody" when the test runs as root.
+class AsNobody {
+public:
+    AsNobody() {
+        if (::geteuid() == 0 && ::setresgid(65534, 65534, 0) == 0 &&
+            ::setresuid(65534, 65534, 0) == 0)
+            switched_ = true;
+    }
+    ~AsNobody() {
+        if (switched_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0))
+            qFatal("cannot return to the original user");
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+    static bool permissionsApply() { return ::geteuid() != 0; }
+
+private:
+    bool switched_ = false;
+};
+
+int rowCount(const QString& path, const QString& table) {
+    const QString name = QStringLiteral("rowcount");
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next())
+                n = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return n;
+}
+
+CountSnapshot snapshot(const QString& file, qint64 characters, qint32 lineWidth = 42,
+                       qint32 pageLines = 34) {
+    return {file, characters, characters / 10, lineWidth, pageLines, true};
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dayOfAMoment_data();
+    void dayOfAMoment();
+    void perDayTable_data();
+    void perDayTable();
+    void summaryTotalsAndStreaks_data();
+    void summaryTotalsAndStreaks();
+    void todayGrowthInPagesAndLines_data();
+    void todayGrowthInPagesAndLines();
+
+    void fileBesideSettingsOrLog_data();
+    void fileBesideSettingsOrLog();
+    void storeRoundTrip();
+    void upgradeFromFirstVersion();
+    void failureKeepsCountingWithOneMessage_data();
+    void failureKeepsCountingWithOneMessage();
+    void damagedFileMovedAsideAndRestarted();
+    void newerSchemaLeftAlone();
+
+    void recorderWritesOncePerMinute();
+    void recorderSwitchedOffWritesNothing();
+    void todayBaselineSurvivesRestartAndMidnight();
+};
+
+void TestHistory::dayOfAMoment_data() {
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<int>("dayStart");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("just before midnight")
+        << local("2026-12-17T23:59:59") << 0 << QDate(2026, 12, 17);
+    QTest::newRow("midnight") << local("2026-12-18T00:00:00") << 0 << QDate(2026, 12, 18);
+    QTest::newRow("before a 4 o'clock day start")
+        << local("2026-12-18T03:59:59") << 4 << QDate(2026, 12, 17);
+    QTest::newRow("at a 4 o'clock day start")
+        << local("2026-12-18T04:00:00") << 4 << QDate(2026, 12, 18);
+    QTest::newRow("west of UTC") << local("2026-12-17T23:30:00", -5) << 0 << QDate(2026, 12, 17);
+    QTest::newRow("an hour out of range counts from midnight")
+        << local("2026-12-18T01:00:00") << 24 << QDate(2026, 12, 18);
+}
+
+void TestHistory::dayOfAMoment() {
+    QFETCH(QDateTime, moment);
+    QFETCH(int, dayStart);
+    QFETCH(QDate, day);
+    QCOMPARE(historyDay(moment, dayStart), day);
+}
+
+void TestHistory::perDayTable_data() {
+    QTest::addColumn<QList<CountSample>>("samples");
+    QTest::addColumn<int>("dayStart");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("one day: the first count is the base")
+        << QList<CountSample>{sample("2026-12-17T09:00:00", 1, 1000, 100),
+                              sample("2026-12-17T11:00:00", 1, 1600, 160)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-17 1600 600 4 24"};
+    QTest::newRow("midnight divides the days")
+        << QList<CountSample>{sample("2026-12-17T22:00:00", 1, 1000, 100),
+                              sample("2026-12-17T23:59:00", 1, 1200, 120),
+                              sample("2026-12-18T00:01:00", 1, 1300, 130)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 18)
+        << QStringList{"2026-12-17 1200 200 3 18", "2026-12-18 1300 100 3 28"};
+    QTest::newRow("a 4 o'clock day start keeps the night with the evening")
+        << QList<CountSample>{sample("2026-12-17T22:00:00", 1, 1000, 100),
+                              sample("2026-12-18T03:30:00", 1, 1300, 130),
+                              sample("2026-12-18T04:30:00", 1, 1350, 135)}
+        << 4 << QDate(2026, 12, 17) << QDate(2026, 12, 18)
+        << QStringList{"2026-12-17 1300 300 3 28", "2026-12-18 1350 50 3 33"};
+    QTest::newRow("a run across midnight: each day its own share")
+        << QList<CountSample>{sample("2026-12-16T20:00:00", 1, 500, 50),
+                              sample("2026-12-17T23:00:00", 1, 800, 80),
+                              sample("2026-12-17T23:58:00", 1, 900, 90),
+                              sample("2026-12-18T00:30:00", 1, 1000, 100)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 18)
+        << QStringList{"2026-12-17 900 400 2 22", "2026-12-18 1000 100 2 32"};
+    QTest::newRow("format change: pages at the day's last format")
+        << QList<CountSample>{sample("2026-12-17T09:00:00", 1, 1000, 100),
+                              sample("2026-12-17T10:00:00", 1, 1100, 220, 9, 20, 20)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-17 1100 100 11 0"};
+    QTest::newRow("deletions make a negative day")
+        << QList<CountSample>{sample("2026-12-16T09:00:00", 1, 2000, 200),
+                              sample("2026-12-17T09:00:00", 1, 1500, 150)}
+        << 0 << QDate(2026, 12, 16) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-16 2000 0 5 30", "2026-12-17 1500 -500 4 14"};
+    QTest::newRow("two files add up")
+        << QList<CountSample>{sample("2026-12-17T09:00:00", 1, 1000, 100),
+                              sample("2026-12-17T09:30:00", 2, 300, 30),
+                              sample("2026-12-17T10:00:00", 1, 1200, 120),
+                              sample("2026-12-17T11:00:00", 2, 200, 20)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-17 1400 100 4 4"};
+    QTest::newRow("a day without writing carries the figures")
+        << QList<CountSample>{sample("2026-12-15T09:00:00", 1, 1000, 100),
+                              sample("2026-12-15T10:00:00", 1, 1100, 110),
+                              sample("2026-12-17T10:00:00", 1, 1300, 130)}
+        << 0 << QDate(2026, 12, 15) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-15 1100 100 3 8", "2026-12-16 1100 0 3 8",
+                       "2026-12-17 1300 200 3 28"};
+    QTest::newRow("a UTC-offset change: each count by its own local time")
+        << QList<CountSample>{sample("2026-03-28T23:00:00", 1, 1000, 100, 0),
+                              sample("2026-03-29T00:30:00", 1, 1100, 110, 1),
+                              sample("2026-03-29T23:30:00", 1, 1200, 120, 1)}
+        << 0 << QDate(2026, 3, 28) << QDate(2026, 3, 29)
+        << QStringList{"2026-03-28 1000 0 2 32", "2026-03-29 1200 200 3 18"};
+    QTest::newRow("counts before the table's first day are its base")
+        << QList<CountSample>{sample("2026-11-01T09:00:00", 1, 100, 10),
+                              sample("2026-12-16T09:00:00", 1, 900, 90),
+                              sample("2026-12-17T09:00:00", 1, 1000, 100)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-17 1000 100 2 32"};
+    QTest::newRow("no counts: days of zero")
+        << QList<CountSample>{} << 0 << QDate(2026, 12, 16) << QDate(2026, 12, 17)
+        << QStringList{"2026-12-16 0 0 0 0", "2026-12-17 0 0 0 0"};
+}
+
+void TestHistory::perDayTable() {
+    QFETCH(QList<CountSample>, samples);
+    QFETCH(int, dayStart);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, expected);
+    QCOMPARE(describe(dayTotals(samples, dayStart, first, last)), expected);
+    // The order the counts come in does not matter.
+    std::reverse(samples.begin(), samples.end());
+    QCOMPARE(describe(dayTotals(samples, dayStart, first, last)), expected);
+}
+
+void TestHistory::summaryTotalsAndStreaks_data() {
+    QTest::addColumn<QList<qint64>>("growth"); // per day, ending on 2026-12-17 (a Thursday)
+    QTest::addColumn<HistorySummary>("expected");
+    // today, week (from Sunday the 13th), month, all, current streak, longest streak
+    QTest::newRow("writing every day")
+        << QList<qint64>{100, 200, 300} << HistorySummary{300, 600, 600, 600, 3, 3};
+    QTest::newRow("not yet today: the streak holds")
+        << QList<qint64>{100, 200, 0} << HistorySummary{0, 300, 300, 300, 2, 2};
+    QTest::newRow("a gap breaks the streak")
+        << QList<qint64>{50, 60, 70, 0, 0, 10} << HistorySummary{10, 140, 190, 190, 1, 3};
+    QTest::newRow("a negative day is a writing day")
+        << QList<qint64>{100, -40} << HistorySummary{-40, 60, 60, 60, 2, 2};
+    QTest::newRow("last month counts only in all")
+        << QList<qint64>(QList<qint64>(17, 0) << 500 << QList<qint64>(17, 0))
+        << HistorySummary{0, 0, 0, 500, 0, 1};
+}
+
+void TestHistory::summaryTotalsAndStreaks() {
+    QFETCH(QList<qint64>, growth);
+    QFETCH(HistorySummary, expected);
+    const QDate today(2026, 12, 17);
+    QList<DayTotal> days;
+    for (int i = 0; i < growth.size(); ++i) {
+        DayTotal d;
+        d.date = today.addDays(i - growth.size() + 1);
+        d.growth = growth[i];
+        days << d;
+    }
+    const HistorySummary s = summarize(days, today, Qt::Sunday);
+    QCOMPARE(s.today, expected.today);
+    QCOMPARE(s.week, expected.week);
+    QCOMPARE(s.month, expected.month);
+    QCOMPARE(s.all, expected.all);
+    QCOMPARE(s.currentStreak, expected.currentStreak);
+    QCOMPARE(s.longestStreak, expected.longestStreak);
+}
+
+void TestHistory::todayGrowthInPagesAndLines_data() {
+    QTest::addColumn<bool>("hasBaseline");
+    QTest::addColumn<qint64>("baseLines");
+    QTest::addColumn<int>("baseWidth");
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<TodayGrowth>("expected");
+    QTest::newRow("borrowed once")
+        << true << qint64(30 * 34 + 10) << 42 << qint64(1228) << TodayGrowth{true, 5, 28};
+    QTest::newRow("nothing yet") << true << qint64(112) << 42 << qint64(112)
+                                 << TodayGrowth{true, 0, 0};
+    QTest::newRow("less than yesterday")
+        << true << qint64(100) << 42 << qint64(60) << TodayGrowth{true, -2, 28};
+    QTest::newRow("baseline at another format")
+        << true << qint64(100) << 40 << qint64(160) << TodayGrowth{false, 0, 0};
+    QTest::newRow("first count of the file")
+        << false << qint64(0) << 42 << qint64(160) << TodayGrowth{true, 0, 0};
+}
+
+void TestHistory::todayGrowthInPagesAndLines() {
+    QFETCH(bool, hasBaseline);
+    QFETCH(qint64, baseLines);
+    QFETCH(int, baseWidth);
+    QFETCH(qint64, lines);
+    QFETCH(TodayGrowth, expected);
+    std::optional<CountSample> base;
+    if (hasBaseline)
+        base = CountSample{0, 0, 1, 0, baseLines, baseWidth, 34};
+    QCOMPARE(todayGrowth(base, lines, 42, 34), expected);
+}
+
+void TestHistory::fileBesideSettingsOrLog_data() {
+    QTest::addColumn<StoreLocation>("location");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("portable: beside fmkz.ini")
+        << StoreLocation::portable(QStringLiteral("/opt/fmkz/fmkz.ini"))
+        << QStringLiteral("/opt/fmkz/history.sqlite3");
+    QTest::newRow("installed: beside log.csv")
+        << StoreLocation{QStringLiteral("/home/a/.config/fumikazo/fmkz.ini"),
+                         QStringLiteral("/home/a/.local/share/fumikazo/log.csv"), true}
+        << QStringLiteral("/home/a/.local/share/fumikazo/history.sqlite3");
+}
+
+void TestHistory::fileBesideSettingsOrLog() {
+    QFETCH(StoreLocation, location);
+    QFETCH(QString, expected);
+    QCOMPARE(historyFilePath(location), expected);
+}
+
+void TestHistory::storeRoundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString a = QStringLiteral("/home/作家/原稿,第一稿.txt");
+    const QString b = QStringLiteral("/home/作家/短編.txt");
+    {
+        HistoryStore store(path);
+        QVERIFY(store.open());
+        QCOMPARE(store.schemaVersion(), HistoryStore::kSchemaVersion);
+        QVERIFY(store.addCount(
+            {local("2026-12-16T21:00:00"), a, 1000, 100, 42, 34, true, CountKind::First}));
+        QVERIFY(store.addCount({local("2026-12-16T21:30:00"), a, 1100, 110}));
+        QVERIFY(store.addCount({local("2026-12-16T21:45:00"), a, 1150, 115}));
+        QVERIFY(store.addCount({local("2026-12-17T10:00:00"), b, 300, 30}));
+        QVERIFY(store.addCount({local("2026-12-17T10:05:00"), a, 1250, 125, 42, 34, false}));
+        RunRecord run{0, local("2026-12-17T09:59:00"), {}, {}, a, 1250, 125, 42, 34};
+        run.id = store.startRun(run);
+        QVERIFY(run.id != 0);
+        run.ended = local("2026-12-17T12:00:00");
+        run.stopwatch = QStringLiteral("02:00:30");
+        QVERIFY(store.finishRun(run));
+    }
+    QFileInfo wal(path + QStringLiteral("-wal"));
+    HistoryStore store(path);
+    QVERIFY(store.open(false));
+    QCOMPARE(store.files(), (QList<QString>{a, b}));
+    const auto fileA = store.fileId(a);
+    QVERIFY(fileA);
+    QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 16), 0), 0, QDate(2026, 12, 16),
+                                QDate(2026, 12, 17))),
+             (QStringList{"2026-12-16 1150 150 3 13", "2026-12-17 1550 100 4 19"}));
+    QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 17), 0, fileA), 0,
+                                QDate(2026, 12, 17), QDate(2026, 12, 17))),
+             QStringList{"2026-12-17 1250 100 3 23"});
+    QCOMPARE(store.firstDay(0), QDate(2026, 12, 16));
+    QCOMPARE(store.firstDay(0, store.fileId(b)), QDate(2026, 12, 17));
+    const auto base = store.dayBaseline(*fileA, QDate(2026, 12, 17), 0);
+    QVERIFY(base);
+    QCOMPARE(base->characters, 1150);
+    const auto firstToday = store.dayBaseline(*store.fileId(b), QDate(2026, 12, 17), 0);
+    QVERIFY(firstToday);
+    QCOMPARE(firstToday->characters, 300);
+    QVERIFY(!store.dayBaseline(*store.fileId(b), QDate(2026, 12, 16), 0));
+    const QList<RunRecord> runs = store.runs(10);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].file, a);
+    QCOMPARE(runs[0].stopwatch, QStringLiteral("02:00:30"));
+    QCOMPARE(runs[0].ended, local("2026-12-17T12:00:00"));
+    QCOMPARE(runs[0].ended.offsetFromUtc(), 9 * 3600);
+    QCOMPARE(store.runs(10, store.fileId(b)).size(), 0);
+}
+
+void TestHistory::upgradeFromFirstVersion() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        // A file as the first version wrote it: the path in every row, no hours table.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "v1");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE counts(id INTEGER PRIMARY KEY, path TEXT NOT NULL,"
+              " at INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
+              " characters INTEGER NOT NULL, lines INTEGER NOT NULL,"
+              " line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL,"
+              " ruby INTEGER NOT NULL, kind INTEGER NOT NULL)",
+              "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL,"
+              " started_offset INTEGER NOT NULL, ended INTEGER, ended_offset INTEGER,"
+              " stopwatch TEXT NOT NULL DEFAULT '', path TEXT NOT NULL,"
+              " characters INTEGER NOT NULL, lines INTEGER NOT NULL,"
+              " line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL)",
+              // 2026-12-16 21:00 and 21:30, 2026-12-17 10:00 (+09:00)
+              "INSERT INTO counts VALUES(1, '/m/a.txt', 1797422400, 32400, 1000, 100, 42, 34,"
+              " 1, 1)",
+              "INSERT INTO counts VALUES(2, '/m/a.txt', 1797424200, 32400, 1100, 110, 42, 34,"
+              " 1, 0)",
+              "INSERT INTO counts VALUES(3, '/m/b.txt', 1797469200, 32400, 50, 5, 42, 34, 1,"
+              " 1)",
+              "INSERT INTO counts VALUES(4, '/m/a.txt', 1797469200, 32400, 1300, 130, 42, 34,"
+              " 1, 2)",
+              "INSERT INTO runs VALUES(7, 1797422000, 32400, 1797469200, 32400, '13:06:40',"
+              " '/m/a.txt', 1300, 130, 42, 34)",
+              "PRAGMA user_version=1"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QCOMPARE(local("2026-12-16T21:00:00").toSecsSinceEpoch(), 1797422400);
+
+    HistoryStore store(path);
+    QVERIFY(store.open());
+    QCOMPARE(store.schemaVersion(), 2);
+    QCOMPARE(store.files(), (QList<QString>{"/m/a.txt", "/m/b.txt"}));
+    QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 16), 0), 0, QDate(2026, 12, 16),
+                                QDate(2026, 12, 17))),
+             (QStringList{"2026-12-16 1100 100 3 8", "2026-12-17 1350 200 3 33"}));
+    const QList<RunRecord> runs = store.runs(5);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].id, 7);
+    QCOMPARE(runs[0].file, QStringLiteral("/m/a.txt"));
+    QCOMPARE(runs[0].stopwatch, QStringLiteral("13:06:40"));
+    // Written on in the new layout.
+    QVERIFY(store.addCount({local("2026-12-17T11:00:00"), QStringLiteral("/m/b.txt"), 80, 8}));
+    store.close();
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 5);
+    QCOMPARE(rowCount(path, QStringLiteral("counts_v1")), -1);
+}
+
+void TestHistory::failureKeepsCountingWithOneMessage_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("locked by another program")
+        << "locked"
+        << "執筆の記録 %1 は他のプログラムが使っているため、書き込めません。カウントは続けます。";
+    QTest::newRow("full disk") << "full"
+                               << "ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
+                                  "カウントは続けます。";
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "執筆の記録 %1 に書き込めません。カウントは続けます。";
+}
+
+void TestHistory::failureKeepsCountingWithOneMessage() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/history.sqlite3");
+    // A long path needs new pages at once: the database is capped at the pages it has.
+    const QString file = kind == QLatin1String("full")
+                             ? QStringLiteral("/m/") + QString(3000, u'長') + QStringLiteral(".txt")
+                             : QStringLiteral("/m/原稿.txt");
+
+    std::unique_ptr<AsNobody> nobody;
+    QSqlDatabase other;
+    HistoryRecorder recorder(path);
+    if (kind == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+        nobody = std::make_unique<AsNobody>();
+        if (!AsNobody::permissionsApply())
+            QSKIP("running as root without a user to switch to: a read-only folder stays "
+                  "writable");
+    } else {
+        QVERIFY(recorder.store().open());
+        if (kind == QLatin1String("locked")) {
+            other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        } else {
+            recorder.store().setPageLimit(1);
+        }
+    }
+    // Ten minutes of counts, one every 20 seconds, each a little longer.
+    QDateTime now = local("2026-12-17T10:00:00");
+    QStringList messages;
+    for (int i = 0; i < 30; ++i, now = now.addSecs(20)) {
+        recorder.counted(now, snapshot(file, 1000 + i));
+        recorder.tick(now);
+        if (const QString m = recorder.takeMessage(); !m.isEmpty())
+            messages << m;
+    }
+    recorder.finish(now, QStringLiteral("00:10:00"));
+    if (const QString m = recorder.takeMessage(); !m.isEmpty())
+        messages << m;
+    QCOMPARE(messages, QStringList{message.arg(path)});
+    nobody.reset();
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+
+    if (kind == QLatin1String("locked")) {
+        // Once the other program lets go, the rows kept meanwhile are written.
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        HistoryRecorder next(path);
+        next.counted(now, snapshot(file, 2000));
+        next.finish(now.addSecs(1), QStringLiteral("00:00:01"));
+        QCOMPARE(next.takeMessage(), QString());
+        recorder.counted(now.addSecs(60), snapshot(file, 1100));
+        recorder.finish(now.addSecs(61), QStringLiteral("00:11:01"));
+        recorder.store().close();
+        next.store().close();
+        // first, one a minute for ten minutes, exit; then the second run's two; then the rest
+        QVERIFY(rowCount(path, QStringLiteral("counts")) >= 14);
+        QCOMPARE(rowCount(path, QStringLiteral("runs")), 2);
+    }
+}
+
+void TestHistory::damagedFileMovedAsideAndRestarted() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    QFile junk(path);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
+    junk.close();
+
+    HistoryRecorder recorder(path);
+    const QDateTime now = local("2026-12-17T10:00:00");
+    recorder.counted(now, snapshot(QStringLiteral("/m/a.txt"), 100));
+    const QString broken =
+        path + QStringLiteral(".broken-") + QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(recorder.takeMessage(),
+             QStringLiteral("執筆の記録 %1 が壊れていたため、%2 に移して新しく記録を始めました。")
+                 .arg(path, broken));
+    recorder.counted(now.addSecs(90), snapshot(QStringLiteral("/m/a.txt"), 200));
+    recorder.finish(now.addSecs(100), QStringLiteral("00:01:40"));
+    QCOMPARE(recorder.takeMessage(), QString());
+    recorder.store().close();
+    QCOMPARE(QFile(broken).size(), 8192);
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 3);
+    QCOMPARE(rowCount(path, QStringLiteral("runs")), 1);
+
+    // A second damaged file the same day goes beside the first, not over it.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'y'));
+    junk.close();
+    HistoryStore store(path);
+    QVERIFY(store.open());
+    QCOMPARE(store.failure(), HistoryFailure::Corrupt);
+    QCOMPARE(store.brokenCopy(), broken + QStringLiteral("-2"));
+    QCOMPARE(QFile(broken).size(), 8192);
+}
+
+void TestHistory::newerSchemaLeftAlone() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "newer");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=99")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    HistoryStore store(path);
+    QVERIFY(!store.open());
+    QCOMPARE(store.failure(), HistoryFailure::ReadOnly);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".broken-") +
+                               QDate::currentDate().toString(Qt::ISODate)));
+}
+
+void TestHistory::recorderWritesOncePerMinute() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString file = QStringLiteral("/m/a.txt");
+    HistoryRecorder recorder(path);
+    // Refreshes every 100 ms for three minutes; the file grows every 5 seconds during the first
+    // two and a half minutes.
+    QDateTime now = local("2026-12-17T10:00:00");
+    for (int tick = 0; tick < 1800; ++tick, now = now.addMSecs(100)) {
+        recorder.counted(now, snapshot(file, 1000 + (tick < 1500 ? tick / 50 : 30)));
+        recorder.tick(now);
+    }
+    // The first count, then the last counts of minutes 0 and 1, each as the next minute begins.
+    QCOMPARE(recorder.writeAttempts(), 3);
+    recorder.finish(now, QStringLiteral("00:03:00"));
+    recorder.store().close();
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 5);
+
+    HistoryStore store(path);
+    QVERIFY(store.open(false));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("SELECT at % 3600, characters, kind FROM counts ORDER BY id")));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).toInt())
+                    .arg(q.value(2).toInt());
+    // 10:00:00 first; 10:00:55 last change of minute 0; 10:01:55; 10:02:30 (no change after),
+    // written at exit with the exit count at 10:03:00.
+    QCOMPARE(rows,
+             (QStringList{"0 1000 1", "55 1011 0", "115 1023 0", "150 1030 0", "180 1030 2"}));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    const QList<RunRecord> runs = store.runs(1);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].started, local("2026-12-17T10:00:00"));
+    QCOMPARE(runs[0].ended, now);
+    QCOMPARE(runs[0].characters, 1030);
+}
+
+void TestHistory::recorderSwitchedOffWritesNothing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    HistoryRecorder recorder(path);
+    recorder.setEnabled(false);
+    QDateTime now = local("2026-12-17T10:00:00");
+    for (int i = 0; i < 10; ++i, now = now.addSecs(30)) {
+        recorder.counted(now, snapshot(QStringLiteral("/m/a.txt"), 100 + i));
+        recorder.tick(now);
+    }
+    recorder.finish(now, QStringLiteral("00:05:00"));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(recorder.takeMessage(), QString());
+}
+
+void TestHistory::todayBaselineSurvivesRestartAndMidnight() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString a = QStringLiteral("/m/a.txt");
+    const QString b = QStringLiteral("/m/b.txt");
+    {
+        // Yesterday evening: a grew to 2000 characters.
+        HistoryRecorder run(path);
+        run.counted(local("2026-12-16T20:00:00"), snapshot(a, 1500));
+        run.counted(local("2026-12-16T21:00:00"), snapshot(a, 2000));
+        run.finish(local("2026-12-16T21:00:30"), QStringLiteral("01:00:30"));
+    }
+    {
+        // This morning, a restart: a's base is yesterday's last count, whatever file came
+        // between; b, new today, counts from its first count.
+        HistoryRecorder run(path);
+        const QDateTime morning = local("2026-12-17T09:00:00");
+        run.counted(morning, snapshot(a, 2100));
+        auto base = run.todayBaseline(morning, a, 0);
+        QVERIFY(base);
+        QCOMPARE(base->characters, 2000);
+        run.counted(morning.addSecs(60), snapshot(b, 10));
+        base = run.todayBaseline(morning.addSecs(60), b, 0);
+        QVERIFY(base);
+        QCOMPARE(base->characters, 10);
+        run.counted(morning.addSecs(120), snapshot(a, 2300));
+        base = run.todayBaseline(morning.addSecs(120), a, 0);
+        QVERIFY(base);
+        QCOMPARE(base->characters, 2000);
+        // On through midnight: the new day's base is the last count before it.
+        run.counted(local("2026-12-17T23:59:50"), snapshot(a, 2600));
+        run.counted(local("2026-12-18T00:00:10"), snapshot(a, 2650));
+        base = run.todayBaseline(local("2026-12-18T00:00:10"), a, 0);
+        QVERIFY(base);
+        QCOMPARE(base->characters, 2600);
+        run.finish(local("2026-12-18T00:01:00"), QStringLiteral("15:01:00"));
+    }
+    {
+        // With the history off and no database, the run's first count of the file is the base.
+        HistoryRecorder run(dir.filePath(QStringLiteral("none.sqlite3")));
+        run.setEnabled(false);
+        run.counted(local("2026-12-18T09:00:00"), snapshot(a, 500));
+        run.counted(local("2026-12-18T09:10:00"), snapshot(a, 700));
+        const auto base = run.todayBaseline(local("2026-12-18T09:10:00"), a, 0);
+        QVERIFY(base);
+        QCOMPARE(base->characters, 500);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("none.sqlite3"))));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
