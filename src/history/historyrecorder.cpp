@@ -115,7 +115,7 @@ void HistoryRecorder::flush() {
         noteFailure(); // a damaged file was moved aside and a new one started
     bool restarted = false;
     while (!unwritten_.isEmpty()) {
-        if (!store_.addCount(unwritten_.first())) {
+        if (!store_.addCounts(unwritten_)) {
             // Found damaged while in use: moved aside, the rows go into a new file.
             if (store_.failure() == HistoryFailure::Corrupt && !restarted) {
                 restarted = true;
@@ -127,7 +127,7 @@ void HistoryRecorder::flush() {
             noteFailure();
             return;
         }
-        unwritten_.removeFirst();
+        unwritten_.clear();
     }
     if (runRowPending_) {
         run_.id = store_.startRun(run_);

@@ -172,10 +172,38 @@ struct HistoryStore::Connection {
     QString name;
     QSqlDatabase db;
 
+    // The statements of a count's write, prepared once the schema is in place.
+    QSqlQuery begin;
+    QSqlQuery commit;
+    QSqlQuery insertCount;
+    QSqlQuery upsertHour;
+
     explicit Connection(const QString& connectionName) : name(connectionName) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     }
+    bool prepareWrites() {
+        begin = QSqlQuery(db);
+        commit = QSqlQuery(db);
+        insertCount = QSqlQuery(db);
+        upsertHour = QSqlQuery(db);
+        return begin.prepare(QStringLiteral("BEGIN IMMEDIATE")) &&
+               commit.prepare(QStringLiteral("COMMIT")) &&
+               insertCount.prepare(QStringLiteral(
+                   "INSERT INTO counts(file, at, utc_offset, characters, lines, line_width,"
+                   " page_lines, ruby, kind) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+               upsertHour.prepare(QStringLiteral(
+                   "INSERT INTO hours(file, hour, at, utc_offset, characters, lines, line_width,"
+                   " page_lines) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(file, hour) DO"
+                   " UPDATE SET at = excluded.at, utc_offset = excluded.utc_offset,"
+                   " characters = excluded.characters, lines = excluded.lines,"
+                   " line_width = excluded.line_width, page_lines = excluded.page_lines"
+                   " WHERE excluded.at >= hours.at"));
+    }
     ~Connection() {
+        begin = QSqlQuery();
+        commit = QSqlQuery();
+        insertCount = QSqlQuery();
+        upsertHour = QSqlQuery();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -267,6 +295,9 @@ bool HistoryStore::setUp() {
     // A page-level check of the tables catches a file damaged inside a valid header.
     if (!query.exec(QStringLiteral("SELECT count(*) FROM files")) || !query.next())
         return fail(query.lastError());
+    query.finish();
+    if (!db_->prepareWrites())
+        return fail(db_->insertCount.lastError());
     return true;
 }
 
@@ -354,54 +385,74 @@ qint64 HistoryStore::ensureFile(const QString& path) {
 }
 
 bool HistoryStore::addCount(const CountRecord& count) {
+    return addCounts({count});
+}
+
+bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
     if (!isOpen() && !open())
         return false;
     QSqlError error;
-    if (!db_->exec(QStringLiteral("BEGIN IMMEDIATE"), error))
-        return fail(error);
-    const qint64 at = count.at.toSecsSinceEpoch();
-    const qint32 offset = count.at.offsetFromUtc();
-    bool ok = false;
-    const qint64 file = ensureFile(count.file);
-    if (file != 0) {
-        QSqlQuery insert(db_->db);
-        insert.prepare(QStringLiteral(
-            "INSERT INTO counts(file, at, utc_offset, characters, lines, line_width, page_lines,"
-            " ruby, kind) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant& v :
-             {QVariant(file), QVariant(at), QVariant(offset), QVariant(count.characters),
-              QVariant(count.lines), QVariant(count.lineWidth), QVariant(count.pageLines),
-              QVariant(count.ruby ? 1 : 0), QVariant(int(count.kind))})
-            insert.addBindValue(v);
-        QSqlQuery hour(db_->db);
-        hour.prepare(QStringLiteral(
-            "INSERT INTO hours(file, hour, at, utc_offset, characters, lines, line_width,"
-            " page_lines) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(file, hour) DO UPDATE SET"
-            " at = excluded.at, utc_offset = excluded.utc_offset,"
-            " characters = excluded.characters, lines = excluded.lines,"
-            " line_width = excluded.line_width, page_lines = excluded.page_lines"
-            " WHERE excluded.at >= hours.at"));
-        for (const QVariant& v :
-             {QVariant(file), QVariant(localHour(at, offset)), QVariant(at), QVariant(offset),
-              QVariant(count.characters), QVariant(count.lines), QVariant(count.lineWidth),
-              QVariant(count.pageLines)})
-            hour.addBindValue(v);
-        if (!insert.exec())
+    if (!db_->begin.exec())
+        return fail(db_->begin.lastError());
+    QSqlQuery& insert = db_->insertCount;
+    QSqlQuery& hour = db_->upsertHour;
+    bool ok = true;
+    for (const CountRecord& count : counts) {
+        const qint64 file = ensureFile(count.file);
+        if (file == 0) {
+            ok = false;
+            break;
+        }
+        const qint64 at = count.at.toSecsSinceEpoch();
+        const qint32 offset = count.at.offsetFromUtc();
+        const QVariant values[] = {file,
+                                   at,
+                                   offset,
+                                   count.characters,
+                                   count.lines,
+                                   count.lineWidth,
+                                   count.pageLines,
+                                   count.ruby ? 1 : 0,
+                                   int(count.kind)};
+        for (int i = 0; i < 9; ++i)
+            insert.bindValue(i, values[i]);
+        const QVariant hourValues[] = {file,
+                                       localHour(at, offset),
+                                       at,
+                                       offset,
+                                       count.characters,
+                                       count.lines,
+                                       count.lineWidth,
+                                       count.pageLines};
+        for (int i = 0; i < 8; ++i)
+            hour.bindValue(i, hourValues[i]);
+        if (!insert.exec()) {
             error = insert.lastError();
-        else if (!hour.exec())
+            ok = false;
+            break;
+        }
+        if (!hour.exec()) {
             error = hour.lastError();
-        else
-            ok = db_->exec(QStringLiteral("COMMIT"), error);
-        if (!ok)
-            fail(error);
+            ok = false;
+            break;
+        }
+    }
+    insert.finish();
+    hour.finish();
+    if (ok && !db_->commit.exec()) {
+        error = db_->commit.lastError();
+        ok = false;
     }
     if (!ok) {
+        if (error.isValid())
+            fail(error);
         QSqlError ignored;
         db_->exec(QStringLiteral("ROLLBACK"), ignored);
         fileIds_.clear();
         return false;
     }
-    failure_ = failure_ == HistoryFailure::Corrupt ? failure_ : HistoryFailure::None;
+    if (failure_ != HistoryFailure::Corrupt)
+        failure_ = HistoryFailure::None;
     return true;
 }
 

@@ -103,6 +103,8 @@ public:
 
     // Writes; each is one transaction. False on failure (see failure()).
     bool addCount(const CountRecord& count);
+    // Several counts in one transaction: all are written or none.
+    bool addCounts(const QList<CountRecord>& counts);
     // Starts a run row at the run's first count; returns its id, 0 on failure.
     qint64 startRun(const RunRecord& run);
     // Completes the run row `run.id` at exit.

@@ -5,6 +5,7 @@
 
 #include "history/daybook.h"
 #include "history/historyrecorder.h"
+#include "history/historyreport.h"
 #include "history/historystore.h"
 
 #include <QDir>
@@ -118,6 +119,13 @@ private slots:
     void recorderWritesOncePerMinute();
     void recorderSwitchedOffWritesNothing();
     void todayBaselineSurvivesRestartAndMidnight();
+
+    void dayLines_data();
+    void dayLines();
+    void tableFromTheDatabase_data();
+    void tableFromTheDatabase();
+    void overviewOfOneFileOrAll();
+    void csvOfTheDays();
 };
 
 void TestHistory::dayOfAMoment_data() {
@@ -665,6 +673,135 @@ void TestHistory::todayBaselineSurvivesRestartAndMidnight() {
         QCOMPARE(base->characters, 500);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("none.sqlite3"))));
     }
+}
+
+void TestHistory::dayLines_data() {
+    QTest::addColumn<DayTotal>("day");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("growth") << DayTotal{QDate(2026, 12, 17), 45678, 1234, 1228, 42, 34, true}
+                            << "2026-12-17 45678 +1234 36枚 4行"
+                            << R"({"date": "2026-12-17", "characters": 45678, "growth": 1234, )"
+                               R"("pages": 36, "remaining": 4})";
+    QTest::newRow("deletions") << DayTotal{QDate(2026, 1, 2), 900, -100, 90, 20, 20, true}
+                               << "2026-01-02 900 -100 4枚 10行"
+                               << R"({"date": "2026-01-02", "characters": 900, "growth": -100, )"
+                                  R"("pages": 4, "remaining": 10})";
+    QTest::newRow("nothing recorded yet")
+        << DayTotal{QDate(2026, 1, 3), 0, 0, 0, 0, 0, false} << "2026-01-03 0 0 0枚 0行"
+        << R"({"date": "2026-01-03", "characters": 0, )"
+           R"("growth": 0, "pages": 0, "remaining": 0})";
+}
+
+void TestHistory::dayLines() {
+    QFETCH(DayTotal, day);
+    QFETCH(QString, text);
+    QFETCH(QString, json);
+    QCOMPARE(dayLineText(day), text);
+    QCOMPARE(dayLineJson(day), json);
+}
+
+void TestHistory::tableFromTheDatabase_data() {
+    QTest::addColumn<HistoryRequest>("request");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("three days, every file")
+        << HistoryRequest{false, 3, QString(), 0} << 0
+        << "2026-12-15 1000 0 2枚 32行\n2026-12-16 1200 +200 3枚 18行\n"
+           "2026-12-17 1800 +600 5枚 10行\n"
+        << "";
+    QTest::newRow("one file, as JSON")
+        << HistoryRequest{true, 1, QStringLiteral("/m/b.txt"), 0} << 0
+        << R"({"date": "2026-12-17", "characters": 300, "growth": 300, "pages": 0, )"
+           R"("remaining": 30})"
+           "\n"
+        << "";
+    QTest::newRow("day starting at 5: the night's writing belongs to yesterday")
+        << HistoryRequest{false, 2, QString(), 5} << 0
+        << "2026-12-16 1500 +500 4枚 14行\n2026-12-17 1800 +300 5枚 10行\n"
+        << "";
+    QTest::newRow("no days asked still gives today")
+        << HistoryRequest{false, 0, QStringLiteral("/m/a.txt"), 0} << 0
+        << "2026-12-17 1500 +300 4枚 14行\n"
+        << "";
+    QTest::newRow("a file never counted")
+        << HistoryRequest{false, 3, QStringLiteral("/m/c.txt"), 0} << 1 << ""
+        << "/m/c.txt の記録はありません\n";
+}
+
+void TestHistory::tableFromTheDatabase() {
+    QFETCH(HistoryRequest, request);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const HistoryOutput missing = historyTable(path, request, local("2026-12-17T12:00:00"));
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(missing.err, QStringLiteral("執筆の記録はまだありません (%1)\n").arg(path));
+    QVERIFY(!QFileInfo::exists(path));
+    {
+        HistoryStore store(path);
+        QVERIFY(store.open());
+        const QString a = QStringLiteral("/m/a.txt");
+        QVERIFY(
+            store.addCounts({{local("2026-12-15T10:00:00"), a, 1000, 100},
+                             {local("2026-12-16T10:00:00"), a, 1200, 120},
+                             {local("2026-12-17T02:00:00"), a, 1500, 150},
+                             {local("2026-12-17T10:00:00"), QStringLiteral("/m/b.txt"), 0, 0},
+                             {local("2026-12-17T11:00:00"), QStringLiteral("/m/b.txt"), 300, 30}}));
+    }
+    const HistoryOutput output = historyTable(path, request, local("2026-12-17T12:00:00"));
+    QCOMPARE(output.exitCode, exitCode);
+    QCOMPARE(output.out, out);
+    QCOMPARE(output.err, err);
+}
+
+void TestHistory::overviewOfOneFileOrAll() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        HistoryRecorder run(path);
+        run.counted(local("2026-12-10T10:00:00"), snapshot(QStringLiteral("/m/a.txt"), 100));
+        run.counted(local("2026-12-10T10:05:00"), snapshot(QStringLiteral("/m/a.txt"), 400));
+        run.finish(local("2026-12-10T10:06:00"), QStringLiteral("00:06:00"));
+    }
+    {
+        HistoryRecorder run(path);
+        run.counted(local("2026-12-17T09:00:00"), snapshot(QStringLiteral("/m/b.txt"), 50));
+        run.counted(local("2026-12-17T09:30:00"), snapshot(QStringLiteral("/m/b.txt"), 250));
+        run.finish(local("2026-12-17T09:31:00"), QStringLiteral("00:31:00"));
+    }
+    HistoryStore store(path);
+    const QDateTime now = local("2026-12-17T20:00:00");
+    const HistoryOverview all = loadOverview(store, now, 0, QString(), Qt::Sunday);
+    QCOMPARE(all.files, (QList<QString>{"/m/a.txt", "/m/b.txt"}));
+    QCOMPARE(all.days.size(), 8);
+    QCOMPARE(all.days.first().growth, 300);
+    QCOMPARE(all.days.last().characters, 650);
+    QCOMPARE(all.summary.today, 200);
+    QCOMPARE(all.summary.all, 500);
+    QCOMPARE(all.summary.longestStreak, 1);
+    QCOMPARE(all.runs.size(), 2);
+    QCOMPARE(all.runs.first().file, QStringLiteral("/m/b.txt"));
+    const HistoryOverview one = loadOverview(store, now, 0, QStringLiteral("/m/b.txt"), Qt::Sunday);
+    QCOMPARE(one.days.size(), 1);
+    QCOMPARE(one.summary.all, 200);
+    QCOMPARE(one.runs.size(), 1);
+    HistoryStore none(dir.filePath(QStringLiteral("none.sqlite3")));
+    const HistoryOverview empty = loadOverview(none, now, 0, QString(), Qt::Sunday);
+    QCOMPARE(empty.days.size(), 1);
+    QCOMPARE(empty.days.first().date, QDate(2026, 12, 17));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("none.sqlite3"))));
+}
+
+void TestHistory::csvOfTheDays() {
+    const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true},
+                               {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true}};
+    QCOMPARE(daysCsv(days), QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
+                                       "2026-12-16,1000,0,100,2,32,42×34\r\n"
+                                       "2026-12-17,1250,250,125,6,5,20×20\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// Reading the writing history back for the command line and the history window.
+
+#include "history/historyreport.h"
+
+#include <QFileInfo>
+
+namespace fumikazo {
+
+QString dayLineText(const DayTotal& day) {
+    const PageCount p = day.pages();
+    return QStringLiteral("%1 %2 %3%4 %5枚 %6行")
+        .arg(day.date.toString(Qt::ISODate))
+        .arg(day.characters)
+        .arg(day.growth > 0 ? QStringLiteral("+") : QString())
+        .arg(day.growth)
+        .arg(p.pages)
+        .arg(p.remaining);
+}
+
+QString dayLineJson(const DayTotal& day) {
+    const PageCount p = day.pages();
+    return QStringLiteral(
+               R"({"date": "%1", "characters": %2, "growth": %3, "pages": %4, "remaining": %5})")
+        .arg(day.date.toString(Qt::ISODate))
+        .arg(day.characters)
+        .arg(day.growth)
+        .arg(p.pages)
+        .arg(p.remaining);
+}
+
+HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& request,
+                           const QDateTime& now) {
+    HistoryOutput output;
+    HistoryStore store(databasePath, 2000);
+    if (!store.open(/*create=*/false)) {
+        output.exitCode = 1;
+        output.err = store.failure() == HistoryFailure::None
+                         ? QStringLiteral("執筆の記録はまだありません (%1)\n").arg(databasePath)
+                         : historyFailureText(store.failure(), databasePath) + u'\n';
+        return output;
+    }
+    std::optional<qint64> file;
+    if (!request.file.isEmpty()) {
+        file = store.fileId(request.file);
+        if (!file) {
+            output.exitCode = 1;
+            output.err = QStringLiteral("%1 の記録はありません\n").arg(request.file);
+            return output;
+        }
+    }
+    const QDate today = historyDay(now, request.dayStartHour);
+    const QDate first = today.addDays(-(qMax(1, request.days) - 1));
+    const QList<DayTotal> days = dayTotals(store.daySamples(first, request.dayStartHour, file),
+                                           request.dayStartHour, first, today);
+    for (const DayTotal& day : days)
+        output.out += (request.json ? dayLineJson(day) : dayLineText(day)) + u'\n';
+    return output;
+}
+
+HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now, int dayStartHour,
+                             const QString& file, Qt::DayOfWeek firstDayOfWeek) {
+    HistoryOverview overview;
+    const QDate today = historyDay(now, dayStartHour);
+    if (!store.isOpen() && !store.open(/*create=*/false)) {
+        overview.days = dayTotals({}, dayStartHour, today, today);
+        overview.summary = summarize(overview.days, today, firstDayOfWeek);
+        return overview;
+    }
+    overview.files = store.files();
+    std::optional<qint64> id;
+    if (!file.isEmpty())
+        id = store.fileId(file).value_or(-1);
+    QDate first = store.firstDay(dayStartHour, id);
+    if (!first.isValid() || first > today)
+        first = today;
+    overview.days =
+        dayTotals(store.daySamples(first, dayStartHour, id), dayStartHour, first, today);
+    overview.summary = summarize(overview.days, today, firstDayOfWeek);
+    overview.runs = store.runs(kOverviewRuns, id);
+    return overview;
+}
+
+namespace {
+
+QByteArray csvField(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') ||
+        bytes.contains('\r')) {
+        bytes.replace("\"", "\"\"");
+        bytes = '"' + bytes + '"';
+    }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray daysCsv(const QList<DayTotal>& days) {
+    QByteArray csv = "date,characters,growth,lines,pages,remaining,format\r\n";
+    for (const DayTotal& day : days) {
+        const PageCount p = day.pages();
+        const QString format = day.pageLines > 0
+                                   ? QStringLiteral("%1×%2").arg(day.lineWidth).arg(day.pageLines)
+                                   : QString();
+        csv += QByteArray::number(day.date.year()) + '-' +
+               QByteArray::number(day.date.month()).rightJustified(2, '0') + '-' +
+               QByteArray::number(day.date.day()).rightJustified(2, '0') + ',' +
+               QByteArray::number(day.characters) + ',' + QByteArray::number(day.growth) + ',' +
+               QByteArray::number(day.lines) + ',' + QByteArray::number(p.pages) + ',' +
+               QByteArray::number(p.remaining) + ',' + csvField(format) + "\r\n";
+    }
+    return csv;
+}
+
+} // namespace fumikazo

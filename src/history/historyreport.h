@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// Reading the writing history back: the per-day table that `fumikazo --history` prints, and the
+// figures of the history window (every day, the totals and streaks, the runs), from one database.
+//
+//     HistoryStore store(path);
+//     const HistoryOverview o = loadOverview(store, QDateTime::currentDateTime(), 0, {},
+//                                            QLocale::system().firstDayOfWeek());
+
+#include "history/daybook.h"
+#include "history/historystore.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace fumikazo {
+
+// One day as the command line prints it: date, characters at the day's end, net growth, pages
+// and lines at the day's format ("2026-12-17 45678 +1234 36枚 4行"), or as one JSON object
+// ({"date": "2026-12-17", "characters": 45678, "growth": 1234, "pages": 36, "remaining": 4}).
+[[nodiscard]] QString dayLineText(const DayTotal& day);
+[[nodiscard]] QString dayLineJson(const DayTotal& day);
+
+struct HistoryRequest {
+    bool json = false;
+    int days = 30;        // the last N days, today included
+    QString file;         // full path; empty: every file
+    int dayStartHour = 0; // the hour a day starts
+    bool operator==(const HistoryRequest&) const = default;
+};
+
+struct HistoryOutput {
+    int exitCode = 0;
+    QString out; // for standard output
+    QString err; // for standard error
+};
+
+// The per-day table, oldest day first, one line per day, each ended by LF. Without a database
+// (nothing recorded yet) or without a record of FILE, a message on `err` and exit code 1.
+[[nodiscard]] HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& request,
+                                         const QDateTime& now);
+
+// The figures the history window shows.
+struct HistoryOverview {
+    QList<QString> files; // every file ever counted, by path
+    QList<DayTotal> days; // every day from the first count (or from today) to today
+    HistorySummary summary;
+    QList<RunRecord> runs; // newest first
+};
+inline constexpr int kOverviewRuns = 500;
+// `file`: one file's full path, or empty for every file. Reads only; makes no file.
+[[nodiscard]] HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now,
+                                           int dayStartHour, const QString& file,
+                                           Qt::DayOfWeek firstDayOfWeek);
+
+// The per-day table as CSV (UTF-8, a header line, CR LF line ends, RFC 4180 quoting).
+[[nodiscard]] QByteArray daysCsv(const QList<DayTotal>& days);
+
+} // namespace fumikazo
