@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace fumikazo {
 
 QString dayLineText(const DayTotal& day) {
@@ -59,27 +61,52 @@ HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& re
     return output;
 }
 
-HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now, int dayStartHour,
-                             const QString& file, Qt::DayOfWeek firstDayOfWeek) {
-    HistoryOverview overview;
-    const QDate today = historyDay(now, dayStartHour);
-    if (!store.isOpen() && !store.open(/*create=*/false)) {
-        overview.days = dayTotals({}, dayStartHour, today, today);
-        overview.summary = summarize(overview.days, today, firstDayOfWeek);
-        return overview;
-    }
-    overview.files = store.files();
+HistoryRecords loadRecords(HistoryStore& store, int dayStartHour, const QString& file) {
+    HistoryRecords records;
+    if (!store.isOpen() && !store.open(/*create=*/false))
+        return records;
+    records.ids = store.fileIds();
     std::optional<qint64> id;
     if (!file.isEmpty())
-        id = store.fileId(file).value_or(-1);
-    QDate first = store.firstDay(dayStartHour, id);
+        id = records.ids.value(file, -1);
+    records.firstDay = store.firstDay(dayStartHour, id);
+    if (records.firstDay.isValid())
+        records.samples = store.daySamples(records.firstDay, dayStartHour, id);
+    records.runs = store.runs(kOverviewRuns, id);
+    return records;
+}
+
+HistoryOverview overviewOf(const HistoryRecords& records, const std::optional<LiveCount>& live,
+                           const QDateTime& now, int dayStartHour, const QString& file,
+                           Qt::DayOfWeek firstDayOfWeek) {
+    HistoryOverview overview;
+    overview.files = records.ids.keys();
+    std::sort(overview.files.begin(), overview.files.end());
+    const QDate today = historyDay(now, dayStartHour);
+    QDate first = records.firstDay;
+    QList<CountSample> samples = records.samples;
+    if (live && (file.isEmpty() || file == live->file)) {
+        CountSample s = live->sample;
+        s.file = records.ids.value(live->file, -1);
+        samples.append(s);
+        const QDate liveDay = historyDay(s.at, s.utcOffset, dayStartHour);
+        if (!first.isValid() || liveDay < first)
+            first = liveDay;
+        if (!records.ids.contains(live->file))
+            overview.files.append(live->file);
+    }
     if (!first.isValid() || first > today)
         first = today;
-    overview.days =
-        dayTotals(store.daySamples(first, dayStartHour, id), dayStartHour, first, today);
+    overview.days = dayTotals(samples, dayStartHour, first, today);
     overview.summary = summarize(overview.days, today, firstDayOfWeek);
-    overview.runs = store.runs(kOverviewRuns, id);
+    overview.runs = records.runs;
     return overview;
+}
+
+HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now, int dayStartHour,
+                             const QString& file, Qt::DayOfWeek firstDayOfWeek) {
+    return overviewOf(loadRecords(store, dayStartHour, file), std::nullopt, now, dayStartHour, file,
+                      firstDayOfWeek);
 }
 
 namespace {

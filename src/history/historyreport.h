@@ -12,6 +12,7 @@
 #include "history/historystore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -56,6 +57,26 @@ inline constexpr int kOverviewRuns = 500;
 [[nodiscard]] HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now,
                                            int dayStartHour, const QString& file,
                                            Qt::DayOfWeek firstDayOfWeek);
+
+// What the history window reads from the database, kept between its reloads.
+struct HistoryRecords {
+    QHash<QString, qint64> ids; // every file ever counted, its number
+    QList<CountSample> samples; // enough for every day's figures, of the filtered files
+    QDate firstDay;             // invalid: nothing recorded (of the filtered files)
+    QList<RunRecord> runs;      // newest first
+};
+[[nodiscard]] HistoryRecords loadRecords(HistoryStore& store, int dayStartHour,
+                                         const QString& file);
+// The figures from records read earlier and, when given, the watched file's count now (its
+// newest, maybe not yet written); `file` is the filter the records were read with.
+struct LiveCount {
+    QString file;
+    CountSample sample; // its `file` number is filled in here
+};
+[[nodiscard]] HistoryOverview overviewOf(const HistoryRecords& records,
+                                         const std::optional<LiveCount>& live, const QDateTime& now,
+                                         int dayStartHour, const QString& file,
+                                         Qt::DayOfWeek firstDayOfWeek);
 
 // The per-day table as CSV (UTF-8, a header line, CR LF line ends, RFC 4180 quoting).
 [[nodiscard]] QByteArray daysCsv(const QList<DayTotal>& days);

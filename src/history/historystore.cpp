@@ -515,6 +515,17 @@ QList<QString> HistoryStore::files() {
     return paths;
 }
 
+QHash<QString, qint64> HistoryStore::fileIds() {
+    QHash<QString, qint64> ids;
+    if (!isOpen())
+        return ids;
+    QSqlQuery query(db_->db);
+    if (query.exec(QStringLiteral("SELECT path, id FROM files")))
+        while (query.next())
+            ids.insert(query.value(0).toString(), query.value(1).toLongLong());
+    return ids;
+}
+
 std::optional<qint64> HistoryStore::fileId(const QString& path) {
     if (!isOpen())
         return std::nullopt;

@@ -112,6 +112,8 @@ public:
 
     // Reads.
     [[nodiscard]] QList<QString> files();
+    // Every file's number by its path.
+    [[nodiscard]] QHash<QString, qint64> fileIds();
     // The file's number, or nullopt when it was never counted.
     [[nodiscard]] std::optional<qint64> fileId(const QString& path);
     // Counts enough for dayTotals() over every day from `first` on (the first count of every
