@@ -1,5 +1,5 @@
 // Fuzz target: the settings file. Arbitrary bytes as fmkz.ini are loaded key by key (only a colour
-// text may fail, with its message); then all 78 keys are saved (each either as loaded or a new
+// text may fail, with its message); then every key is saved (each either as loaded or a new
 // value of its kind) and loaded again: every key reads back the value saved, and a second save of
 // the same values leaves the file byte for byte as it was.
 

@@ -110,6 +110,12 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
             l->setFontColour(value.colour, colourOf(value.colour, l->palette(),
                                                     f.palette().color(QPalette::WindowText)));
         break;
+    case SettingTarget::TargetMin:
+        f.state.target = storedTargetRange(value.integer, f.state.target.max);
+        break;
+    case SettingTarget::TargetMax:
+        f.state.target = storedTargetRange(f.state.target.min, value.integer);
+        break;
     }
 }
 
@@ -170,6 +176,10 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         const DisplayLabel* l = label(info.control);
         return SettingValue::ofColour(l ? l->fontColour() : kWindowTextColour);
     }
+    case SettingTarget::TargetMin:
+        return SettingValue::ofInteger(f.state.target.min);
+    case SettingTarget::TargetMax:
+        return SettingValue::ofInteger(f.state.target.max);
     }
     return settingDefault(info.id);
 }

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include "count/manuscript.h"
+#include "count/targetrange.h"
 #include "count/textcodec.h"
 
 namespace fumikazo {
@@ -45,6 +46,7 @@ struct ManuscriptState {
     QByteArray GetStream;            // the bytes of the last read
     TextLines StringList1;           // text lines of the last read (ruby removed when that is on)
     CountCache cache;                // the last successful count, for the unchanged-file case
+    TargetRange target;              // the contest's page range; kept when the format changes
 
     // A shown page-format number changed: today's progress can no longer be measured.
     void formatChanged() { nsokutei = 1; }

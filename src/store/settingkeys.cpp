@@ -92,6 +92,8 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::L12FontType, u"compTLWH", u"l12fonttype", ValueKind::Text, T::FontType, u"Label12", 0, u"ＭＳ 明朝"},
     {K::L12FontColor, u"compTLWH", u"l12fontcolor", ValueKind::Colour, T::FontColour, u"Label12", 0x00000000, {}},
     {K::AlphaBlend, u"fmTLWH", u"alphablend", ValueKind::Boolean, T::N17Checked, {}, 0, {}},
+    {K::TargetMin, u"target", u"min", ValueKind::Integer, T::TargetMin, {}, 0, {}},
+    {K::TargetMax, u"target", u"max", ValueKind::Integer, T::TargetMax, {}, 0, {}},
     // clang-format on
 }};
 
@@ -103,7 +105,8 @@ constexpr bool rowsFollowEnum() {
     return true;
 }
 static_assert(rowsFollowEnum(), "the key table must list the keys in SettingKey order");
-static_assert(int(SettingKey::AlphaBlend) + 1 == kSettingKeyCount);
+static_assert(int(SettingKey::AlphaBlend) + 1 == kBaseSettingKeyCount);
+static_assert(int(SettingKey::TargetMax) + 1 == kSettingKeyCount);
 
 // Start-up applies the font keys of Label11 and Label12 right after those of Label5, and the
 // positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles.
@@ -127,6 +130,7 @@ constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     K::L11Top, K::L11Left, K::L11Width, K::L11Height,
     K::L12Top, K::L12Left, K::L12Width, K::L12Height,
     K::AlphaBlend,
+    K::TargetMin, K::TargetMax,
     // clang-format on
 }};
 

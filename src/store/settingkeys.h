@@ -1,5 +1,6 @@
 #pragma once
-// The 78 keys of the settings file in its ten sections: each key's section, name, value kind,
+// The keys of the settings file: the 78 base keys in their ten sections, then the keys of the
+// program's later features in sections of their own. Each key's section, name, value kind,
 // default and what it sets in the window, and the two orders in which they are loaded at start-up
 // and saved at exit. This table is the one place that knows them.
 
@@ -48,10 +49,22 @@ enum class SettingKey {
     L11Top, L11Left, L11Width, L11Height, L11FontSize, L11FontType, L11FontColor,
     L12Top, L12Left, L12Width, L12Height, L12FontSize, L12FontType, L12FontColor,
     AlphaBlend, // [fmTLWH] alphablend: check mark of N17
+    // Added keys
+    TargetMin,  // [target] min: lowest sheet count of the page range, 0 for none
+    TargetMax,  // [target] max: highest sheet count of the page range, 0 for none
     // clang-format on
 };
 
-inline constexpr int kSettingKeyCount = 78;
+// The base keys, which every saved file holds, are the first 78. The added keys after them are
+// saved only once they matter: a section of added keys is written when one of its values differs
+// from its default or the file already holds one of its keys, so a file of a writer who never
+// uses a feature stays as it was.
+inline constexpr int kBaseSettingKeyCount = 78;
+inline constexpr int kSettingKeyCount = 80;
+
+[[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
+    return int(key) >= kBaseSettingKeyCount;
+}
 
 // What a key's value sets at start-up and is taken from at exit.
 enum class SettingTarget {
@@ -77,6 +90,8 @@ enum class SettingTarget {
     FontSize,      // `control`'s font size in points
     FontType,      // `control`'s font face name
     FontColour,    // `control`'s font colour
+    TargetMin,     // lowest sheet count of the page range
+    TargetMax,     // highest sheet count of the page range
 };
 
 struct SettingKeyInfo {
@@ -95,12 +110,13 @@ struct SettingKeyInfo {
 // The key's row of the table.
 [[nodiscard]] const SettingKeyInfo& settingKeyInfo(SettingKey key);
 
-// All 78 keys in load order: "FileName1" first, then the rest in the order in which the window
-// applies them (the font keys of Label11 and Label12 early, their positions late).
+// All keys in load order: "FileName1" first, then the rest in the order in which the window
+// applies them (the font keys of Label11 and Label12 early, their positions late), the added
+// keys last.
 [[nodiscard]] std::span<const SettingKey, kSettingKeyCount> settingsLoadOrder();
-// The 77 keys that follow "FileName1" in load order (the window reads the watched file between).
+// The keys that follow "FileName1" in load order (the window reads the watched file between).
 [[nodiscard]] std::span<const SettingKey> settingsLoadOrderAfterFileName();
-// All 78 keys in save order.
+// All keys in save order.
 [[nodiscard]] std::span<const SettingKey, kSettingKeyCount> settingsSaveOrder();
 
 } // namespace fumikazo

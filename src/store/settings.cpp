@@ -191,10 +191,27 @@ QList<SettingKey> SettingsValues::unsetKeys() const {
 
 namespace {
 
-// The 78 values written into the file in memory, in save order.
+// True when the section of the added key `key` is to be written: one of its keys holds a value
+// other than its default, or the file holds one of its keys already.
+bool addedSectionMatters(const ProfileFile& file, const SettingsValues& values, SettingKey key) {
+    const QStringView section = settingKeyInfo(key).section;
+    for (int i = kBaseSettingKeyCount; i < kSettingKeyCount; ++i) {
+        const SettingKeyInfo& other = settingKeyInfo(SettingKey(i));
+        if (other.section != section)
+            continue;
+        if (values.value(other.id) != settingDefault(other.id) ||
+            file.read(other.section, other.key))
+            return true;
+    }
+    return false;
+}
+
+// The values written into the file in memory, in save order.
 void writeSettings(ProfileFile& file, const SettingsValues& values) {
     for (SettingKey key : settingsSaveOrder()) {
         const SettingKeyInfo& info = settingKeyInfo(key);
+        if (isAddedSettingKey(key) && !addedSectionMatters(file, values, key))
+            continue;
         const SettingValue& value = values.value(key);
         // A line that already gives this value is left exactly as the user wrote it.
         if (alreadyHolds(file.read(info.section, info.key), value))

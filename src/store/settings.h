@@ -22,15 +22,16 @@
 //
 //     SettingsValues values;                       // starts at the defaults
 //     values.setText(SettingKey::FileName1, state.FileName1);
-//     values.setInteger(SettingKey::Tate, ...);    // ... all 78 keys ...
+//     values.setInteger(SettingKey::Tate, ...);    // ... every key ...
 //     values.setColour(SettingKey::FmColor, ...);
 //     const StoreResult r = saveSettings(path, values);
 //     if (!r.ok()) { showErrorBox(r.error); return; } // "<path> に書き込めません"; no log record
 //
-// The save reads the file as it is on disk at that moment, changes the 78 values in place (keys
-// and sections it lacks are added in save order; a line that already gives its value, such as
-// "tate=0x2A" for 42, is left as the user wrote it) and replaces the file atomically, so every line
-// it does not own is kept and a failed save leaves the previous file whole.
+// The save reads the file as it is on disk at that moment, changes the values in place (keys
+// and sections it lacks are added in save order, a section of added keys only once it matters; a
+// line that already gives its value, such as "tate=0x2A" for 42, is left as the user wrote it) and
+// replaces the file atomically, so every line it does not own is kept and a failed save leaves the
+// previous file whole.
 
 #include "store/profilefile.h"
 #include "store/settingkeys.h"
@@ -105,7 +106,7 @@ private:
 };
 
 // The values the window holds at exit, one per key. A new object holds every key's default;
-// the window sets all 78 (unsetKeys() tells which it has not).
+// the window sets them all (unsetKeys() tells which it has not).
 class SettingsValues {
 public:
     SettingsValues();
@@ -124,7 +125,9 @@ private:
     std::bitset<kSettingKeyCount> set_;
 };
 
-// Writes all 78 keys into the file at `iniPath` in save order and replaces it atomically.
+// Writes the keys into the file at `iniPath` in save order and replaces it atomically: the 78
+// base keys always, a section of added keys when one of its values is not its default or the
+// file already holds one of its keys.
 // A file that exists but cannot be read is not overwritten (its lines would be lost): that is a
 // failure too. On failure the result holds "<full path> に書き込めません".
 [[nodiscard]] StoreResult saveSettings(const QString& iniPath, const SettingsValues& values);

@@ -92,6 +92,7 @@ void TestStore::keyTable() {
         {QStringLiteral("fmTLWH"), 5},    {QStringLiteral("compTLWH"), 63},
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
+        {QStringLiteral("target"), 2},
     };
     QCOMPARE(perSection, expected);
     QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::N1Checked);
@@ -132,6 +133,8 @@ void TestStore::loadOrder() {
     for (const char* label : {"l6", "l7", "l8", "l9", "l10", "l11", "l12"})
         layout(label, four);
     expected << "fmTLWH/alphablend";
+    expected << "target/min"
+             << "target/max";
 
     QStringList actual;
     for (SettingKey key : settingsLoadOrder())
@@ -425,7 +428,53 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
         QVERIFY2(loaded.ok(), qPrintable(loaded.error));
         QCOMPARE(loaded.value, values.value(key));
     }
-    QCOMPARE(readBytes(path).count('\n'), 78 + 10 + 9); // keys, section lines, blank lines
+    // keys, section lines, blank lines between sections
+    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 11 + 10);
+}
+
+void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
+    QTest::addColumn<QByteArray>("before"); // the file before the save; empty: none
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QByteArray>("after"); // the file after the save, or how it starts
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    QTest::newRow("no range: the base file alone") << QByteArray() << 0 << 0 << golden;
+    QTest::newRow("range set: a section of its own")
+        << QByteArray() << 80 << 130 << golden + "\n[target]\nmin=80\nmax=130\n";
+    QTest::newRow("highest only: the whole section")
+        << QByteArray() << 0 << 130 << golden + "\n[target]\nmin=0\nmax=130\n";
+    QTest::newRow("range cleared: the keys stay, emptied")
+        << golden + "\n[target]\nmin=80\nmax=130\n"
+        << 0 << 0 << golden + "\n[target]\nmin=0\nmax=0\n";
+    QTest::newRow("hand-written lowest bound: the highest joins it")
+        << QByteArray("[target]\nmin=0x50\n") << 80 << 0
+        << QByteArray("[target]\nmin=0x50\nmax=0\n");
+}
+
+void TestStore::addedKeysAreSavedOnceTheyMatter() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    if (!before.isEmpty())
+        writeBytes(path, before);
+    SettingsValues values;
+    values.setInteger(SettingKey::TargetMin, min);
+    values.setInteger(SettingKey::TargetMax, max);
+    QVERIFY(saveSettings(path, values).ok());
+    const QByteArray saved = readBytes(path);
+    if (before.startsWith("[YFileName]") || before.isEmpty())
+        QCOMPARE(saved, after);
+    else
+        QCOMPARE(saved.left(after.size()), after);
+
+    // The next start reads the range back, and the base keys as saved.
+    const SettingsLoad load(path);
+    QCOMPARE(load.read(SettingKey::TargetMin).value.integer, min);
+    QCOMPARE(load.read(SettingKey::TargetMax).value.integer, max);
+    QCOMPARE(load.read(SettingKey::Tate).value.integer, 42);
 }
 
 void TestStore::junkFileLoadsAndKeepsItsLines() {

@@ -55,6 +55,8 @@ private slots:
     void textKeys();
     void longValueReadsAs2047Characters();
     void everyValueSurvivesSaveAndLoad();
+    void addedKeysAreSavedOnceTheyMatter_data();
+    void addedKeysAreSavedOnceTheyMatter();
     void junkFileLoadsAndKeepsItsLines();
     void windowsFilesAreReadAndRewrittenAsUtf8_data();
     void windowsFilesAreReadAndRewrittenAsUtf8();
