@@ -6,7 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fumikazo {
 
@@ -126,6 +130,26 @@ QString decodeLeniently(const QByteArray& bytes, Encoding encoding) {
     return {}; // a UTF-16 mark followed by one single byte holds no text
 }
 
+// A file without a mark that is not valid UTF-8 as a whole, line by line: each line, with its
+// LF, is UTF-8 when it is valid UTF-8 and CP932 otherwise. No CP932 character spans a line break
+// (an LF is never the second byte of one), so a file that has no valid UTF-8 line other than
+// plain ASCII decodes exactly as a whole CP932 file.
+QString decodeByLines(QByteArrayView bytes) {
+    QString text;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        if (std::optional<QString> utf8 = decodeUtf8(line))
+            text += *utf8;
+        else
+            text += decodeCp932(line);
+        start = end;
+    }
+    return text;
+}
+
 } // namespace
 
 QString ProfileFile::decode(const QByteArray& bytes) {
@@ -139,14 +163,24 @@ QString ProfileFile::decode(const QByteArray& bytes) {
         const qsizetype whole = utf8WholeLength(bytes);
         if (whole < bytes.size() && isValidUtf8(QByteArrayView(bytes).first(whole)))
             return QString::fromUtf8(bytes.first(whole)) + QChar::ReplacementCharacter;
+        return decodeByLines(bytes);
     }
     return *text;
 }
 
 ProfileFile ProfileFile::fromText(QStringView text) {
     ProfileFile file;
-    const qsizetype firstBreak = text.indexOf(u'\n');
-    if (firstBreak > 0 && text[firstBreak - 1] == u'\r')
+    // CR LF line ends when every line break is a CR LF. A file of LF line ends whose lines
+    // happen to end in a CR (a hand edit, or a first line that ends in CRs) keeps those CRs as
+    // part of its lines, and its own lines keep the LF, so the choice is the same save after save.
+    qsizetype breaks = 0;
+    qsizetype crlfBreaks = 0;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
+        ++breaks;
+        if (i > 0 && text[i - 1] == u'\r')
+            ++crlfBreaks;
+    }
+    if (breaks > 0 && crlfBreaks == breaks)
         file.lineEnd_ = QStringLiteral("\r\n");
     qsizetype start = 0;
     while (start < text.size()) {
@@ -170,7 +204,8 @@ ProfileFile ProfileFile::fromBytes(const QByteArray& bytes) {
     return fromText(decode(bytes));
 }
 
-std::optional<QString> ProfileFile::read(QStringView section, QStringView key) const {
+std::optional<QString> ProfileFile::read(QStringView section, QStringView key,
+                                         qsizetype limit) const {
     const SectionRange range = findSection(lines_, section);
     if (range.first < 0)
         return std::nullopt;
@@ -178,30 +213,36 @@ std::optional<QString> ProfileFile::read(QStringView section, QStringView key) c
     if (at < 0)
         return std::nullopt;
     const QStringView line = lines_[at];
-    return valueAsRead(lineContent(line).mid(entryOf(line)->equals + 1));
+    return valueAsRead(lineContent(line).mid(entryOf(line)->equals + 1), limit);
 }
 
-QString ProfileFile::valueAsRead(QStringView raw) {
+QString ProfileFile::valueAsRead(QStringView raw, qsizetype limit) {
     QStringView value = trimBlanks(raw);
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\'')) {
         value = value.mid(1, value.size() - 2);
     }
-    return value.left(kProfileValueMax).toString();
+    return value.left(limit).toString();
 }
 
 QString ProfileFile::readText(QStringView section, QStringView key, const QString& fallback) const {
     return read(section, key).value_or(fallback);
 }
 
-void ProfileFile::write(const QString& section, const QString& key, const QString& value) {
+bool ProfileFile::holdsLineBreak(QStringView text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+bool ProfileFile::write(const QString& section, const QString& key, const QString& value) {
+    if (holdsLineBreak(value) || holdsLineBreak(section) || holdsLineBreak(key))
+        return false;
     const SectionRange range = findSection(lines_, section);
     if (range.first < 0) {
         if (!lines_.isEmpty() && !trimBlanks(lineContent(lines_.last())).isEmpty())
             lines_.append(QString());
         lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
         lines_.append(key + QLatin1Char('=') + value);
-        return;
+        return true;
     }
     const qsizetype at = findKey(lines_, range, key);
     if (at >= 0) {
@@ -211,7 +252,7 @@ void ProfileFile::write(const QString& section, const QString& key, const QStrin
         while (valueStart < line.size() && isBlank(line[valueStart]))
             ++valueStart;
         lines_[at] = line.left(valueStart) + value;
-        return;
+        return true;
     }
     // A new key follows the section's last non-blank line, before the blank lines that part it
     // from the next section.
@@ -219,6 +260,7 @@ void ProfileFile::write(const QString& section, const QString& key, const QStrin
     while (insertAt - 1 > range.first && trimBlanks(lineContent(lines_[insertAt - 1])).isEmpty())
         --insertAt;
     lines_.insert(insertAt, key + QLatin1Char('=') + value);
+    return true;
 }
 
 QString ProfileFile::toText() const {
@@ -251,19 +293,89 @@ ProfileLoad loadProfileFile(const QString& path) {
     return load;
 }
 
+namespace {
+
+// The file a save replaces: the end of a chain of symbolic links (so that a linked settings file
+// stays a link), else the path itself.
+QString saveTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes `bytes` to a new temporary file in the folder of `target`, with `mode`, and makes sure
+// they are on the disk. Returns its name, or nothing (and leaves nothing behind) on failure.
+std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteArray& bytes,
+                                         mode_t mode) {
+    QByteArray name = target + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // A disk that is full or over quota, or a file size limit, shows here: in the write, in the
+    // sync that puts the data on the disk, or in the close. None of them may pass unnoticed.
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes);
+    if (ok && ::fsync(fd) != 0)
+        ok = errno == EINVAL || errno == ENOTSUP; // a file system that cannot sync
+    if (::close(fd) != 0 && errno != EINTR)
+        ok = false;
+    if (!ok) {
+        ::unlink(name.constData());
+        return std::nullopt;
+    }
+    return name;
+}
+
+} // namespace
+
 StoreResult saveProfileFile(const QString& path, const ProfileFile& file) {
     const StoreResult failed =
         StoreResult::failure(kCannotWriteText.arg(QFileInfo(path).absoluteFilePath()));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed;
-    const QByteArray bytes = file.toBytes();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+    const QByteArray target = QFile::encodeName(saveTarget(path));
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0) {
+        // Only a regular file that may be written is replaced: a read-only settings file stays.
+        if (!S_ISREG(existing.st_mode) ||
+            ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return failed;
+        mode = existing.st_mode & 07777;
+    } else if (errno != ENOENT) {
         return failed;
     }
-    if (!out.commit())
+    const std::optional<QByteArray> temporary = writeTemporary(target, file.toBytes(), mode);
+    if (!temporary)
         return failed;
+    if (::rename(temporary->constData(), target.constData()) != 0) {
+        ::unlink(temporary->constData());
+        return failed;
+    }
+    // The rename itself on the disk; a folder that cannot be synced changes nothing above.
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return {};
 }
 

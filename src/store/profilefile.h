@@ -31,28 +31,37 @@ public:
     ProfileFile() = default;
 
     // The text of a file: a UTF-16 or UTF-8 byte-order mark is followed; without one, valid UTF-8
-    // is read as UTF-8 and anything else as CP932 (a file carried over from Windows). Never
-    // fails: broken sequences after a UTF-8 mark and a UTF-8 file whose last character is cut
-    // short give U+FFFD, a UTF-16 mark followed by one byte gives the empty text.
+    // is read as UTF-8, and a file that is not is decoded line by line: a line that is valid
+    // UTF-8 is UTF-8, any other line CP932 (a file carried over from Windows), so that one stray
+    // byte of a hand edit garbles only its own line. Never fails: broken sequences after a UTF-8
+    // mark and a UTF-8 file whose last character is cut short give U+FFFD, a UTF-16 mark
+    // followed by one byte gives the empty text.
     [[nodiscard]] static QString decode(const QByteArray& bytes);
     [[nodiscard]] static ProfileFile fromText(QStringView text);
     [[nodiscard]] static ProfileFile fromBytes(const QByteArray& bytes);
 
     // The key's value under the reading rules, nullopt when the section or the key is missing.
-    [[nodiscard]] std::optional<QString> read(QStringView section, QStringView key) const;
+    // `limit`: the most UTF-16 code units returned (a watched path is taken whole, with no limit).
+    [[nodiscard]] std::optional<QString> read(QStringView section, QStringView key,
+                                              qsizetype limit = kProfileValueMax) const;
     // The key's value, or `fallback` when the section or the key is missing.
     [[nodiscard]] QString readText(QStringView section, QStringView key,
                                    const QString& fallback) const;
 
-    // Sets the key's value text exactly as given (the caller adds quotes for texts).
-    void write(const QString& section, const QString& key, const QString& value);
+    // Sets the key's value text exactly as given (the caller adds quotes for texts). A value
+    // holding a line break (CR or LF) would split its line: it is refused, the file stays as it
+    // was and the result is false.
+    [[nodiscard]] bool write(const QString& section, const QString& key, const QString& value);
+
+    // Whether a text holds a CR or an LF, which no value of the file can hold.
+    [[nodiscard]] static bool holdsLineBreak(QStringView text);
 
     // What a read gives for a line's text after its "=": trimmed of spaces and tabs, one pair of
-    // matching double or single quotes removed, at most 2047 characters.
-    [[nodiscard]] static QString valueAsRead(QStringView raw);
+    // matching double or single quotes removed, at most `limit` characters.
+    [[nodiscard]] static QString valueAsRead(QStringView raw, qsizetype limit = kProfileValueMax);
 
     // The whole file: its lines, each ended by the file's line end ("\n" for a new file, "\r\n"
-    // when the file read used it). Written as UTF-8 without a mark.
+    // when every line break of the file read was a CR LF). Written as UTF-8 without a mark.
     [[nodiscard]] QString toText() const;
     [[nodiscard]] QByteArray toBytes() const;
     [[nodiscard]] const QStringList& lines() const { return lines_; }
@@ -70,8 +79,10 @@ struct ProfileLoad {
 };
 [[nodiscard]] ProfileLoad loadProfileFile(const QString& path);
 
-// Writes the file atomically (a temporary file beside it, then a rename): on failure the previous
-// file stays whole and the result holds "<full path> に書き込めません".
+// Writes the file atomically: a temporary file beside it, written and flushed to the disk with
+// every step checked, then renamed over the old one (whose permissions it keeps). On any failure
+// (a full disk, a quota, a file size limit, no write permission) the previous file stays whole,
+// no temporary file is left and the result holds "<full path> に書き込めません".
 [[nodiscard]] StoreResult saveProfileFile(const QString& path, const ProfileFile& file);
 
 } // namespace fumikazo

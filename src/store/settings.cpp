@@ -110,7 +110,10 @@ LoadedValue SettingsLoad::read(SettingKey key) const {
     LoadedValue loaded;
     loaded.key = key;
     loaded.value = settingDefault(key);
-    const std::optional<QString> text = file_.read(info.section, info.key);
+    // The watched file's path is taken whole, however long: it is the one text that the program
+    // itself may write longer than a read would otherwise return.
+    const qsizetype limit = key == SettingKey::FileName1 ? qsizetype(-1) : kProfileValueMax;
+    const std::optional<QString> text = file_.read(info.section, info.key, limit);
     switch (info.kind) {
     case ValueKind::Text:
         if (text)
@@ -206,23 +209,57 @@ bool addedSectionMatters(const ProfileFile& file, const SettingsValues& values, 
     return false;
 }
 
+// A value as the file will hold it: half a surrogate pair, which UTF-8 cannot hold, becomes
+// U+FFFD, so that comparing it with what the file already holds gives the same answer at every
+// save.
+SettingValue asStored(const SettingValue& value) {
+    SettingValue stored = value;
+    if (stored.kind != ValueKind::Text)
+        return stored;
+    QString& text = stored.text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return stored;
+}
+
 // The values written into the file in memory, in save order.
 void writeSettings(ProfileFile& file, const SettingsValues& values) {
     for (SettingKey key : settingsSaveOrder()) {
         const SettingKeyInfo& info = settingKeyInfo(key);
         if (isAddedSettingKey(key) && !addedSectionMatters(file, values, key))
             continue;
-        const SettingValue& value = values.value(key);
+        const SettingValue value = asStored(values.value(key));
         // A line that already gives this value is left exactly as the user wrote it.
-        if (alreadyHolds(file.read(info.section, info.key), value))
+        if (alreadyHolds(file.read(info.section, info.key, -1), value))
             continue;
-        file.write(info.section.toString(), info.key.toString(), settingValueText(value));
+        [[maybe_unused]] const bool written =
+            file.write(info.section.toString(), info.key.toString(), settingValueText(value));
+        Q_ASSERT(written); // line breaks are refused before the save begins
     }
+}
+
+// The first key whose text holds a line break, which would split its line in the file.
+std::optional<SettingKey> keyWithLineBreak(const SettingsValues& values) {
+    for (SettingKey key : settingsSaveOrder()) {
+        const SettingValue& value = values.value(key);
+        if (value.kind == ValueKind::Text && ProfileFile::holdsLineBreak(value.text))
+            return key;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 StoreResult saveSettings(const QString& iniPath, const SettingsValues& values) {
+    if (const std::optional<SettingKey> key = keyWithLineBreak(values)) {
+        const SettingKeyInfo& info = settingKeyInfo(*key);
+        return StoreResult::failure(kLineBreakInValueText.arg(
+            QFileInfo(iniPath).absoluteFilePath(), info.section.toString(), info.key.toString()));
+    }
     ProfileLoad current = loadProfileFile(iniPath);
     if (current.exists && !current.readable) {
         // Rewriting it would drop every line of it that the program does not own.

@@ -48,6 +48,11 @@ namespace fumikazo {
 
 inline const QString kSettingsFileName = QStringLiteral("fmkz.ini");
 
+// The message of a save refused because a text holds a line break: %1 the settings file's full
+// path, %2 the section, %3 the key.
+inline const QString kLineBreakInValueText =
+    QStringLiteral("%1 に書き込めません（[%2] %3 の値に改行が含まれています）");
+
 // The settings file's full path in `directory` (the executable's directory).
 [[nodiscard]] QString settingsFilePath(const QString& directory);
 
@@ -129,7 +134,9 @@ private:
 // base keys always, a section of added keys when one of its values is not its default or the
 // file already holds one of its keys.
 // A file that exists but cannot be read is not overwritten (its lines would be lost): that is a
-// failure too. On failure the result holds "<full path> に書き込めません".
+// failure too. On failure the result holds "<full path> に書き込めません". A text that holds a
+// line break (CR or LF) would split its line: the save is refused before the file is touched,
+// with kLineBreakInValueText.
 [[nodiscard]] StoreResult saveSettings(const QString& iniPath, const SettingsValues& values);
 
 } // namespace fumikazo

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fumikazo {
@@ -34,6 +36,17 @@ QString withoutTimeZone(const QString& format) {
         result += c;
     }
     return result.simplified();
+}
+
+// After an append that stopped part way (a full disk, a quota, a file size limit): the file is
+// cut back to its length before it, so that the next record does not glue onto half of this one.
+// Only when nothing else was appended meanwhile (another copy exiting at the same moment).
+void cutBack(int fd, std::optional<off_t> before, qsizetype written) {
+    if (!before || written == 0)
+        return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_size == *before + off_t(written))
+        static_cast<void>(::ftruncate(fd, *before));
 }
 
 } // namespace
@@ -118,6 +131,8 @@ StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry, const
         return errorFor(errno);
     if (!entry.fileName.isEmpty()) {
         const QByteArray record = encodeUtf8(logRecordText(entry, locale) + QStringLiteral("\r\n"));
+        struct stat before {};
+        const bool sized = ::fstat(fd, &before) == 0;
         qsizetype done = 0;
         while (done < record.size()) {
             const ssize_t n =
@@ -126,6 +141,7 @@ StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry, const
                 continue;
             if (n <= 0) {
                 const int error = n < 0 ? errno : EIO;
+                cutBack(fd, sized ? std::optional<off_t>(before.st_size) : std::nullopt, done);
                 ::close(fd);
                 return errorFor(error);
             }

@@ -55,7 +55,9 @@ struct LogEntry {
 // Opens `logPath` for appending (creating an empty file when it is missing), and unless
 // entry.fileName is empty writes the record and CR LF in one append. Errors of the open, the write
 // or the close end the step: "ファイルへのアクセスが拒否されました" for a permission error,
-// otherwise "I/O エラー <errno>".
+// otherwise "I/O エラー <errno>". A write that stops part way leaves no half record: the file is
+// cut back to the length it had, so every record before it stays whole and the next one starts
+// on a line of its own.
 [[nodiscard]] StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry,
                                           const QLocale& locale);
 

@@ -176,6 +176,16 @@ void TestStore::profileWrite_data() {
         << "tate"
         << "42"
         << "[notes]\ntate=999\n[rule]\ntate=42\n";
+    QTest::newRow("no line feed, first line ending in CRs") << "x\r\r\r"
+                                                            << "k"
+                                                            << "v"
+                                                            << "1"
+                                                            << "x\r\r\n\n[k]\nv=1\n";
+    QTest::newRow("a CR LF line among LF lines keeps the file's LF") << "x\r\n[k]\nv=1\n"
+                                                                     << "k"
+                                                                     << "w"
+                                                                     << "2"
+                                                                     << "x\r\n[k]\nv=1\nw=2\n";
     QTest::newRow("crlf kept") << "[rule]\r\ntate=40\r\n"
                                << "rule"
                                << "yoko"
@@ -226,9 +236,38 @@ void TestStore::profileWrite() {
     QFETCH(QString, value);
     QFETCH(QString, after);
     ProfileFile file = ProfileFile::fromText(before);
-    file.write(section, key, value);
+    QVERIFY(file.write(section, key, value));
     QCOMPARE(file.toText(), after);
     QCOMPARE(file.toBytes(), after.toUtf8());
+    // What was written reads back as the same lines with the same line ends: a second save
+    // changes nothing.
+    QCOMPARE(ProfileFile::fromText(after).toText(), after);
+}
+
+void TestStore::profileWriteRefusesLineBreaks_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("CR") << QStringLiteral("\"、」。\r\"") << false;
+    QTest::newRow("LF") << QStringLiteral("\"、」。\n\"") << false;
+    QTest::newRow("CR LF") << QStringLiteral("\"、」。\r\n\"") << false;
+    QTest::newRow("LF alone") << QStringLiteral("\n") << false;
+    QTest::newRow("tab kept") << QStringLiteral("\"、\t。\"") << true;
+}
+
+void TestStore::profileWriteRefusesLineBreaks() {
+    QFETCH(QString, value);
+    QFETCH(bool, written);
+    const QString before = QStringLiteral("[kinsoku]\nkmoji=\"、」。\"\n");
+    for (const QString& section : {QStringLiteral("kinsoku"), QStringLiteral("new")}) {
+        ProfileFile file = ProfileFile::fromText(before);
+        QCOMPARE(file.write(section, QStringLiteral("kmoji"), value), written);
+        if (!written) {
+            QCOMPARE(file.toText(), before);
+            continue;
+        }
+        QCOMPARE(ProfileFile::fromText(file.toText()).read(section, u"kmoji"),
+                 std::optional<QString>(QStringLiteral("、\t。")));
+    }
 }
 
 void TestStore::profileDecoding_data() {
@@ -254,6 +293,14 @@ void TestStore::profileDecoding_data() {
                       "b\n")
         << QStringLiteral("a\uFFFDb");
     QTest::newRow("utf-16 mark and one byte read as empty") << QByteArray("\xFF\xFE[") << "";
+    // A hand edit in Latin-1 garbles its own line only.
+    QTest::newRow("latin-1 byte in a comment of a utf-8 file")
+        << QByteArray("; caf\xE9\n[k]\nkmoji=\xE3\x80\x81\xE3\x80\x8D\xE3\x80\x82\n") << kinsoku;
+    QTest::newRow("latin-1 byte in another value")
+        << QByteArray("[k]\nx=caf\xE9\r\nkmoji=\xE3\x80\x81\xE3\x80\x8D\xE3\x80\x82\r\n")
+        << kinsoku;
+    QTest::newRow("the line with the byte is read as cp932")
+        << QByteArray("[k]\nkmoji=\x81\x41\xE9\nx=\xE3\x80\x81\n") << QStringLiteral("、\uFFFD");
 }
 
 void TestStore::profileDecoding() {
@@ -294,7 +341,7 @@ void TestStore::profileSaveFailureKeepsPreviousFile() {
     }
 
     ProfileFile file = ProfileFile::fromText(u"[rule]\ntate=40\n");
-    file.write(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    QVERIFY(file.write(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42")));
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;

@@ -685,3 +685,122 @@ void TestStore::unsetKeysAreReported() {
 }
 
 } // namespace fumikazo
+
+namespace fumikazo {
+
+void TestStore::saveRefusesLineBreakInText_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("saved");
+    // A copied line pasted with its line break: the next start would load a set holding '"'
+    // and keep a stray line in the file.
+    QTest::newRow("LF in kmoji") << int(SettingKey::Kmoji) << QStringLiteral("、」。』）\n")
+                                 << false;
+    QTest::newRow("CR in kmoji") << int(SettingKey::Kmoji) << QStringLiteral("、」\r。") << false;
+    QTest::newRow("CR LF in kmoji")
+        << int(SettingKey::Kmoji) << QStringLiteral("、」。\r\n") << false;
+    QTest::newRow("LF in a font name")
+        << int(SettingKey::L12FontType) << QStringLiteral("IPA明朝\n") << false;
+    QTest::newRow("LF in the watched name")
+        << int(SettingKey::FileName1) << QStringLiteral("/tmp/a\nb.txt") << false;
+    QTest::newRow("tab kept") << int(SettingKey::Kmoji) << QStringLiteral("、\t。") << true;
+}
+
+void TestStore::saveRefusesLineBreakInText() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QByteArray previous = readBytes(storeFixture(QStringLiteral("hand-edited.ini")));
+    const QString path = settingsFileWith(dir, previous);
+    SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    values.setText(SettingKey(key), text);
+    const StoreResult result = saveSettings(path, values);
+    if (!saved) {
+        const SettingKeyInfo& info = settingKeyInfo(SettingKey(key));
+        QCOMPARE(result,
+                 StoreResult::failure(
+                     QStringLiteral("%1 に書き込めません（[%2] %3 の値に改行が含まれています）")
+                         .arg(path, info.section, info.key)));
+        QCOMPARE(readBytes(path), previous);
+        return;
+    }
+    QVERIFY(result.ok());
+    QCOMPARE(SettingsLoad(path).read(SettingKey(key)).value.text, text);
+}
+
+void TestStore::strayByteGarblesOnlyItsLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray utf8 = QStringLiteral("[YFileName]\nFileName1=\"/home/作家/原稿.txt\"\n"
+                                           "[kinsoku]\nkmoji=\"、」。』\"\n"
+                                           "[compTLWH]\nl1fonttype=\"ＭＳ 明朝\"\n")
+                                .toUtf8();
+    QTest::newRow("latin-1 byte in a comment")
+        << QByteArray(utf8).replace("[compTLWH]\n", "[compTLWH]\n; caf\xE9\n");
+    QTest::newRow("latin-1 byte in a value")
+        << QByteArray(utf8).replace("[compTLWH]\n", "[compTLWH]\nl4fonttype=\"Caf\xE9\"\n");
+    QTest::newRow("whole shift_jis file") << QByteArray::fromHex(
+        "5b5946696c654e616d655d0d0a46696c654e616d65313d222f686f6d652f8dec89c6"
+        "2f8cb48d652e747874220d0a5b6b696e736f6b755d0d0a6b6d6f6a693d2281418176"
+        "81428178220d0a5b636f6d70544c57485d0d0a6c31666f6e74747970653d22826c82"
+        "722096be92a9220d0a");
+}
+
+void TestStore::strayByteGarblesOnlyItsLine() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, bytes);
+    for (int run = 0; run < 2; ++run) {
+        const SettingsLoad load(path);
+        QCOMPARE(load.fileName1(), QStringLiteral("/home/作家/原稿.txt"));
+        QCOMPARE(load.read(SettingKey::Kmoji).value.text, QStringLiteral("、」。』"));
+        QCOMPARE(load.read(SettingKey::L1FontType).value.text, QStringLiteral("ＭＳ 明朝"));
+        // The exit writes UTF-8; the next start reads the same values.
+        QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    }
+}
+
+void TestStore::longWatchedPathComesBack() {
+    QTemporaryDir dir;
+    QString longPath = QStringLiteral("/home/作家");
+    while (longPath.size() < 3000)
+        longPath += QStringLiteral("/とても長いフォルダの名前");
+    longPath += QStringLiteral("/原稿.txt");
+    const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
+    SettingsValues values;
+    values.setText(SettingKey::FileName1, longPath);
+    QVERIFY(saveSettings(path, values).ok());
+    const QByteArray first = readBytes(path);
+    const SettingsLoad load(path);
+    QCOMPARE(load.fileName1(), longPath);
+    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QCOMPARE(readBytes(path), first);
+}
+
+void TestStore::secondSaveIsByteIdentical_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // A UTF-16 file whose watched name has no closing quote and holds half a surrogate pair.
+    const QString text = QStringLiteral("[YFileName]\r\nFileName1=\"C:\\Users\\") + QChar(0xD800) +
+                         QStringLiteral("x\r\n[rule]\r\ntate=40\r\n");
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : text) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    QTest::newRow("utf-16, lone surrogate in an unclosed watched name") << utf16;
+    QTest::newRow("no line feed, first line ending in CRs") << QByteArray("garbage\r\r\r\r");
+    QTest::newRow("one line ending in CR LF, no other") << QByteArray("; note\r\n");
+}
+
+void TestStore::secondSaveIsByteIdentical() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, bytes);
+    const SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    QVERIFY(saveSettings(path, values).ok());
+    const QByteArray first = readBytes(path);
+    QVERIFY(saveSettings(path, values).ok());
+    QCOMPARE(readBytes(path), first);
+}
+
+} // namespace fumikazo

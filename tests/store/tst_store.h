@@ -33,6 +33,8 @@ private slots:
     void profileRead();
     void profileWrite_data();
     void profileWrite();
+    void profileWriteRefusesLineBreaks_data();
+    void profileWriteRefusesLineBreaks();
     void profileDecoding_data();
     void profileDecoding();
     void profileSaveFailureKeepsPreviousFile_data();
@@ -67,6 +69,13 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void unsetKeysAreReported();
+    void saveRefusesLineBreakInText_data();
+    void saveRefusesLineBreakInText();
+    void strayByteGarblesOnlyItsLine_data();
+    void strayByteGarblesOnlyItsLine();
+    void longWatchedPathComesBack();
+    void secondSaveIsByteIdentical_data();
+    void secondSaveIsByteIdentical();
 
     // writing log
     void logDateTime_data();
@@ -79,6 +88,16 @@ private slots:
     void logResolvedAgainstCurrentDirectory();
     void logFailures_data();
     void logFailures();
+
+    // saves and appends that cannot finish
+    void saveThatCannotFinishKeepsOldFile_data();
+    void saveThatCannotFinishKeepsOldFile();
+    void saveKeepsPermissions_data();
+    void saveKeepsPermissions();
+    void saveThroughLinkKeepsLink();
+    void killDuringSavesNeverLeavesHalfFile();
+    void logAppendThatCannotFinishIsTakenBack_data();
+    void logAppendThatCannotFinishIsTakenBack();
 
     // where the settings and the log live
     void storeLocationModes_data();
