@@ -1,7 +1,8 @@
 // Fuzz target: the settings file. Arbitrary bytes as fmkz.ini are loaded key by key (only a colour
 // text may fail, with its message); then every key is saved (each either as loaded or a new
 // value of its kind) and loaded again: every key reads back the value saved, and a second save of
-// the same values leaves the file byte for byte as it was.
+// the same values leaves the file byte for byte as it was. A text holding a line break is refused
+// by the save, which then leaves the file as it was.
 
 #include "plainforms.h"
 #include "store/settings.h"
@@ -35,18 +36,21 @@ QByteArray fileBytes(const QString& path) {
     return file.readAll();
 }
 
-// A text of arbitrary UTF-16 code units (lone surrogate halves included) without a line feed:
-// one line of the file holds one value, so a line feed cannot be stored in it.
+// A text of arbitrary UTF-16 code units (lone surrogate halves and line breaks included).
 QString newText(FuzzedDataProvider& data) {
     QString text;
     const int size = data.ConsumeIntegralInRange(0, 24);
     for (int i = 0; i < size; ++i) {
         const char16_t unit = data.ConsumeBool() ? data.ConsumeIntegralInRange<char16_t>(0x20, 0x7E)
                                                  : data.ConsumeIntegral<char16_t>();
-        if (unit != u'\n')
-            text.append(QChar(unit));
+        text.append(QChar(unit));
     }
     return text;
+}
+
+bool holdsLineBreak(const SettingValue& value) {
+    return value.kind == ValueKind::Text &&
+           (value.text.contains(u'\n') || value.text.contains(u'\r'));
 }
 
 // What a text reads back as: half a surrogate pair is written as U+FFFD.
@@ -97,9 +101,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             }
         }
         values.set(key, value);
-        if (value.kind == ValueKind::Text)
-            value.text = asStored(value.text);
         expected[size_t(key)] = value;
+    }
+
+    // One line of the file holds one value: a line break is refused and the file stays.
+    bool lineBreak = false;
+    for (const SettingValue& value : expected)
+        lineBreak = lineBreak || holdsLineBreak(value);
+    if (lineBreak) {
+        const QByteArray before = fileBytes(path);
+        FUZZ_CHECK(!saveSettings(path, values).ok());
+        FUZZ_CHECK(fileBytes(path) == before);
+    }
+    for (SettingKey key : settingsSaveOrder()) {
+        SettingValue& value = expected[size_t(key)];
+        if (value.kind != ValueKind::Text)
+            continue;
+        value.text.remove(u'\n').remove(u'\r');
+        values.set(key, value);
+        value.text = asStored(value.text);
     }
 
     FUZZ_CHECK(saveSettings(path, values).ok());

@@ -3,7 +3,8 @@
 # and runs each for SECONDS (default 60), one after the other. Seeds: the test fixtures, and the
 # first 4 KB of each novel of ../shared/corpus when it is beside the checkout. What a target
 # learns is kept in build-san/fuzz/corpus/<target> for the next run; a finding is saved in
-# build-san/fuzz/findings/ and makes the script fail.
+# build-san/fuzz/findings/ and makes the script fail. Inputs that once made a target fail are kept
+# in fuzz/seeds/<target>/ and seed every run.
 # Usage: bash scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: fuzz_count fuzz_layout fuzz_settings fuzz_logrecord)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,12 @@ mkdir -p "$seeds"/{fuzz_count,fuzz_layout,fuzz_settings,fuzz_logrecord} build-sa
 cp tests/count/fixtures/*.txt tests/manuscripts/*.txt "$seeds/fuzz_count/"
 cp "$seeds"/fuzz_count/* "$seeds/fuzz_layout/"
 cp tests/store/fixtures/*.ini "$seeds/fuzz_settings/"
+# Inputs that once made a target fail stay seeds for good.
+for target in "${targets[@]}"; do
+    if [[ -d fuzz/seeds/$target ]]; then
+        cp fuzz/seeds/"$target"/* "$seeds/$target/"
+    fi
+done
 printf 'a,"b"\r\n' >"$seeds/fuzz_logrecord/quote"
 if [[ -d ../shared/corpus ]]; then
     for novel in ../shared/corpus/*.txt; do
