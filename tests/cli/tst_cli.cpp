@@ -282,8 +282,10 @@ void TestCli::failingFileDoesNotStopTheOthers_data() {
                                   << "ファイル %1 は開けません。 No such file or directory ";
     QTest::newRow("folder") << "folder"
                             << "ファイル %1 は開けません。 " + systemMessage(EISDIR) + ' ';
-    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt" << "%1: " + decode;
-    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt" << "%1: " + decode;
+    QTest::newRow("invalid utf-8 after the mark") << "bad-utf8.txt"
+                                                  << "%1: " + decode;
+    QTest::newRow("utf-16 mark and one byte") << "bad-utf16.txt"
+                                              << "%1: " + decode;
 }
 
 void TestCli::failingFileDoesNotStopTheOthers() {
