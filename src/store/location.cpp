@@ -27,11 +27,16 @@ bool StoreLocation::makeFolderFor(const QString& file) const {
     return QDir().mkpath(QFileInfo(file).absolutePath());
 }
 
+bool isInstalledLayout(const QString& programDirectory) {
+    const QString entry = QDir(programDirectory)
+                              .absoluteFilePath(QStringLiteral("../share/applications/") +
+                                                kApplicationId + QStringLiteral(".desktop"));
+    return QFileInfo(QDir::cleanPath(entry)).isFile();
+}
+
 StoreLocation storeLocationFor(const QString& programDirectory) {
-    const QString besideProgram = settingsFilePath(programDirectory);
-    // QFileInfo::isWritable asks the system (access()), so it answers for this user as they are.
-    if (QFileInfo(programDirectory).isWritable() || QFileInfo::exists(besideProgram))
-        return StoreLocation::portable(besideProgram);
+    if (!isInstalledLayout(programDirectory))
+        return StoreLocation::portable(settingsFilePath(programDirectory));
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
         kStoreFolderName;

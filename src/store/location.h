@@ -1,13 +1,15 @@
 #pragma once
 // Where the settings file and the writing log live.
 //
-// A copied, portable program keeps fmkz.ini beside its executable and writes log.csv in the folder
-// it was started from. That holds whenever the executable's folder can be written or already holds
-// a fmkz.ini (a settings file put there by hand stays in use, and a save into a write-protected
-// folder fails as it always did). An installed program, whose folder cannot be written (such as
-// /usr/bin), keeps fmkz.ini in the user's configuration folder ($XDG_CONFIG_HOME/fumikazo, by
-// default ~/.config/fumikazo) and log.csv in the user's data folder ($XDG_DATA_HOME/fumikazo, by
-// default ~/.local/share/fumikazo); those folders are made when a file is first written there.
+// Whether the program is installed is told by the install layout, not by who may write where: an
+// installed program finds its own desktop entry where its prefix puts it, ../share/applications
+// beside its bin folder (/usr/bin and /usr/share, ~/.local/bin and ~/.local/share). Such a
+// program keeps fmkz.ini in the user's configuration folder ($XDG_CONFIG_HOME/fumikazo, by default
+// ~/.config/fumikazo) and log.csv in the user's data folder ($XDG_DATA_HOME/fumikazo, by default
+// ~/.local/share/fumikazo), whoever runs it (root included); those folders are made when a file
+// is first written there. Any other program (in a build folder, or copied anywhere) is portable:
+// it keeps fmkz.ini beside its executable and writes log.csv in the folder it was started from; a
+// save into a write-protected folder fails with its message.
 //
 //     const StoreLocation where = settingsLocation();
 //     SettingsLoad load(where.settingsFile);
@@ -19,6 +21,9 @@
 #include <QString>
 
 namespace fumikazo {
+
+// The desktop entry's name (without ".desktop"), also the window's desktop file name.
+inline const QString kApplicationId = QStringLiteral("io.github.fumikazo.Fumikazo");
 
 // The folder name under the user's configuration and data folders.
 inline const QString kStoreFolderName = QStringLiteral("fumikazo");
@@ -49,8 +54,12 @@ struct StoreLocation {
     bool operator==(const StoreLocation&) const = default;
 };
 
-// The location for a program whose executable lies in `programDirectory`, from that folder's
-// state now and the user's standard folders (QStandardPaths, that is $XDG_CONFIG_HOME and
+// Whether a program whose executable lies in `programDirectory` is installed: its desktop entry
+// lies in ../share/applications from there.
+[[nodiscard]] bool isInstalledLayout(const QString& programDirectory);
+
+// The location for a program whose executable lies in `programDirectory`, from its install layout
+// and the user's standard folders (QStandardPaths, that is $XDG_CONFIG_HOME and
 // $XDG_DATA_HOME or their defaults under $HOME).
 [[nodiscard]] StoreLocation storeLocationFor(const QString& programDirectory);
 

@@ -114,6 +114,7 @@ private slots:
     void firstStartDropEditClose();
     void secondStartRemembers();
     void startWithAFileWatchesIt();
+    void installedProgramKeepsItsFilesInTheUserFolders_data();
     void installedProgramKeepsItsFilesInTheUserFolders();
     void errorBoxLeftOpenWhileTheFileIsRepaired();
     void startFromAWindowHeightOfZero();
@@ -435,11 +436,20 @@ void EndToEnd::startWithAFileWatchesIt() {
     QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("次作/log.csv"))));
 }
 
+void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders_data() {
+    QTest::addColumn<bool>("asRoot");
+    QTest::newRow("an ordinary user") << false;
+    QTest::newRow("root") << true;
+}
+
 void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
-    // An installed program: its folder cannot be written (as /usr/bin), so it keeps fmkz.ini in
-    // $XDG_CONFIG_HOME/fumikazo and log.csv in $XDG_DATA_HOME/fumikazo (here their default under
-    // $HOME), made when it first writes them. Run as an ordinary user, for whom the folder's
-    // permissions hold (root may write anywhere).
+    // An installed program (its desktop entry lies in ../share/applications, as /usr/bin and
+    // /usr/share) keeps fmkz.ini in $XDG_CONFIG_HOME/fumikazo and log.csv in
+    // $XDG_DATA_HOME/fumikazo (here their default under $HOME), made when it first writes them;
+    // whoever runs it, root too, who may write into its folder.
+    QFETCH(bool, asRoot);
+    if (asRoot && ::geteuid() != 0)
+        QSKIP("the test does not run as root");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const auto everyone = QFileDevice::Permissions(0x7777);
@@ -451,6 +461,13 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     QVERIFY(QFile::setPermissions(home, everyone));
     const QString installed = bin + QStringLiteral("/fumikazo");
     QVERIFY(QFile::copy(env("FUMIKAZO_EXE"), installed));
+    const QString applications = root.filePath(QStringLiteral("usr/share/applications"));
+    QVERIFY(QDir().mkpath(applications));
+    {
+        QFile entry(applications + QStringLiteral("/io.github.fumikazo.Fumikazo.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=fumikazo\nExec=fumikazo %f\n");
+    }
     QVERIFY(QFile::setPermissions(installed, QFileDevice::Permissions(0x5555)));
     QVERIFY(QFile::setPermissions(bin, QFileDevice::Permissions(0x5555)));
     QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("usr")),
@@ -477,7 +494,7 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     program_.setProcessEnvironment(environment);
     program_.setWorkingDirectory(home);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0 && !asRoot)
         program_.start(QStringLiteral("setpriv"),
                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                         QStringLiteral("--clear-groups"), QStringLiteral("--"), installed,

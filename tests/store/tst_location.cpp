@@ -1,5 +1,6 @@
-// Where fmkz.ini and log.csv live: beside a portable program (a writable folder, or one that
-// already holds fmkz.ini), in the user's configuration and data folders for an installed one.
+// Where fmkz.ini and log.csv live: beside a portable program (a build folder or a copied one,
+// whoever may write there), in the user's configuration and data folders for an installed one
+// (its desktop entry lies in ../share/applications).
 
 #include "tst_store.h"
 
@@ -42,22 +43,43 @@ private:
 } // namespace
 
 void TestStore::storeLocationModes_data() {
+    QTest::addColumn<QString>("layout"); // what lies in ../share beside the program's folder
     QTest::addColumn<bool>("writable");
     QTest::addColumn<bool>("settingsThere");
     QTest::addColumn<bool>("xdgSet");
+    QTest::addColumn<bool>("unprivileged"); // false: as the test runs (root in CI containers)
     QTest::addColumn<bool>("installed");
-    QTest::newRow("writable folder: portable") << true << false << true << false;
-    QTest::newRow("writable folder with fmkz.ini: portable") << true << true << true << false;
-    QTest::newRow("read-only folder with fmkz.ini: portable") << false << true << true << false;
-    QTest::newRow("read-only folder: installed, XDG folders") << false << false << true << true;
-    QTest::newRow("read-only folder: installed, default folders")
-        << false << false << false << true;
+    const QString entry = QStringLiteral("applications/io.github.fumikazo.Fumikazo.desktop");
+    const QString otherEntry = QStringLiteral("applications/org.example.Editor.desktop");
+    QTest::newRow("build folder: portable") << QString() << true << false << true << true << false;
+    QTest::newRow("build folder with fmkz.ini: portable")
+        << QString() << true << true << true << true << false;
+    QTest::newRow("copied to a read-only folder: portable")
+        << QString() << false << false << true << true << false;
+    QTest::newRow("read-only folder with fmkz.ini: portable")
+        << QString() << false << true << true << false << false;
+    QTest::newRow("another program's entry beside: portable")
+        << otherEntry << true << false << true << true << false;
+    QTest::newRow("installed for one user (~/.local/bin is writable)")
+        << entry << true << false << true << true << true;
+    QTest::newRow("installed for one user, default folders")
+        << entry << true << false << false << true << true;
+    QTest::newRow("installed under /usr, a user")
+        << entry << false << false << true << true << true;
+    QTest::newRow("installed under /usr, run as root")
+        << entry << false << false << true << false << true;
+    QTest::newRow("installed, run as root, default folders")
+        << entry << false << false << false << false << true;
+    QTest::newRow("installed with a fmkz.ini left beside the program")
+        << entry << true << true << true << true << true;
 }
 
 void TestStore::storeLocationModes() {
+    QFETCH(QString, layout);
     QFETCH(bool, writable);
     QFETCH(bool, settingsThere);
     QFETCH(bool, xdgSet);
+    QFETCH(bool, unprivileged);
     QFETCH(bool, installed);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -65,6 +87,11 @@ void TestStore::storeLocationModes() {
     const QString program = dir.filePath(QStringLiteral("bin"));
     const QString home = dir.filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(program));
+    if (!layout.isEmpty()) {
+        const QString file = dir.filePath(QStringLiteral("share/") + layout);
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        writeBytes(file, "[Desktop Entry]\nType=Application\nName=x\nExec=x\n");
+    }
     if (settingsThere)
         writeBytes(program + QStringLiteral("/fmkz.ini"), "[rule]\ntate=40\n");
     QVERIFY(QFile::setPermissions(program, QFileDevice::Permissions(writable ? 0x7777 : 0x5555)));
@@ -77,11 +104,10 @@ void TestStore::storeLocationModes() {
                                  xdgSet ? QFile::encodeName(dir.filePath(QStringLiteral("dat")))
                                         : QByteArray());
     StoreLocation location;
-    {
-        AsUnprivilegedUser unprivileged;
-        if (!writable && !AsUnprivilegedUser::permissionsApply())
-            QSKIP("running as root without a user to switch to: a read-only folder stays "
-                  "writable");
+    if (unprivileged) {
+        AsUnprivilegedUser user;
+        location = storeLocationFor(program);
+    } else {
         location = storeLocationFor(program);
     }
     QFile::setPermissions(program, QFileDevice::Permissions(0x7777));
@@ -99,6 +125,7 @@ void TestStore::storeLocationModes() {
     QCOMPARE(location.settingsFile, expected.settingsFile);
     QCOMPARE(location.logFile, expected.logFile);
     QCOMPARE(location.installed, expected.installed);
+    QCOMPARE(isInstalledLayout(program), installed);
     // Nothing is made by looking.
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("cfg"))));
     QVERIFY(!QFileInfo::exists(home));
