@@ -86,9 +86,24 @@ done
 desktop=$files/share/applications/$app_id.desktop
 if desktop-file-validate "$desktop"; then pass "desktop-file-validate"; else fail "desktop-file-validate"; fi
 grep -qx 'Exec=fumikazo %f' "$desktop" || fail "desktop entry Exec"
-grep -qx 'MimeType=text/plain;' "$desktop" || fail "desktop entry MimeType"
+# The entry claims no file type: installing never makes the tool the default for text files.
+! grep -q '^MimeType=' "$desktop" || fail "desktop entry claims file types: $(grep '^MimeType=' "$desktop")"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry Icon"
 grep -qx 'Name=ふみかぞえ。' "$desktop" || fail "desktop entry Name"
+
+# A desktop without a defaults list, with this entry and an editor installed side by side: the
+# editor stays the handler of text files (the cache would sort io.github.* before org.*).
+xdg=$scratch/xdg
+mkdir -p "$xdg/data/applications" "$xdg/config"
+cp "$desktop" "$xdg/data/applications/"
+printf '[Desktop Entry]\nType=Application\nName=Editor\nExec=true %%f\nMimeType=text/plain;\n' \
+    >"$xdg/data/applications/org.example.Editor.desktop"
+update-desktop-database "$xdg/data/applications"
+handler=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+    XDG_DATA_HOME="$xdg/data" XDG_DATA_DIRS="$xdg/none" XDG_CONFIG_HOME="$xdg/config" \
+    XDG_CONFIG_DIRS="$xdg/none" xdg-mime query default text/plain) || fail "xdg-mime query default"
+[[ $handler == org.example.Editor.desktop ]] && pass "text/plain stays with the editor" ||
+    fail "text/plain opens with '$handler'"
 
 metainfo=$files/share/metainfo/$app_id.metainfo.xml
 if appstreamcli validate --no-net "$metainfo"; then pass "appstreamcli validate"; else fail "appstreamcli validate"; fi
