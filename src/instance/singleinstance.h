@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// One window per settings file. The first program started for a settings file holds a lock beside
+// a local socket, both named by a hash of the settings file's full path, and listens there; every
+// later start for the same file connects, hands over its FILE (or nothing) and ends, so two
+// windows never share one fmkz.ini. The lock dies with its process, so a crash leaves nothing that
+// stops the next start: a lock whose process is gone is taken over and its socket replaced.
+//
+//     SingleInstance instance(location.settingsFile);
+//     switch (instance.start(command.file)) {
+//     case SingleInstance::Start::HandedOver: return 0;          // the running window has it
+//     case SingleInstance::Start::NoAnswer: ...report, return 1;  // never a second window
+//     case SingleInstance::Start::First: break;                  // this is the window
+//     }
+//     QObject::connect(&instance, &SingleInstance::requested, &window, ...);
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace fumikazo {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Start {
+        First,      // no window runs for the settings file: this process is it and listens now
+        HandedOver, // a running window took the request; this process ends with status 0
+        NoAnswer,   // a window holds the settings file but did not answer in time
+    };
+
+    explicit SingleInstance(const QString& settingsFile, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // The socket's full path for a settings file: the user's runtime folder ($XDG_RUNTIME_DIR, or
+    // the temporary folder with the user's id in the name), and a hash of the settings file's
+    // canonical path (its folder resolved when it exists), so every spelling of one file meets
+    // at one socket.
+    [[nodiscard]] static QString socketPath(const QString& settingsFile);
+
+    // Becomes the window for the settings file, or hands `file` (a full path; empty for none)
+    // to the one that runs, waiting at most `timeoutMs` for it to answer.
+    Start start(const QString& file, int timeoutMs = 5000);
+
+    // What went wrong when start() gave NoAnswer or the server could not listen, in one line.
+    [[nodiscard]] QString errorString() const { return error_; }
+
+signals:
+    // A later start asked the window to come forward and, when `file` is not empty, to take
+    // `file` as if it had been dropped.
+    void requested(const QString& file);
+
+private:
+    bool listen();
+    void readRequest(QLocalSocket* socket);
+
+    QString settingsFile_;
+    QString socketPath_;
+    QLockFile lock_;
+    std::unique_ptr<QLocalServer> server_;
+    QString error_;
+};
+
+} // namespace fumikazo
