@@ -27,13 +27,21 @@ Options:
                          an empty text lets nothing hang
   --keep-ruby            count ruby (｜親文字《るび》) as written; by default it is left out
   --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
+  --range MIN-MAX        the contest's page range in sheets, each bound 0 to 9999, either side
+                         empty (or 0) for no bound, e.g. 80-130 or 80-; adds where the count
+                         stands: "規定まであと12枚", "規定内（残り48枚）", "規定を3枚超過".
+                         A last, partly filled page is a sheet: 79枚 20行 is 80 sheets,
+                         130枚 1行 is 131
   --json                 one JSON object per line and file instead of text
   --template TEXT        print TEXT per result, its fields replaced: {file}, {pages}, {remaining},
                          {lines}, {characters}, {today_pages}, {today_lines} (these two need
-                         --previous), {encoding}; {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
+                         --previous), {encoding}, {range_state} (under, within or over), {to_min}
+                         (sheets still missing, 0 once met), {to_max} (sheets left, negative
+                         when over; these three need --range, and a side without a bound is
+                         empty); {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
   --total                after the files, one more result for the whole manuscript: the files
                          counted as one text in the order given, each file's last paragraph ending
-                         where its file ends (--previous then applies to it too)
+                         where its file ends (--previous and --range then apply to it too)
   --watch                print the results, then print again each result whose count changes
                          (and the total) until interrupted or the output is closed
   -h, --help             show this help and exit
@@ -41,14 +49,17 @@ Options:
 
 Plain output: one line per file, tab-separated: the file, its pages and remaining lines
 ("36枚 4行"), its manuscript lines ("総1228行"), its characters ("全45,678字") and, with
---previous, the progress since then ("今日:5枚 28行"). In the file column (and in messages) a
+--previous, the progress since then ("今日:5枚 28行"), and with --range, where the count stands
+("規定内（残り48枚）"). In the file column (and in messages) a
 backslash is written \\, a tab \t, a line break \n or \r, another control character or a byte
 that is not UTF-8 \xHH, so that every line keeps its columns.
 
 The total's first column is 合計; in a template its {file} is 合計 and its {encoding} is empty.
 
 JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
-(utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), and today_pages and today_lines with --previous.
+(utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), today_pages and today_lines with --previous, and
+with --range, "range": {"min", "max" (null for no bound), "state" ("under", "within" or "over"),
+"to_min", "to_max" (as in the template; null for no bound)}.
 In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,
 "encoding": null and "total": true.
 
@@ -97,10 +108,14 @@ QString inconsistency(const CountOptions& options) {
         return QStringLiteral("no FILE given");
     if (options.json && options.outputTemplate)
         return QStringLiteral("--json and --template cannot be used together");
-    if (options.outputTemplate && !options.previous) {
+    if (options.outputTemplate) {
+        static const QStringList rangeFields{QStringLiteral("range_state"),
+                                             QStringLiteral("to_min"), QStringLiteral("to_max")};
         for (const QString& field : options.outputTemplate->fields()) {
-            if (field.startsWith(QLatin1String("today_")))
+            if (!options.previous && field.startsWith(QLatin1String("today_")))
                 return QStringLiteral("the field {%1} needs --previous").arg(field);
+            if (!options.range && rangeFields.contains(field))
+                return QStringLiteral("the field {%1} needs --range").arg(field);
         }
     }
     if (options.watch) {
@@ -189,7 +204,8 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
             continue;
         }
         if (argument != QLatin1String("--format") && argument != QLatin1String("--kinsoku") &&
-            argument != QLatin1String("--previous") && argument != QLatin1String("--template"))
+            argument != QLatin1String("--previous") && argument != QLatin1String("--range") &&
+            argument != QLatin1String("--template"))
             return finish(Action::UsageError, QStringLiteral("unknown option %1").arg(argument));
         const std::optional<QString> text = value();
         if (!text)
@@ -212,6 +228,15 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
                     Action::UsageError,
                     QStringLiteral("bad --previous '%1': expected PAGES:LINES, e.g. 30:10")
                         .arg(*text));
+        } else if (argument == QLatin1String("--range")) {
+            options.range = parseTargetRange(*text);
+            if (!options.range)
+                return finish(Action::UsageError,
+                              QStringLiteral("bad --range '%1': expected MIN-MAX, each 0 to %2 "
+                                             "or empty, at least one of them given, MIN not "
+                                             "above MAX, e.g. 80-130")
+                                  .arg(*text)
+                                  .arg(kTargetBoundLimit));
         } else {
             QString error;
             options.outputTemplate = OutputTemplate::parse(*text, &error);

@@ -9,6 +9,7 @@
 #include "cli/output.h"
 #include "count/manuscript.h"
 #include "count/state.h"
+#include "count/targetrange.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,13 +34,16 @@ struct CountOptions {
     QString kinsoku = kDefaultKinsoku;
     bool leaveOutRuby = true;
     std::optional<PageCount> previous;
+    std::optional<TargetRange> range;
     bool json = false;
     std::optional<OutputTemplate> outputTemplate;
     bool total = false;
     bool watch = false;
     std::vector<FileArgument> files;
 
-    [[nodiscard]] ResultFormat format() const { return {charsPerLine, linesPerPage, previous}; }
+    [[nodiscard]] ResultFormat format() const {
+        return {charsPerLine, linesPerPage, previous, range};
+    }
 };
 
 // The command line read: what to do and, for a count, with which options.

@@ -18,6 +18,8 @@ CountResult withPages(CountResult result, const ResultFormat& format) {
     result.pages = pagesOf(result.manuscriptLines, format.linesPerPage);
     if (format.previous)
         result.today = progressSince(result.pages, *format.previous, format.linesPerPage);
+    if (format.range)
+        result.range = rangePosition(*format.range, sheetsOf(result.pages));
     return result;
 }
 
@@ -45,7 +47,8 @@ const QStringList& OutputTemplate::fieldNames() {
     static const QStringList names{
         QStringLiteral("file"),        QStringLiteral("pages"),      QStringLiteral("remaining"),
         QStringLiteral("lines"),       QStringLiteral("characters"), QStringLiteral("today_pages"),
-        QStringLiteral("today_lines"), QStringLiteral("encoding"),
+        QStringLiteral("today_lines"), QStringLiteral("encoding"),   QStringLiteral("range_state"),
+        QStringLiteral("to_min"),      QStringLiteral("to_max"),
     };
     return names;
 }
@@ -127,6 +130,14 @@ QString OutputTemplate::apply(const CountResult& result) const {
             out += result.today ? QString::number(result.today->lines) : QString();
         else if (name == u"encoding")
             out += result.encoding ? encodingName(*result.encoding) : QString();
+        else if (name == u"range_state")
+            out += result.range ? rangeStateName(result.range->state) : QString();
+        else if (name == u"to_min")
+            out += result.range && result.range->toMin ? QString::number(*result.range->toMin)
+                                                       : QString();
+        else if (name == u"to_max")
+            out += result.range && result.range->toMax ? QString::number(*result.range->toMax)
+                                                       : QString();
     }
     return out;
 }
@@ -137,10 +148,18 @@ QString plainLine(const CountResult& result, const QLocale& locale) {
                        characterTotalText(result.characters, locale)};
     if (result.today)
         fields.append(todayText(false, *result.today));
+    if (result.range)
+        fields.append(rangePositionText(*result.range));
     return fields.join(u'\t');
 }
 
 QString jsonLine(const CountResult& result, const ResultFormat& format) {
+    const auto numberOrNull = [](const std::optional<qint64>& value) {
+        return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    };
+    const auto boundOrNull = [](qint32 bound) {
+        return bound > 0 ? QJsonValue(bound) : QJsonValue(QJsonValue::Null);
+    };
     QJsonObject object{
         {QStringLiteral("file"),
          result.isTotal ? QJsonValue(QJsonValue::Null) : QJsonValue(result.jsonName)},
@@ -158,6 +177,16 @@ QString jsonLine(const CountResult& result, const ResultFormat& format) {
     if (result.today) {
         object.insert(QStringLiteral("today_pages"), result.today->pages);
         object.insert(QStringLiteral("today_lines"), result.today->lines);
+    }
+    if (format.range && result.range) {
+        object.insert(QStringLiteral("range"),
+                      QJsonObject{
+                          {QStringLiteral("min"), boundOrNull(format.range->min)},
+                          {QStringLiteral("max"), boundOrNull(format.range->max)},
+                          {QStringLiteral("state"), rangeStateName(result.range->state)},
+                          {QStringLiteral("to_min"), numberOrNull(result.range->toMin)},
+                          {QStringLiteral("to_max"), numberOrNull(result.range->toMax)},
+                      });
     }
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -4,6 +4,7 @@
 // JSON object, or a template of the user's with named fields.
 
 #include "count/manuscript.h"
+#include "count/targetrange.h"
 #include "count/textcodec.h"
 
 #include <QLocale>
@@ -25,22 +26,27 @@ struct CountResult {
     qint64 characters = 0;
     qint32 manuscriptLines = 0;
     PageCount pages;
-    std::optional<PageCount> today; // with --previous
+    std::optional<PageCount> today;     // with --previous
+    std::optional<RangePosition> range; // with --range: where its sheets stand against it
     bool operator==(const CountResult&) const = default;
 };
 
-// The page format and the previous count that make a result out of the two counts.
+// The page format, the previous count and the page range that make a result out of the two
+// counts.
 struct ResultFormat {
     qint32 charsPerLine = 42;
     qint32 linesPerPage = 34;
     std::optional<PageCount> previous;
+    std::optional<TargetRange> range;
 };
 
-// The result of the counts `count` under `format` (pages, remaining lines, today's progress).
+// The result of the counts `count` under `format` (pages, remaining lines, today's progress,
+// the place in the page range).
 [[nodiscard]] CountResult resultOf(const TextCount& count, const ResultFormat& format);
 
 // The result of the whole manuscript: characters and manuscript lines summed over `parts`, in
-// order, each part's last paragraph ending where its file ends; pages and today from the sum.
+// order, each part's last paragraph ending where its file ends; pages, today and the place in
+// the page range from the sum.
 [[nodiscard]] CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& format);
 
 // The first column of the total in the plain output, and its {file} in a template.
@@ -70,10 +76,12 @@ private:
 };
 
 // The plain line: file (or 合計), pages, manuscript lines, characters and, with a previous
-// count, today's progress, tab-separated, as the window shows them.
+// count, today's progress, and with a page range, where the count stands ("規定まであと12枚"),
+// tab-separated, as the window shows them.
 [[nodiscard]] QString plainLine(const CountResult& result, const QLocale& locale);
 
-// The JSON line: one compact object; the total has "file": null and "total": true.
+// The JSON line: one compact object; the total has "file": null and "total": true. With a page
+// range, "range" holds its bounds (null for none), the state and the sheets to each bound.
 [[nodiscard]] QString jsonLine(const CountResult& result, const ResultFormat& format);
 
 } // namespace fumikazo

@@ -90,7 +90,10 @@ RangePosition rangePosition(TargetRange range, qint64 sheets) {
 QString rangeText(TargetRange range, PageCount count) {
     if (!range.isSet())
         return {};
-    const RangePosition position = rangePosition(range, sheetsOf(count));
+    return rangePositionText(rangePosition(range, sheetsOf(count)));
+}
+
+QString rangePositionText(const RangePosition& position) {
     switch (position.state) {
     case RangeState::Under:
         return kRangeUnderText.arg(*position.toMin);

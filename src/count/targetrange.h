@@ -67,8 +67,10 @@ struct RangePosition {
 // Where `sheets` stand against a set range.
 [[nodiscard]] RangePosition rangePosition(TargetRange range, qint64 sheets);
 
-// The text that shows it: "規定まであと12枚", "規定内（残り48枚）", "規定を3枚超過"; empty when
-// the range is not set.
+// The text that shows a position: "規定まであと12枚", "規定内（残り48枚）", "規定を3枚超過".
+[[nodiscard]] QString rangePositionText(const RangePosition& position);
+
+// The text of a count against a range; empty when the range is not set.
 [[nodiscard]] QString rangeText(TargetRange range, PageCount count);
 
 } // namespace fumikazo

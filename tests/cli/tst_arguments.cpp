@@ -31,6 +31,8 @@ QString summary(const CountOptions& options) {
         parts << QStringLiteral("previous=%1:%2")
                      .arg(options.previous->pages)
                      .arg(options.previous->lines);
+    if (options.range)
+        parts << QStringLiteral("range=%1-%2").arg(options.range->min).arg(options.range->max);
     if (options.json)
         parts << QStringLiteral("json");
     if (options.outputTemplate)
@@ -86,6 +88,15 @@ void TestArguments::options_data() {
     QTest::newRow("template with today and previous")
         << QStringList{"--template", "{pages}/{today_lines}", "--previous", "1:2", "a.txt"}
         << "42x34 kinsoku=、」。 no-ruby previous=1:2 template=pages,today_lines files=a.txt";
+    QTest::newRow("range") << QStringList{"--range", "80-130", "a.txt"}
+                           << "42x34 kinsoku=、」。 no-ruby range=80-130 files=a.txt";
+    QTest::newRow("range without a highest bound, its fields in a template")
+        << QStringList{"--range=80-", "--template", "{range_state} {to_min} {to_max}", "a.txt"}
+        << "42x34 kinsoku=、」。 no-ruby range=80-0 template=range_state,to_min,to_max "
+           "files=a.txt";
+    QTest::newRow("range without a lowest bound")
+        << QStringList{"--range", "-130", "a.txt"}
+        << "42x34 kinsoku=、」。 no-ruby range=0-130 files=a.txt";
     QTest::newRow("files before and after options")
         << QStringList{"a.txt", "--json", "b.txt"}
         << "42x34 kinsoku=、」。 no-ruby json files=a.txt|b.txt";
@@ -143,6 +154,21 @@ void TestArguments::usageErrors_data() {
         << "the field {today_lines} needs --previous";
     QTest::newRow("watching standard input")
         << QStringList{"--watch", "-"} << "--watch cannot follow standard input";
+    const QString badRange = QStringLiteral("bad --range '%1': expected MIN-MAX, each 0 to 9999 or "
+                                            "empty, at least one of them given, MIN not above "
+                                            "MAX, e.g. 80-130");
+    QTest::newRow("range with the lowest above the highest")
+        << QStringList{"--range", "130-80", "a.txt"} << badRange.arg("130-80");
+    QTest::newRow("range without a dash")
+        << QStringList{"--range", "80", "a.txt"} << badRange.arg("80");
+    QTest::newRow("range without bounds") << QStringList{"--range=-", "a.txt"} << badRange.arg("-");
+    QTest::newRow("range above 9999")
+        << QStringList{"--range", "80-10000", "a.txt"} << badRange.arg("80-10000");
+    QTest::newRow("range missing its value")
+        << QStringList{"a.txt", "--range"} << "option --range needs a value";
+    QTest::newRow("range field in a template without --range")
+        << QStringList{"--template", "{pages} {to_max}", "a.txt"}
+        << "the field {to_max} needs --range";
     QTest::newRow("the first mistake is named")
         << QStringList{"--bad", "--format", "0x0"} << "unknown option --bad";
 }
@@ -198,8 +224,8 @@ void TestArguments::fileNamesKeepTheirBytes() {
 void TestArguments::texts() {
     QVERIFY(countVersionText().startsWith(QLatin1String("fumikazo-count ")));
     QVERIFY(countVersionText().endsWith(u'\n'));
-    for (const char* option : {"--format", "--kinsoku", "--keep-ruby", "--previous", "--json",
-                               "--template", "--total", "--watch", "--help", "--version"})
+    for (const char* option : {"--format", "--kinsoku", "--keep-ruby", "--previous", "--range",
+                               "--json", "--template", "--total", "--watch", "--help", "--version"})
         QVERIFY2(countHelpText().contains(QLatin1String(option)), option);
 }
 

@@ -82,6 +82,8 @@ private slots:
     void plainOutput_data();
     void plainOutput();
     void jsonOutput();
+    void jsonRange_data();
+    void jsonRange();
     void jsonCountsTheCorpus();
     void standardInput();
     void groupSeparatorFollowsLocale();
@@ -147,6 +149,19 @@ void TestCli::plainOutput_data() {
         << QStringList{"--format", "5X1"} << example << "2枚 0行\t総2行\t全11字";
     QTest::newRow("empty kinsoku set")
         << QStringList{"--format", "5x1", "--kinsoku", ""} << example << "3枚 0行\t総3行\t全11字";
+    // 1,228 lines at 34 a page: 36 pages and 4 lines, 37 sheets.
+    QTest::newRow("range: sheets missing")
+        << QStringList{"--range", "80-130"} << QByteArray("a\r\n").repeated(1228)
+        << "36枚 4行\t総1228行\t全1,228字\t規定まであと43枚";
+    QTest::newRow("range: a partial last page meets the lowest bound")
+        << QStringList{"--range", "37-40"} << QByteArray("a\r\n").repeated(1228)
+        << "36枚 4行\t総1228行\t全1,228字\t規定内（残り3枚）";
+    QTest::newRow("range: over, after today's progress")
+        << QStringList{"--range=-36", "--previous", "30:10"} << QByteArray("a\r\n").repeated(1228)
+        << "36枚 4行\t総1228行\t全1,228字\t今日:5枚 28行\t規定を1枚超過";
+    QTest::newRow("range: lowest bound only, met")
+        << QStringList{"--range", "37-"} << QByteArray("a\r\n").repeated(1228)
+        << "36枚 4行\t総1228行\t全1,228字\t規定内";
     QTest::newRow("own kinsoku set")
         << QStringList{"--format", "5x34", "--kinsoku", "か"}
         << QStringLiteral("あいうえおか").toUtf8() << "0枚 1行\t総1行\t全6字";
@@ -198,9 +213,42 @@ void TestCli::jsonOutput() {
         QCOMPARE(object.value("today_pages").toInt(), -1 - borrow);
         QCOMPARE(object.value("today_lines").toInt(), manuscriptLines.at(i) - 2 + 3 * borrow);
     }
-    // Without --previous there is no today.
+    // Without --previous there is no today, without --range no range.
     const Run plain = run({"--json", bom});
     QVERIFY(!plain.out.contains("today"));
+    QVERIFY(!plain.out.contains("range"));
+}
+
+void TestCli::jsonRange_data() {
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("expected"); // the "range" object
+    // The file: 68 pages and 1 line at 42x34, 69 sheets.
+    QTest::newRow("under") << "80-130"
+                           << R"({"max":130,"min":80,"state":"under","to_max":61,"to_min":11})";
+    QTest::newRow("within, lowest only")
+        << "69-"
+        << R"({"max":null,"min":69,"state":"within","to_max":null,"to_min":0})";
+    QTest::newRow("within at the highest bound")
+        << "0-69"
+        << R"({"max":69,"min":null,"state":"within","to_max":0,"to_min":null})";
+    QTest::newRow("over") << "-60"
+                          << R"({"max":60,"min":null,"state":"over","to_max":-9,"to_min":null})";
+}
+
+void TestCli::jsonRange() {
+    QFETCH(QString, range);
+    QFETCH(QString, expected);
+    const QString path =
+        write(QStringLiteral("range.txt"), QByteArray("a\n").repeated(68 * 34 + 1));
+    const Run result = run({"--json", "--range", range, path});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(object.value("pages").toInt(), 68);
+    QCOMPARE(object.value("remaining").toInt(), 1);
+    QCOMPARE(QString::fromUtf8(
+                 QJsonDocument(object.value("range").toObject()).toJson(QJsonDocument::Compact)),
+             expected);
 }
 
 void TestCli::jsonCountsTheCorpus() {
@@ -449,6 +497,11 @@ void TestCli::badUsage_data() {
     QTest::newRow("single closing brace") << QStringList{"--template", "a}", file};
     QTest::newRow("today in a template without --previous")
         << QStringList{"--template", "{today_lines}", file};
+    QTest::newRow("range field in a template without --range")
+        << QStringList{"--template", "{range_state}", file};
+    QTest::newRow("range with the lowest above the highest")
+        << QStringList{"--range", "130-80", file};
+    QTest::newRow("range without bounds") << QStringList{"--range", "-", file};
     QTest::newRow("template and json") << QStringList{"--json", "--template", "{pages}", file};
     QTest::newRow("watching standard input") << QStringList{"--watch", "-"};
 }
@@ -459,13 +512,19 @@ void TestCli::badUsage() {
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY(result.err.startsWith(QLatin1String("fumikazo-count: ")));
+    // A bad value is named.
+    const qsizetype option = arguments.indexOf(QStringLiteral("--range"));
+    if (option >= 0)
+        QVERIFY2(
+            result.err.contains(QStringLiteral("bad --range '%1'").arg(arguments.at(option + 1))),
+            qPrintable(result.err));
 }
 
 void TestCli::help() {
     const Run result = run({"--help"});
     QCOMPARE(result.status, 0);
-    for (const char* option :
-         {"--format", "--kinsoku", "--keep-ruby", "--previous", "--json", "--help", "Exit status"})
+    for (const char* option : {"--format", "--kinsoku", "--keep-ruby", "--previous", "--range",
+                               "--json", "--help", "Exit status"})
         QVERIFY2(result.out.contains(QLatin1String(option)), option);
 }
 
@@ -551,6 +610,16 @@ void TestCli::outputTemplate_data() {
                        "{lines} {characters} {today_pages} {today_lines} {encoding}"}
         << "40 80 -1 30 utf-8\n";
     QTest::newRow("braces") << QStringList{"--template", "{{{pages}}} }}{{"} << "{1} }{\n";
+    // 1 page and 6 lines: 2 sheets.
+    QTest::newRow("range fields") << QStringList{"--range", "2-5", "--template",
+                                                 "{range_state} {to_min} {to_max}"}
+                                  << "within 0 3\n";
+    QTest::newRow("range fields without a bound")
+        << QStringList{"--range", "3-", "--template", "{range_state}/{to_min}/{to_max}"}
+        << "under/1/\n";
+    QTest::newRow("range of the total")
+        << QStringList{"--total", "--range", "-2", "--template", "{file}:{range_state}:{to_max}"}
+        << "FILE:within:0\nFILE:within:0\n合計:over:-1\n";
     QTest::newRow("the total") << QStringList{"--total", "--template",
                                               "[{file}] {pages}:{remaining} {encoding}|"}
                                << "[FILE] 1:6 utf-8|\n[合計] 1:6 |\n";
@@ -560,6 +629,9 @@ void TestCli::outputTemplate() {
     QFETCH(QStringList, options);
     QFETCH(QString, out);
     const QString path = write(QStringLiteral("template.txt"), QByteArray("ab\n").repeated(40));
+    // The total's rows give the file twice.
+    if (QString(out).count(QStringLiteral("FILE")) == 2)
+        options << path;
     const Run result = run(options << path);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
