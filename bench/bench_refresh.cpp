@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Speed of the live count on real novels, on a generated 10 MB manuscript and on two files of
 // very many short lines (64 MiB of lone CRs, 5 million "a" LF lines): the whole refresh after the
 // file changed, the refresh over an unchanged file, and two floors: reading the file and decoding

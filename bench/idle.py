@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 """Idle cost of the window: for each manuscript, starts the real program (watching that file
 through its fmkz.ini) in the X session it is given, lets it settle, then reads its CPU time and
 resident memory from /proc while the file stays unchanged. Prints one row per manuscript.

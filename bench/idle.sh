@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Idle cost of the window (a benchmark, not a test): the CPU share of one core and the resident
 # memory of the real program watching an unchanged manuscript, for rashomon, ooka_seidan (from
 # ../shared/corpus, skipped when it is absent) and a generated 10 MB manuscript, under Xvfb with

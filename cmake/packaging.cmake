@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # The Debian package: `cpack -G DEB` in the build folder packs what `cmake --install` installs,
 # under /usr, from the binaries already built. Its run-time dependencies are worked out from the
 # binaries by dpkg-shlibdeps; only the Qt platform plugins, which Qt loads at run time and no

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the whole count on arbitrary bytes, at a random format, kinsoku set and ruby
 // switch. Decoding, line splitting, ruby removal, the one-pass count and the line counter are held
 // to their plain forms (plainforms.h), the width table to the rule worked out without it; the

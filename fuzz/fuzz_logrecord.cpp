@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the writing log's record. Any start, end, stopwatch, file name and pages, in one
 // of several locales, appended to an empty log.csv, read back as RFC 4180 CSV: exactly one record
 // of five fields, each the field as given (dates as the log writes them), ended by CR LF.

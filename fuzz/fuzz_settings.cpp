@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the settings file. Arbitrary bytes as fmkz.ini are loaded key by key (only a colour
 // text may fail, with its message); then every key is saved (each either as loaded or a new
 // value of its kind) and loaded again: every key reads back the value saved, and a second save of

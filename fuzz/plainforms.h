@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The count's rules written the plain way, one UTF-16 code unit (or one byte) at a time, with no
 // tables beyond the width lookup, no masks and no reused storage: what the fuzz targets hold the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Builds the libFuzzer targets with clang in build-san/ (the sanitizer build of the test command)
 # and runs each for SECONDS (default 60), one after the other. Seeds: the test fixtures, and the
 # first 4 KB of each novel of ../shared/corpus when it is beside the checkout. What a target

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages that building (and, with --test, testing) needs.
 # Only packages that are missing are installed; works as root or through sudo.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds the window and starts it (its fmkz.ini lives beside the executable).
 set -euo pipefail
 cd "$(dirname "$0")/.."

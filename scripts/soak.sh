@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # The long soak run of the real window (the test command runs it for 20 seconds): the window under
 # Xvfb watches a manuscript that is rewritten about 20 times a second the ways editors do, and now
 # and then made a folder, a FIFO or invalid UTF-8; prints saves per second, error boxes, the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, checks the sources' formatting, builds everything (benchmarks too) and
 # runs every test (end-to-end tests included), then again with the sanitizers, and runs each fuzz
 # target briefly.

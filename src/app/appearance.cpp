@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Colours, font substitutions and the icon of the window.
 
 #include "app/appearance.h"

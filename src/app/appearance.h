@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // How the stored appearance becomes real on this desktop: colour values of the settings file as
 // colours (system colours follow the running style's palette), the Japanese font faces of the

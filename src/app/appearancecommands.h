@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The appearance commands of the popup menu: the window colour with a colour dialog that keeps
 // its own current colour for the run (black at first, then the last colour confirmed) and two

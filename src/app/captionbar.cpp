@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The caption bar drawn by the window itself (tool and normal styles).
 
 #include "app/captionbar.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The window's own caption bar. The window has no frame from the window manager, so it draws its
 // caption itself in one of two styles: a thin tool caption with a close button only, or a normal

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The window program's command line: `fumikazo [FILE]`, `--help`, `--version`. Qt's own options
 // (such as -platform) are taken out by the application object before the rest is read.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Self-sizing labels of the main window.
 
 #include "app/displaylabel.h"

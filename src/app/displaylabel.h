@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // A label of the window that sizes itself to its text and font whenever either changes, and
 // keeps the colour value its font colour was set from (the settings file stores that value,

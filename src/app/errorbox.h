@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program's two kinds of message box (the error box with a stop icon, the plain message
 // box without an icon; both titled "fumikazo", one OK button) and the rules around them.

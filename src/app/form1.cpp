@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The main window: its parts, start-up and shutdown, the live display, drops, the commands on
 // the watched file, stacking and translucency.
 

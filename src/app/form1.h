@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program's window. Form1 creates, owns and connects its parts and keeps the start-up and
 // shutdown order: the frameless window with its own caption (FramelessWindow), the controls as

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The window's controls as created: twelve self-sizing labels, the two format spin boxes and the
 // two 100 ms timers, each with its designed name as objectName, text, font and position. The

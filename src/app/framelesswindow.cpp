@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The frameless window with its own caption and sizing frame.
 
 #include "app/framelesswindow.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // A top-level window without a window-manager frame that draws its own caption (CaptionBar) and a
 // thin sizing frame: moving and resizing through the window manager, the resize cursors, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The layout editor: selection, drags, keys, and the handles it draws.
 
 #include "app/layouteditor.h"

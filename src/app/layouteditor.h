@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The run-time layout editor of the window: once switched on, it takes the mouse and keyboard
 // input of the client area and of every widget in it before they do, and lets the writer

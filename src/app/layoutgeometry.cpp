@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Geometry rules of the layout edit mode.
 
 #include "app/layoutgeometry.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The geometry rules of the layout edit mode, as plain functions on rectangles in client-area
 // coordinates: which control a press hits, where the grab handles lie and which one a press

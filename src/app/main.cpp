@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // ふみかぞえ。: the manuscript counter's window.
 
 #include "app/appearance.h"

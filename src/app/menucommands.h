@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The commands of the popup menu that belong to the count and the tool itself: the six format
 // presets, the contest-rule look-ups and the home page (opened through the desktop, never run as

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The popup menu as data: every item with its name, caption and check mark, in display order,
 // the three submenus; the six page-format presets; the thirteen contest-rule look-ups and the

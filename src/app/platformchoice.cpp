@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The choice of X11 over Wayland.
 
 #include "app/platformchoice.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Which display platform the program runs on: X11 when both X11 and Wayland are available and
 // the user has not chosen, because staying on top and placing the window at a stored position

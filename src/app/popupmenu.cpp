@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The popup menu built from its data.
 
 #include "app/popupmenu.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The window's popup menu, built from the menu's data: one QAction per item (objectName = the
 // item's name), separators and submenus in order, check marks as created. Choosing an item

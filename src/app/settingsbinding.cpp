@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The settings keys bound to the window's controls.
 
 #include "app/settingsbinding.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Which control, variable or check mark of the window each of the 78 keys of the settings file
 // reads at start-up and writes at exit. The store layer knows the keys, their kinds and order;

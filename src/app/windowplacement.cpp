@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Placing the window on the screens.
 
 #include "app/windowplacement.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Where the window comes up: the stored outer geometry brought to a usable size and onto the
 // screens, the way a window system places a window it is asked to show. Plain functions over

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // File names as the command-line counter shows them: see filename.h.
 
 #include "cli/filename.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // How the command-line counter shows a file name it was given as bytes: names need not be UTF-8
 // (a Shift_JIS name unpacked from a Windows archive) and may hold tabs or line breaks, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // fumikazo-count: the live count's rules from a terminal, an editor, a status bar or a script.
 
 #include "cli/arguments.h"

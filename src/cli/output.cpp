@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The command-line counter's results and their printed forms: see output.h.
 
 #include "cli/output.h"

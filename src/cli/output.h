@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // What the command-line counter prints for one count: the result of a file or of the whole
 // manuscript (--total), and its three forms: the window's texts in tab-separated columns, one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Following the counted files for --watch: see watcher.h.
 
 #include "cli/watcher.h"

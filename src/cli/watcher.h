@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // How `fumikazo-count --watch` learns that a file may have changed without reading it again and
 // again: inotify on the folder of each file (which sees in-place writes, a temporary file renamed

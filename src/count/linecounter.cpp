@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The manuscript line counter: see linecounter.h.
 
 #include "count/linecounter.h"

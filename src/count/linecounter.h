@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The manuscript line counter: how many lines of a manuscript grid `LineCount` cells wide a list
 // of text lines fills. Every text line starts a new manuscript line; a half-width character takes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Decoding, ruby removal, totals, pages and display texts: see manuscript.h.
 
 #include "count/manuscript.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The steps of a count that need no file: decoding a manuscript's bytes into text lines, leaving
 // ruby out, the character total, the page arithmetic and the display texts.

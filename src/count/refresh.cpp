@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // One refresh of the live count: see refresh.h. The count of the last successful pass is kept in
 // ManuscriptState::cache; when the bytes just read equal the bytes of that pass and the inputs
 // that shape the count are the same, decoding, ruby removal and both counts are taken from it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // One refresh of the live count: re-read the watched file, decode it, leave ruby out when asked,
 // count characters and manuscript lines, derive pages and today's progress and build the six

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program-wide working state of the counter window: the watched file, the kinsoku set,
 // the last count and the previous run's count, the stopwatch start, and the bytes and text of

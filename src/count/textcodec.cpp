@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Text decoding: see textcodec.h. The code page 932 tables are built on first use from ICU's
 // converter, so the fast decoder and ICU agree byte for byte.
 

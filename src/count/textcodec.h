@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Text decoding shared by the manuscript reader and the settings file: the byte-order-mark rule
 // (UTF-8 mark, UTF-16 little-endian mark, UTF-16 big-endian mark, in that order), strict UTF-8,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Windows' conversion of single UTF-16 code units to code page 932, best fit included, reduced to
 // what the half-width test needs: whether the conversion knows a unit, and whether it writes the

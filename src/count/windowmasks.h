@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Where the characters that the line-splitting pass acts on lie in a window of 64 UTF-16 code
 // units, one bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》". Three forms give the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Where fmkz.ini and log.csv live: beside a portable program, in the user's folders for an
 // installed one.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The private-profile format of the settings file: reading, writing in place, and the atomic save.
 
 #include "store/profilefile.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // A private-profile text file held as its lines ("[section]" lines and "key=value" lines), with
 // the reading and writing rules of the settings file: section and key names match without regard

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The key table of the settings file and its load and save orders.
 
 #include "store/settingkeys.h"

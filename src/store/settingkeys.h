@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The keys of the settings file: the 78 base keys in their ten sections, then the keys of the
 // program's later features in sections of their own. Each key's section, name, value kind,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The settings file fmkz.ini beside the executable: read once while the window is created, written
 // once while it is destroyed. Values are typed by the key table (settingkeys.h); errors come back

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The outcome of a step that writes a file (the settings save, the log append): empty `error` means
 // it succeeded, otherwise `error` holds the message the error box shows. Errors are values here;

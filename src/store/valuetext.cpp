@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The integer, boolean and colour texts of the settings file.
 
 #include "store/valuetext.h"

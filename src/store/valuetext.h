@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The text forms of the settings file's values: the integer syntax (decimal, or "$"/"0x"/"x"
 // hexadecimal as a 32-bit pattern), booleans, and colours (a name of the 52-name table, or "$"

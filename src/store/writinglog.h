@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The writing log log.csv: one record per run, appended at exit when logging is on. Five fields
 // joined by ",": start, end, stopwatch, file name, pages; each line ends in CR LF; UTF-8 without a

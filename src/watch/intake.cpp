@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The intake rules of the watched file: drops, the open command's target, the forget message.
 
 #include "watch/intake.h"

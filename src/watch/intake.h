@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The watched file's intake: which name a drop gives, whether the open command has a file to
 // open, and the texts the intake shows. The window calls these and does what they decide.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The stopwatch arithmetic: elapsed time of day modulo 24 hours and its two-digit texts.
 
 #include "watch/stopwatch.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The stopwatch of a run: the time elapsed since it started, computed afresh from the clock at
 // every tick (never counted up from ticks), modulo 24 hours, and its three two-digit texts.

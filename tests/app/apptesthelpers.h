@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Helpers of the window tests: a watcher that records every message box and closes it with OK,
 // as a user would, and reading and writing the small files the window reads and writes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The window as a writer meets it: the first start and a start from a settings file, the live
 // display following the watched file, the error box once per failure, drops, the caption double
 // click, the file commands, and the shutdown writing fmkz.ini and log.csv.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The layout edit mode: the geometry rules from tables, and the editor driven with the mouse and
 // the keyboard on the real window's controls: selecting, dragging, resizing by every handle,
 // the limits that keep a control in the client area, Esc, Tab, and the input it keeps from the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // fumikazo-count as a user runs it: its plain and JSON output, standard input, the options and
 // the exit status.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The tests of the count library: text decoding, manuscript decoding and line splitting, ruby
 // removal, the line counter, page arithmetic and display texts, and the refresh with its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The line counter: the half-width and kinsoku tests and StringToLines on the rules that matter.
 
 #include "count/linecounter.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Decoding into text lines (fixtures for every encoding and line-end kind), ruby removal, pages,
 // today's progress, number texts and display texts.
 

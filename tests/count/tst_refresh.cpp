@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The refresh over real files: the display texts, the early end, the failure semantics, the
 // stopwatch start, the unchanged-file case and the start-up read.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Decoding by mark, strict UTF-8, UTF-16 and the code page 932 tables.
 
 #include "count/textcodec.h"

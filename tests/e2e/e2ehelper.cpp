@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // A small X11 client used by the end-to-end tests, with two commands:
 //   drag X Y FILE...  shows a source window at X,Y; a left-button drag that starts on it carries
 //   the

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 """Prints what the program with the given process id shows, as the accessibility bus (AT-SPI)
 sees it: the text of every label, one per line, and "button:" with the name of every push button
 on screen. With --places, each label's text is followed by a tab and its top-left corner on

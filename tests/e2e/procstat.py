@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 """What /proc says about a running process: its CPU time and its resident memory. Shared by the
 soak run (tests/e2e/soak.py) and the idle-cost benchmark (bench/idle.py)."""
 

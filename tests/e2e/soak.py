@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 """Soak run of the real window (inside an X session with a window manager and an accessibility
 bus): the program watches a manuscript while this script rewrites it the ways editors do, about
 20 times a second (in-place truncate and write, a temporary file renamed over it, delete and

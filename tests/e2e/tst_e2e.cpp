@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // End-to-end test of the real program in a real X server: a copy of the executable in a fresh
 // folder, a manuscript dropped on its window by a real XDND drag, the count following an edit of
 // the file, a close through the window manager, and what the program left on disk (fmkz.ini,

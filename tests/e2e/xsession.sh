@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Runs a command inside a fresh virtual X server (Xvfb) with the openbox window manager, then
 # tears both down. Usage: xsession.sh COMMAND [ARGS...]
 set -euo pipefail

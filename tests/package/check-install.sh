@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Installs this build as a user or a package manager would and checks the result.
 #   check-install.sh install BUILD   cmake --install BUILD into a scratch prefix
 #   check-install.sh deb BUILD       cpack -G DEB in BUILD (no new build), dpkg -x into a scratch root

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Read by ctest before it starts the tests of a sanitizer build (-DFUMIKAZO_SANITIZE=ON). The
 # settings reach every test and every program a test starts: the first report of
 # AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer ends that program with abort(),

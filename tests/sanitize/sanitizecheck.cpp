@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // A program with one deliberate fault per argument, for the check that the sanitizer build stops
 // at the first report: "overflow" (signed integer overflow), "heap" (a read past a heap block),
 // "leak" (a block never freed). It prints "carried on" if the fault did not stop it.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
 # Usage: stops.sh PROGRAM FAULT PATTERN. Passes when PROGRAM, run with the fault FAULT as a child of
 # this script (as the tests run the counter and the window), ends with a failing status, prints a
 # report matching PATTERN and never reaches the code after the fault.

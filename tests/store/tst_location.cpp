@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Where fmkz.ini and log.csv live: beside a portable program (a build folder or a copied one,
 // whoever may write there), in the user's configuration and data folders for an installed one
 // (its desktop entry lies in ../share/applications).

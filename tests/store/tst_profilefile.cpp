@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The private-profile rules: reading, writing in place, decoding, and the atomic save.
 
 #include "store/profilefile.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The settings load and save over the 78 keys: defaults, orders, kinds, golden files, bad input
 // and failed saves.
 

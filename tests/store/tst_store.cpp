@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // Entry point and shared helpers of the store library's tests.
 
 #include "tst_store.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The tests of the store library: the value texts (integers, booleans, colours), the profile-file
 // rules, the settings load and save over the 78 keys with golden files, and the writing log.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The integer syntax, boolean reading and the colour texts of the settings file.
 
 #include "store/valuetext.h"

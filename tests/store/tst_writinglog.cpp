@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The writing log: date-time texts with pinned locales, the record, the append and its errors.
 
 #include "store/writinglog.h"

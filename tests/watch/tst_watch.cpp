@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
 // The stopwatch arithmetic and the drop-intake rules, from tables.
 
 #include "watch/intake.h"
