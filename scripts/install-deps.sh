@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins lib
           libicu-dev libbenchmark-dev libgl-dev fonts-noto-cjk)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
-               desktop-file-utils appstream dpkg-dev file clang-format locales xdg-utils)
+               desktop-file-utils appstream dpkg-dev file clang-format locales xdg-utils
+               lintian reuse) # the package test: lintian on the .deb, reuse lint on the tree
 fi
 if [[ "${1:-}" == "--test" || "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev) # the libFuzzer targets
