@@ -5,54 +5,57 @@
 
 #include "app/appearancecommands.h"
 
-#include "app/form1.h"
+#include "app/commandwindow.h"
+#include "app/displaylabel.h"
+#include "app/form1controls.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
 
 namespace fumikazo {
 
-AppearanceCommands::AppearanceCommands(Form1& form)
-    : QObject(&form), form_(form), font_(faceOfHeight(QStringLiteral("Tahoma"), 11)) {
+AppearanceCommands::AppearanceCommands(CommandWindow& window, const FigureLabels& labels)
+    : QObject(window.dialogParent()), window_(window), labels_(labels),
+      font_(faceOfHeight(QStringLiteral("Tahoma"), 11)) {
     QColorDialog::setCustomColor(0, kCustomColourA);
     QColorDialog::setCustomColor(1, kCustomColourB);
 }
 
 void AppearanceCommands::N3Click() {
     // Preset with the dialog's own colour, not the window's.
-    QColorDialog dialog(colour_, &form_);
+    QColorDialog dialog(colour_, window_.dialogParent());
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     colour_ = dialog.selectedColor();
     // A colour value of the settings file: $00BBGGRR.
-    form_.setFormColour(quint32(colour_.red()) | quint32(colour_.green()) << 8 |
-                        quint32(colour_.blue()) << 16);
+    window_.setFormColour(quint32(colour_.red()) | quint32(colour_.green()) << 8 |
+                          quint32(colour_.blue()) << 16);
 }
 
 void AppearanceCommands::N5Click() {
-    chooseFont(form_.Label1);
+    chooseFont(labels_.pages);
 }
 
 void AppearanceCommands::N7Click() {
-    chooseFont(form_.Label5);
+    chooseFont(labels_.today);
 }
 
 void AppearanceCommands::N6Click() {
-    chooseFont(form_.Label4);
+    chooseFont(labels_.previous);
 }
 
 void AppearanceCommands::N19Click() {
-    chooseFont(form_.Label11);
+    chooseFont(labels_.characters);
 }
 
 void AppearanceCommands::N20Click() {
-    chooseFont(form_.Label12);
+    chooseFont(labels_.manuscriptLines);
 }
 
 void AppearanceCommands::chooseFont(DisplayLabel* label) {
     // Preset with the last font chosen in any of the five commands, not the label's own.
-    QFontDialog dialog(font_, &form_);
+    QFontDialog dialog(font_, window_.dialogParent());
     dialog.setObjectName(QStringLiteral("FontDialog1"));
     dialog.setOptions(QFontDialog::ScalableFonts);
     if (dialog.exec() != QDialog::Accepted)
@@ -60,7 +63,8 @@ void AppearanceCommands::chooseFont(DisplayLabel* label) {
     font_ = dialog.selectedFont();
     // The whole font, and the window-text colour: the dialog offers no colour.
     label->setFont(font_);
-    label->setFontColour(kWindowTextColour, form_.palette().color(QPalette::WindowText));
+    label->setFontColour(kWindowTextColour,
+                         window_.dialogParent()->palette().color(QPalette::WindowText));
 }
 
 } // namespace fumikazo

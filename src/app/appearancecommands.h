@@ -14,8 +14,17 @@
 
 namespace fumikazo {
 
+class CommandWindow;
 class DisplayLabel;
-class Form1;
+
+// The five labels whose fonts the commands set.
+struct FigureLabels {
+    DisplayLabel* pages;           // Label1
+    DisplayLabel* previous;        // Label4
+    DisplayLabel* today;           // Label5
+    DisplayLabel* characters;      // Label11
+    DisplayLabel* manuscriptLines; // Label12
+};
 
 // The colour dialog's custom colours: slot A 240, 240, 240; slot B the window's default colour.
 inline const QColor kCustomColourA(240, 240, 240);
@@ -24,7 +33,7 @@ inline const QColor kCustomColourB(235, 251, 215);
 class AppearanceCommands : public QObject {
     Q_OBJECT
 public:
-    explicit AppearanceCommands(Form1& form);
+    AppearanceCommands(CommandWindow& window, const FigureLabels& labels);
 
     void N3Click();
     void N5Click();  // Label1: pages and lines
@@ -33,14 +42,11 @@ public:
     void N19Click(); // Label11: characters
     void N20Click(); // Label12: manuscript lines
 
-    // What the next dialog opens with.
-    [[nodiscard]] QColor dialogColour() const { return colour_; }
-    [[nodiscard]] QFont dialogFont() const { return font_; }
-
 private:
     void chooseFont(DisplayLabel* label);
 
-    Form1& form_;
+    CommandWindow& window_;
+    FigureLabels labels_;
     QColor colour_ = Qt::black;
     QFont font_;
 };

@@ -10,11 +10,13 @@
 #include "app/layoutgeometry.h"
 #include "app/menucommands.h"
 #include "app/menudata.h"
+#include "app/popupmenu.h"
 #include "app/settingsbinding.h"
 #include "count/refresh.h"
 #include "store/settings.h"
 #include "store/writinglog.h"
 #include "watch/intake.h"
+#include "watch/stopwatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,8 +74,8 @@ Form1::~Form1() {
 
 void Form1::createMenu() {
     PopupMenu1 = new PopupMenu(this);
-    commands_ = new MenuCommands(*this);
-    appearance_ = new AppearanceCommands(*this);
+    commands_ = new MenuCommands(*this, PopupMenu1);
+    appearance_ = new AppearanceCommands(*this, {Label1, Label4, Label5, Label11, Label12});
     N1 = PopupMenu1->item(QStringLiteral("N1"));
     N12 = PopupMenu1->item(QStringLiteral("N12"));
     N13 = PopupMenu1->item(QStringLiteral("N13"));
@@ -146,6 +148,8 @@ void Form1::FormCreate() {
             return;
         }
         binding.apply(settingKeyInfo(key), loaded.value);
+        // The stored mark has just been set; toggling it twice leaves it as stored and makes
+        // the window follow it (stacking, translucency) through the command's own path.
         if (key == SettingKey::FmOnTop) {
             N1Click();
             N1Click();
@@ -237,7 +241,7 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     in.leaveOutRuby = N12->isChecked();
     in.stopwatchRunning = Timer2->isActive();
     in.stopwatchText = stopwatchText();
-    in.now = QTime::currentTime();
+    in.now = now();
     in.locale = QLocale();
     const RefreshOutcome outcome = refreshManuscript(state, in);
     switch (outcome.kind) {
@@ -264,11 +268,15 @@ void Form1::refreshDisplay(RefreshFailure failure) {
 }
 
 void Form1::Timer2Timer() {
-    stopwatch = splitElapsed(elapsedMilliseconds(state.t1, QTime::currentTime()));
-    const StopwatchTexts texts = stopwatchTexts(stopwatch);
+    const StopwatchTexts texts = stopwatchTexts(splitElapsed(elapsedMilliseconds(state.t1, now())));
     Label6->showText(texts.hours);
     Label7->showText(texts.minutes);
     Label8->showText(texts.seconds);
+}
+
+void Form1::setFormat(int charsPerLine, int linesPerPage) {
+    SpinEdit1->setValue(charsPerLine);
+    SpinEdit2->setValue(linesPerPage);
 }
 
 void Form1::SpinEdit1Change() {
@@ -367,7 +375,6 @@ void Form1::setFormColour(quint32 value) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-
     // A double click on the client area where no control lies; one over a control (passed on
     // from it) does nothing.
     if (watched == clientArea() && event->type() == QEvent::MouseButtonDblClick) {

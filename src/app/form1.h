@@ -8,20 +8,20 @@
 // menu (PopupMenu) and its commands (MenuCommands, AppearanceCommands). It runs the live display
 // from its two 100 ms timers, takes file drops, and handles the commands on the watched file and
 // the window's stacking and translucency. Handlers catch their own failures and show them in the
-// error box; nothing throws across the event loop.
+// error box; nothing throws across the event loop. Its controls are found by their objectName.
 
 #include "app/appearance.h"
+#include "app/commandwindow.h"
 #include "app/errorbox.h"
 #include "app/form1controls.h"
 #include "app/framelesswindow.h"
 #include "app/layouteditor.h"
-#include "app/popupmenu.h"
 #include "count/state.h"
 #include "store/location.h"
-#include "watch/stopwatch.h"
 
 #include <QHash>
 #include <QList>
+#include <QTime>
 #include <QUrl>
 
 #include <functional>
@@ -33,13 +33,14 @@ namespace fumikazo {
 
 class AppearanceCommands;
 class MenuCommands;
+class PopupMenu;
 
 inline const QString kWindowCaption = QStringLiteral("ふみかぞえ。");
 inline const QString kWindowHint = QStringLiteral(
     "フォーム上の何もないところをダブルクリックで、読み込み中ファイルを起動できます。");
 inline constexpr double kTranslucentOpacity = 110 / 255.0;
 
-class Form1 : public FramelessWindow, public Form1Controls {
+class Form1 : public FramelessWindow, private Form1Controls, private CommandWindow {
     Q_OBJECT
 public:
     // `settingsFile` is the settings file's full path, with log.csv in the current directory as a
@@ -53,57 +54,15 @@ public:
 
     [[nodiscard]] const QString& settingsFile() const { return location_.settingsFile; }
     // Where fmkz.ini and log.csv live for this window (the settings tip names the folder).
-    [[nodiscard]] const StoreLocation& storeLocation() const { return location_; }
+    [[nodiscard]] const StoreLocation& storeLocation() const override { return location_; }
 
     // The window's background colour behind the labels, as a colour value of the settings file.
     [[nodiscard]] quint32 formColour() const { return formColour_; }
-    void setFormColour(quint32 value);
+    void setFormColour(quint32 value) override;
 
-    // The program-wide working state and the stopwatch's last tick (t2 split).
-    ManuscriptState state;
-    StopwatchReading stopwatch;
-
-    [[nodiscard]] PopupMenu* popupMenu() const { return PopupMenu1; }
-    [[nodiscard]] MenuCommands* commands() const { return commands_; }
-    [[nodiscard]] AppearanceCommands* appearance() const { return appearance_; }
-
-    // Menu items whose check marks are the program's settings, and the two file commands.
-    // A command toggles its own mark; the menu shows them.
-    QAction* N1;  // stay on top
-    QAction* N12; // leave ruby out of the count
-    QAction* N13; // write the log
-    QAction* N16; // open the watched file
-    QAction* N17; // translucent
-    QAction* N34; // forget the watched file
-
-    // The layout editor: off until N4Click switches it on, then on until the window goes. It
-    // goes before the controls it edits.
-    const std::unique_ptr<LayoutEditor> SizeCtrl1;
-    // The controls the layout editor may move and size, in its Tab order.
-    [[nodiscard]] QList<QWidget*> layoutControls() const;
-
-    void FormCreate();
-    // The shutdown: runs once, from the close event (or the destructor of a window never closed).
-    void FormDestroy();
-    void Timer1Timer();
-    void Timer2Timer();
-    void SpinEdit1Change();
-    void SpinEdit2Change();
-    // Whether the drop was taken (a name with a line break is refused with a message).
+    // A file given on the command line or dropped: watched from now on. False when it is refused
+    // (a name with a line break), with a message.
     bool FilesDropped(const QList<QUrl>& urls);
-    void FormDblClick();
-    void N16Click();
-    void N34Click();
-    void N1Click();
-    void N17Click();
-    // The layout edit mode's menu item: shows its two messages and switches the layout editor
-    // on for the fourteen controls (again: the messages only).
-    void N4Click();
-    // Opens the popup menu at the pointer, once per request.
-    void FormContextPopup();
-
-    void showError(const QString& message);
-    void showMessage(const QString& message);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,22 +73,74 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class SettingsBinding; // reads and writes what the 78 keys stand for
+    friend class Form1TestAccess; // tests/support/windowtest.h: the tests' clock and ticks
+
     enum class RefreshFailure { Show, Ignore };
     enum class ShutdownFailure { Show, Print };
+
+    void FormCreate();
+    // The shutdown: runs once, from the close event (or the destructor of a window never closed).
+    void FormDestroy();
+    void Timer1Timer();
+    void Timer2Timer();
+    void SpinEdit1Change();
+    void SpinEdit2Change();
+    void FormDblClick();
+    void N16Click();
+    void N34Click();
+    void N1Click();
+    void N17Click();
+    // The layout edit mode's menu item: shows its two messages and switches the layout editor
+    // on for the fourteen controls (again: the messages only).
+    void N4Click();
+    // Opens the popup menu at the pointer, once per request.
+    void FormContextPopup();
+    // The controls the layout editor may move and size, in its Tab order.
+    [[nodiscard]] QList<QWidget*> layoutControls() const;
+
     void shutdown(ShutdownFailure failure);
     void refreshDisplay(RefreshFailure failure);
     void createMenu();
     void runCommand(const QString& name);
     void setTranslucent(bool on);
     void keepControlsInside();
+    // The time of day the refresh and the stopwatch read.
+    [[nodiscard]] QTime now() const { return clock_ ? clock_() : QTime::currentTime(); }
+
+    void showError(const QString& message);
+
+    // CommandWindow
+    QWidget* dialogParent() override { return this; }
+    void showMessage(const QString& message) override;
+    void setFormat(int charsPerLine, int linesPerPage) override;
+    [[nodiscard]] QString kinsokuSet() const override { return state.kmoji; }
+    void setKinsokuSet(const QString& characters) override { state.kmoji = characters; }
+
+    // The program-wide working state.
+    ManuscriptState state;
 
     PopupMenu* PopupMenu1 = nullptr;
+    // Menu items whose check marks are the program's settings, and the two file commands.
+    // A command toggles its own mark; the menu shows them.
+    QAction* N1 = nullptr;  // stay on top
+    QAction* N12 = nullptr; // leave ruby out of the count
+    QAction* N13 = nullptr; // write the log
+    QAction* N16 = nullptr; // open the watched file
+    QAction* N17 = nullptr; // translucent
+    QAction* N34 = nullptr; // forget the watched file
+
+    // The layout editor: off until N4Click switches it on, then on until the window goes. It
+    // goes before the controls it edits.
+    const std::unique_ptr<LayoutEditor> SizeCtrl1;
+
     QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command
     MenuCommands* commands_ = nullptr;
     AppearanceCommands* appearance_ = nullptr;
     StoreLocation location_;
     quint32 formColour_ = kButtonFaceColour;
     RepeatedErrorGate refreshErrors_;
+    std::function<QTime()> clock_; // none: the system's clock
     bool destroyed_ = false;
 };
 

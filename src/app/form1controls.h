@@ -4,8 +4,8 @@
 #pragma once
 // The window's controls as created: twelve self-sizing labels, the two format spin boxes and the
 // two 100 ms timers, each with its designed name as objectName, text, font and position. The
-// window holds them (as Designer forms hold their Ui struct); who reads and writes them is the
-// window's business.
+// window holds them privately (as Designer forms hold their Ui struct); who reads and writes them
+// is the window's business, and everyone else finds them by objectName.
 
 #include "app/displaylabel.h"
 
@@ -22,22 +22,22 @@ namespace fumikazo {
 inline const QString kDropInvitation = QStringLiteral("ここにドラッグ＆ドロップ");
 
 struct Form1Controls {
-    DisplayLabel* Label1 = nullptr;
-    DisplayLabel* Label2 = nullptr;
-    DisplayLabel* Label3 = nullptr;
-    DisplayLabel* Label4 = nullptr;
-    DisplayLabel* Label5 = nullptr;
-    DisplayLabel* Label6 = nullptr;
-    DisplayLabel* Label7 = nullptr;
-    DisplayLabel* Label8 = nullptr;
-    DisplayLabel* Label9 = nullptr;
-    DisplayLabel* Label10 = nullptr;
-    DisplayLabel* Label11 = nullptr;
-    DisplayLabel* Label12 = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
-    QSpinBox* SpinEdit2 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    DisplayLabel* Label1 = nullptr; // pages and remaining lines ("2枚 32行"); the drop invitation
+    DisplayLabel* Label2 = nullptr; // "縦", the caption of SpinEdit1
+    DisplayLabel* Label3 = nullptr; // "横", the caption of SpinEdit2
+    DisplayLabel* Label4 = nullptr; // the previous run's count ("前回:2枚 32行")
+    DisplayLabel* Label5 = nullptr; // today's progress ("今日:2枚 32行", "測定不可")
+    DisplayLabel* Label6 = nullptr; // stopwatch hours
+    DisplayLabel* Label7 = nullptr; // stopwatch minutes
+    DisplayLabel* Label8 = nullptr; // stopwatch seconds
+    DisplayLabel* Label9 = nullptr; // ":" between hours and minutes
+    DisplayLabel* Label10 = nullptr; // ":" between minutes and seconds
+    DisplayLabel* Label11 = nullptr; // characters ("全1,000字")
+    DisplayLabel* Label12 = nullptr; // manuscript lines ("総100行")
+    QSpinBox* SpinEdit1 = nullptr;   // characters per line
+    QSpinBox* SpinEdit2 = nullptr;   // lines per page
+    QTimer* Timer1 = nullptr;        // the refresh, every 100 ms
+    QTimer* Timer2 = nullptr;        // the stopwatch, every 100 ms once started
 
     // Creates the labels and spin boxes in `client` and the timers owned by `owner`.
     void setupControls(QWidget* client, QObject* owner);

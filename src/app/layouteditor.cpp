@@ -1,48 +1,26 @@
 // SPDX-FileCopyrightText: 2026 the fumikazo developers
 // SPDX-License-Identifier: MIT
 
-// The layout editor: selection, drags, keys, and the handles it draws.
+// The layout editor: selection, drags and keys; the handles and outlines it shows are in
+// layouthandles.cpp.
 
 #include "app/layouteditor.h"
 
 #include "app/layoutgeometry.h"
+#include "app/layouthandles.h"
 
 #include <QAbstractSpinBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 
 namespace fumikazo {
 
 namespace {
-
-// One grab handle: a small filled square with the resize pointer of its side(s).
-class HandleWidget : public QWidget {
-public:
-    HandleWidget(Handle handle, const QColor& colour, QWidget* parent)
-        : QWidget(parent), handle_(handle), colour_(colour) {
-        setObjectName(QStringLiteral("LayoutHandle"));
-        setCursor(handleCursor(handle));
-        resize(kHandleSize, kHandleSize);
-    }
-    [[nodiscard]] Handle handle() const { return handle_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), colour_);
-    }
-
-private:
-    Handle handle_;
-    QColor colour_;
-};
 
 // Whether a key keeps its usual meaning while the editor is on: Alt combinations, F10 (with
 // Shift, the window's menu) and the menu key.
@@ -82,95 +60,6 @@ bool isKeyInput(QEvent::Type type) {
 }
 
 } // namespace
-
-// The handles of one selected control; they follow it and go with it.
-class LayoutEditor::Handles {
-public:
-    Handles(QWidget* target, QWidget* client, const QColor& colour, QObject* filter)
-        : target_(target) {
-        for (std::size_t i = 0; i < std::size(kAllHandles); ++i) {
-            auto* w = new HandleWidget(kAllHandles[i], colour, client);
-            w->installEventFilter(filter);
-            handles_[i] = w;
-        }
-        follow();
-    }
-    ~Handles() {
-        for (const QPointer<QWidget>& w : handles_)
-            delete w.data();
-    }
-    Handles(const Handles&) = delete;
-    Handles& operator=(const Handles&) = delete;
-
-    [[nodiscard]] QWidget* target() const { return target_.data(); }
-
-    void follow() {
-        if (!target_)
-            return;
-        const QRect bounds = target_->geometry();
-        for (const QPointer<QWidget>& w : handles_) {
-            if (!w)
-                continue;
-            w->setGeometry(handleRect(bounds, static_cast<HandleWidget*>(w.data())->handle()));
-            w->raise();
-        }
-    }
-    void setVisible(bool visible) {
-        for (const QPointer<QWidget>& w : handles_) {
-            if (w)
-                w->setVisible(visible);
-        }
-        if (visible)
-            follow();
-    }
-    void appendTo(QList<QWidget*>& out) const {
-        for (const QPointer<QWidget>& w : handles_) {
-            if (w && !w->isHidden())
-                out.append(w.data());
-        }
-    }
-
-private:
-    QPointer<QWidget> target_;
-    std::array<QPointer<QWidget>, std::size(kAllHandles)> handles_;
-};
-
-// Dotted rectangles where the dragged controls will go, drawn above everything in the client
-// area; it lets the mouse through.
-class LayoutEditor::Outline : public QWidget {
-public:
-    explicit Outline(QWidget* client) : QWidget(client) {
-        setObjectName(QStringLiteral("LayoutDragOutline"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-    void showOutlines(const QList<QRect>& rects) {
-        rects_ = rects;
-        setGeometry(parentWidget()->rect());
-        raise();
-        QWidget::show();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        // White under black dots: visible on any window colour.
-        QPen under(Qt::white);
-        QPen dots(Qt::black);
-        dots.setStyle(Qt::DotLine);
-        for (const QRect& r : rects_) {
-            const QRect edge = r.adjusted(0, 0, -1, -1);
-            p.setPen(under);
-            p.drawRect(edge);
-            p.setPen(dots);
-            p.drawRect(edge);
-        }
-    }
-
-private:
-    QList<QRect> rects_;
-};
 
 LayoutEditor::LayoutEditor(QWidget* window, QWidget* client, LayoutEditorSettings settings)
     : window_(window), client_(client), settings_(std::move(settings)) {}
@@ -215,7 +104,7 @@ void LayoutEditor::setEnabled(bool on) {
     watch(client_);
     for (QWidget* w : client_->findChildren<QWidget*>())
         watch(w);
-    outline_ = new Outline(client_);
+    outline_ = new LayoutDragOutline(client_);
     selectionChanged(); // pointer shapes of the controls registered before
     takeFocus();
 }
@@ -244,8 +133,9 @@ bool LayoutEditor::registerControl(QWidget* control) {
     connect(control, &QObject::destroyed, this, [this] {
         // The pointer is already null here: drop it and any selection left without a target.
         controls_.removeIf([](const QPointer<QWidget>& c) { return c.isNull(); });
-        std::erase_if(selection_,
-                      [](const std::unique_ptr<Handles>& h) { return h->target() == nullptr; });
+        std::erase_if(selection_, [](const std::unique_ptr<LayoutSelection>& h) {
+            return h->target() == nullptr;
+        });
         cancelDrag();
     });
     if (enabled_) {
@@ -359,7 +249,7 @@ bool LayoutEditor::filterMouse(QMouseEvent* event) {
 void LayoutEditor::press(QPoint pos, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     // A handle lies above every control: a press on one starts a resize.
-    if (!shift && !settings_.moveOnly) {
+    if (!shift) {
         for (auto it = selection_.rbegin(); it != selection_.rend(); ++it) {
             QWidget* target = (*it)->target();
             if (!target)
@@ -367,8 +257,8 @@ void LayoutEditor::press(QPoint pos, Qt::KeyboardModifiers modifiers) {
             if (const std::optional<Handle> handle = handleAt(target->geometry(), pos)) {
                 edges_ = handleEdges(*handle);
                 pressedBounds_ = target->geometry();
-                startDrag(Drag::Resize, pos,
-                          settings_.multiTargetResize ? selection() : QList<QWidget*>{target});
+                // A handle resizes every selected control, not only its own.
+                startDrag(Drag::Resize, pos, selection());
                 return;
             }
         }
@@ -526,17 +416,15 @@ void LayoutEditor::arrow(int key, bool shift) {
 }
 
 void LayoutEditor::setSelection(const QList<QWidget*>& controls) {
-    std::vector<std::unique_ptr<Handles>> next;
+    std::vector<std::unique_ptr<LayoutSelection>> next;
     for (QWidget* control : controls) {
         auto same = std::find_if(selection_.begin(), selection_.end(),
                                  [control](const auto& h) { return h && h->target() == control; });
         if (same != selection_.end())
             next.push_back(std::move(*same));
         else
-            next.push_back(std::make_unique<Handles>(
-                control, client_,
-                settings_.moveOnly ? settings_.disabledHandleColour : settings_.handleColour,
-                this));
+            next.push_back(
+                std::make_unique<LayoutSelection>(control, client_, settings_.handleColour, this));
     }
     selection_ = std::move(next);
     for (const auto& h : selection_)

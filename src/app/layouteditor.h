@@ -6,7 +6,8 @@
 // input of the client area and of every widget in it before they do, and lets the writer
 // select, move and resize the registered controls. It owns the grab handles (eight small
 // squares per selected control, kept above all controls and following their control when it
-// moves or sizes itself) and the dotted outlines shown while a drag is under way.
+// moves or sizes itself) and the dotted outlines shown while a drag is under way (both in
+// layouthandles.h).
 //
 // What it keeps true: the controls' own mouse behaviour (presses of any button, double clicks,
 // the wheel, context menus) and typed keys never reach them while it is on; system keys (Alt
@@ -44,11 +45,11 @@ inline const QString kLayoutEditRestartMessage = QStringLiteral(
     "編集終了後にアプリケーションを一旦終了してください。設定は自動で引き継がれます。");
 
 struct LayoutEditorSettings {
-    bool moveOnly = false;                          // true: controls can be moved, not resized
     QColor handleColour = QColor(0x00, 0x00, 0x80); // navy
-    QColor disabledHandleColour = QColor(0x80, 0x80, 0x80); // gray: handles that cannot resize
-    bool multiTargetResize = true; // a handle resizes every selected control, not only its own
 };
+
+class LayoutDragOutline;
+class LayoutSelection;
 
 class LayoutEditor : public QObject {
     Q_OBJECT
@@ -82,8 +83,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Handles;
-    class Outline;
     enum class Drag { None, Move, Resize };
 
     void watch(QWidget* widget);
@@ -110,8 +109,8 @@ private:
     LayoutEditorSettings settings_;
     bool enabled_ = false;
     QList<QPointer<QWidget>> controls_;
-    std::vector<std::unique_ptr<Handles>> selection_;
-    QPointer<Outline> outline_;
+    std::vector<std::unique_ptr<LayoutSelection>> selection_;
+    QPointer<LayoutDragOutline> outline_;
 
     Drag drag_ = Drag::None;
     QPoint pressPos_;

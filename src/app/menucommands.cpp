@@ -5,8 +5,9 @@
 
 #include "app/menucommands.h"
 
-#include "app/form1.h"
+#include "app/commandwindow.h"
 #include "app/menudata.h"
+#include "app/popupmenu.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -16,11 +17,11 @@
 
 namespace fumikazo {
 
-MenuCommands::MenuCommands(Form1& form) : QObject(&form), form_(form) {}
+MenuCommands::MenuCommands(CommandWindow& window, PopupMenu* menu)
+    : QObject(menu), window_(window), menu_(menu) {}
 
 void MenuCommands::applyPreset(int charsPerLine, int linesPerPage) {
-    form_.SpinEdit1->setValue(charsPerLine);
-    form_.SpinEdit2->setValue(linesPerPage);
+    window_.setFormat(charsPerLine, linesPerPage);
 }
 
 void MenuCommands::lookUp(const QString& query) {
@@ -28,20 +29,22 @@ void MenuCommands::lookUp(const QString& query) {
 }
 
 void MenuCommands::N12Click() {
-    form_.N12->setChecked(!form_.N12->isChecked());
+    QAction* item = menu_->item(QStringLiteral("N12"));
+    item->setChecked(!item->isChecked());
 }
 
 void MenuCommands::N13Click() {
-    form_.N13->setChecked(!form_.N13->isChecked());
+    QAction* item = menu_->item(QStringLiteral("N13"));
+    item->setChecked(!item->isChecked());
 }
 
 void MenuCommands::N2Click() {
-    QInputDialog dialog(&form_);
+    QInputDialog dialog(window_.dialogParent());
     dialog.setObjectName(QStringLiteral("KinsokuEditor"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(kKinsokuEditorTitle);
     dialog.setLabelText(kKinsokuEditorPrompt);
-    dialog.setTextValue(form_.state.kmoji);
+    dialog.setTextValue(window_.kinsokuSet());
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(kKinsokuMaxLength);
         edit->selectAll();
@@ -50,18 +53,18 @@ void MenuCommands::N2Click() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString text = dialog.textValue();
-    if (text == form_.state.kmoji)
+    if (text == window_.kinsokuSet())
         return;
-    form_.state.kmoji = text;
-    form_.showMessage(kinsokuChangedMessage(text));
+    window_.setKinsokuSet(text);
+    window_.showMessage(kinsokuChangedMessage(text));
 }
 
 void MenuCommands::N15Click() {
-    form_.showMessage(settingsTip(form_.storeLocation()));
+    window_.showMessage(settingsTip(window_.storeLocation()));
 }
 
 void MenuCommands::N21Click() {
-    form_.showMessage(aboutMessage());
+    window_.showMessage(aboutMessage());
 }
 
 void MenuCommands::N33Click() {

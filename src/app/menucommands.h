@@ -12,15 +12,17 @@
 
 namespace fumikazo {
 
-class Form1;
+class CommandWindow;
+class PopupMenu;
 
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
-    explicit MenuCommands(Form1& form);
+    // The commands act on `window` and toggle the check marks of `menu` (which owns them).
+    MenuCommands(CommandWindow& window, PopupMenu* menu);
 
-    // Sets SpinEdit1, then SpinEdit2, through the boxes' value setter: only a number that
-    // actually changes is a change of the format.
+    // Sets the characters per line, then the lines per page: only a number that actually changes
+    // is a change of the format.
     void applyPreset(int charsPerLine, int linesPerPage);
     // Opens the first-hit search for `query` in the writer's browser.
     static void lookUp(const QString& query);
@@ -35,7 +37,8 @@ public:
     void N33Click();
 
 private:
-    Form1& form_;
+    CommandWindow& window_;
+    PopupMenu* menu_;
 };
 
 } // namespace fumikazo

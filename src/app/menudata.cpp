@@ -61,14 +61,6 @@ const QList<MenuItemData>& popupMenuTree() {
     return tree;
 }
 
-const QList<QString>& formatGroupItems() {
-    static const QList<QString> items{QStringLiteral("N9"),     QStringLiteral("N42171"),
-                                      QStringLiteral("N20201"), QStringLiteral("N42341"),
-                                      QStringLiteral("N40341"), QStringLiteral("N40321"),
-                                      QStringLiteral("N40161")};
-    return items;
-}
-
 const QList<FormatPreset>& formatPresets() {
     static const QList<FormatPreset> presets{
         {QStringLiteral("N42171"), 42, 17}, {QStringLiteral("N20201"), 20, 20},

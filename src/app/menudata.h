@@ -27,9 +27,6 @@ struct MenuItemData {
 // The whole popup menu, top level first, in display order.
 [[nodiscard]] const QList<MenuItemData>& popupMenuTree();
 
-// The heading and the six presets of the format group: they never show access keys.
-[[nodiscard]] const QList<QString>& formatGroupItems();
-
 struct FormatPreset {
     QString item;     // the menu item that chooses it
     int charsPerLine; // SpinEdit1, set first

@@ -2,33 +2,35 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// The settings file fmkz.ini beside the executable: read once while the window is created, written
-// once while it is destroyed. Values are typed by the key table (settingkeys.h); errors come back
+// The settings file fmkz.ini (where location.h says): read once at start-up, written once at
+// exit. Values are typed by the key table (settingkeys.h); errors come back
 // as values, never as exceptions.
 //
-// Loading, in FormCreate (apply each value at once, stop at the first error):
+// Loading, at start-up (apply each value at once, stop at the first error):
 //
-//     SettingsLoad load(settingsFilePath(QCoreApplication::applicationDirPath()));
+//     const StoreLocation where = settingsLocation();
+//     SettingsLoad load(where.settingsFile);
 //     state.FileName1 = load.fileName1();
 //     ... read the watched file once if it exists ...
 //     for (SettingKey key : settingsLoadOrderAfterFileName()) {
 //         const LoadedValue v = load.read(key);
 //         if (!v.ok()) {                 // a colour text that is neither a name nor an integer
-//             showErrorBox(v.error);     // "'red' は整数ではありません"
+//             report(v.error);           // "'red' は整数ではありません"
 //             return;                    // later keys keep their values of creation
 //         }
 //         apply(settingKeyInfo(key), v.value); // v.value.integer / .flag / .text / .colour
 //     }
 //     state.startupFinished();
 //
-// Saving, in FormDestroy after both timers have stopped:
+// Saving, at exit once the counting has stopped:
 //
 //     SettingsValues values;                       // starts at the defaults
 //     values.setText(SettingKey::FileName1, state.FileName1);
 //     values.setInteger(SettingKey::Tate, ...);    // ... every key ...
 //     values.setColour(SettingKey::FmColor, ...);
-//     const StoreResult r = saveSettings(path, values);
-//     if (!r.ok()) { showErrorBox(r.error); return; } // "<path> に書き込めません"; no log record
+//     where.makeFolderFor(where.settingsFile);
+//     const StoreResult r = saveSettings(where.settingsFile, values);
+//     if (!r.ok()) { report(r.error); return; } // "<path> に書き込めません"; no log record
 //
 // The save reads the file as it is on disk at that moment, changes the values in place (keys
 // and sections it lacks are added in save order, a section of added keys only once it matters; a

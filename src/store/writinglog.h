@@ -8,13 +8,11 @@
 // every other field is written as it is. Dates and times use the locale passed in (short date, a
 // space, long time; the date alone at exactly midnight).
 //
-// In FormDestroy, after a successful settings save and only when N13 is checked:
+// At exit, after a successful settings save and only when logging is on:
 //
-//     LogEntry entry{state.t3, QDateTime::currentDateTime(),
-//                    Label6->text() + ':' + Label7->text() + ':' + Label8->text(),
-//                    state.path, Label1->text()};
-//     const StoreResult r = appendLogRecord(QString(kLogFileName), entry, QLocale::system());
-//     if (!r.ok()) showErrorBox(r.error);
+//     LogEntry entry{startedAt, QDateTime::currentDateTime(), "02:16:29", watchedPath, "25枚
+//     12行"}; where.makeFolderFor(where.logFile); const StoreResult r =
+//     appendLogRecord(where.logFile, entry, QLocale::system()); if (!r.ok()) report(r.error);
 
 #include "store/storeresult.h"
 
@@ -35,9 +33,9 @@ inline const QString kIoErrorText = QStringLiteral("I/O エラー %1");
 struct LogEntry {
     QDateTime start;   // t3: when the run started
     QDateTime end;     // now, when the record is built
-    QString stopwatch; // Label6 ":" Label7 ":" Label8, e.g. "02:16:29"
+    QString stopwatch; // the stopwatch as shown, hours:minutes:seconds, e.g. "02:16:29"
     QString fileName;  // path: file-name part of the file last read; empty: no file was read
-    QString pages;     // Label1 at exit, e.g. "25枚 12行"
+    QString pages;     // the page count shown at exit, e.g. "25枚 12行"
     bool operator==(const LogEntry&) const = default;
 };
 
