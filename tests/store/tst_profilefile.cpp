@@ -314,52 +314,35 @@ void TestStore::profileDecoding() {
 }
 
 void TestStore::profileSaveFailureKeepsPreviousFile_data() {
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("folder does not exist") << "missing folder";
-    QTest::newRow("settings name is a folder") << "folder";
-    QTest::newRow("folder without write permission") << "read-only folder";
-    QTest::newRow("file without write permission") << "read-only file";
+    QTest::addColumn<test::SaveFailure>("failure");
+    QTest::newRow("folder does not exist") << test::SaveFailure::MissingFolder;
+    QTest::newRow("settings name is a folder") << test::SaveFailure::NameIsAFolder;
+    QTest::newRow("folder without write permission") << test::SaveFailure::ReadOnlyFolder;
+    QTest::newRow("file without write permission") << test::SaveFailure::ReadOnlyFile;
 }
 
 void TestStore::profileSaveFailureKeepsPreviousFile() {
-    QFETCH(QString, failure);
+    QFETCH(test::SaveFailure, failure);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
     const QByteArray previous("[rule]\ntate=40\n");
-    QString path = dir.filePath(QStringLiteral("fmkz.ini"));
-    if (failure == QLatin1String("missing folder")) {
-        path = dir.filePath(QStringLiteral("gone/fmkz.ini"));
-    } else if (failure == QLatin1String("folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fmkz.ini")));
-    } else if (failure == QLatin1String("read-only folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
-        path = dir.filePath(QStringLiteral("ro/fmkz.ini"));
-        writeBytes(path, previous);
-        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
-                                      QFileDevice::Permissions(0x5555)));
-    } else {
-        writeBytes(path, previous);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x4444)));
-    }
+    const QString path =
+        test::makeSaveFail(dir.path(), QStringLiteral("fmkz.ini"), failure, previous);
 
     ProfileFile file = ProfileFile::fromText(u"[rule]\ntate=40\n");
     QVERIFY(file.write(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42")));
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;
-        if (failure.contains(QLatin1String("read-only")) ||
-            failure.contains(QLatin1String("unreadable"))) {
-            if (!AsUnprivilegedUser::permissionsApply())
-                QSKIP("file permissions do not apply to this user");
-        }
+        if (test::dependsOnPermissions(failure) && !AsUnprivilegedUser::permissionsApply())
+            QSKIP("file permissions do not apply to this user");
         result = saveProfileFile(path, file);
     }
     QCOMPARE(result.error, QStringLiteral("%1 に書き込めません").arg(path));
     QVERIFY(!result.ok());
-    if (failure.startsWith(QLatin1String("read-only")))
+    if (test::dependsOnPermissions(failure))
         QCOMPARE(readBytes(path), previous);
-    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::Permissions(0x7777));
+    test::openPermissions(dir.path());
     // No temporary file is left behind.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : left)

@@ -613,45 +613,29 @@ void TestStore::binaryFileNeverBreaksLoadOrSave() {
 }
 
 void TestStore::saveFailures_data() {
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("program folder missing") << "missing folder";
-    QTest::newRow("settings name is a folder") << "folder";
-    QTest::newRow("program folder write-protected") << "read-only folder";
-    QTest::newRow("settings file write-protected") << "read-only file";
-    QTest::newRow("settings file unreadable is not overwritten") << "unreadable file";
-    QTest::newRow("relative path reported in full") << "relative";
+    QTest::addColumn<test::SaveFailure>("failure");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("program folder missing") << test::SaveFailure::MissingFolder << false;
+    QTest::newRow("settings name is a folder") << test::SaveFailure::NameIsAFolder << false;
+    QTest::newRow("program folder write-protected") << test::SaveFailure::ReadOnlyFolder << false;
+    QTest::newRow("settings file write-protected") << test::SaveFailure::ReadOnlyFile << false;
+    QTest::newRow("settings file unreadable is not overwritten")
+        << test::SaveFailure::UnreadableFile << false;
+    QTest::newRow("relative path reported in full") << test::SaveFailure::MissingFolder << true;
 }
 
 void TestStore::saveFailures() {
-    QFETCH(QString, failure);
+    QFETCH(test::SaveFailure, failure);
+    QFETCH(bool, relative);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
     const QByteArray previous("; mine\n[rule]\ntate=40\n");
-    QString path = dir.filePath(QStringLiteral("fmkz.ini"));
-    QString reported = path;
+    QString path = test::makeSaveFail(dir.path(), QStringLiteral("fmkz.ini"), failure, previous);
+    const QString reported = path;
     const QString oldCurrent = QDir::currentPath();
-    if (failure == QLatin1String("missing folder")) {
-        path = reported = dir.filePath(QStringLiteral("gone/fmkz.ini"));
-    } else if (failure == QLatin1String("relative")) {
+    if (relative) {
         QVERIFY(QDir::setCurrent(dir.path()));
-        path = QStringLiteral("gone/fmkz.ini");
-        reported = QDir(dir.path()).absoluteFilePath(path);
-    } else if (failure == QLatin1String("folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fmkz.ini")));
-    } else if (failure == QLatin1String("read-only folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
-        path = reported = dir.filePath(QStringLiteral("ro/fmkz.ini"));
-        writeBytes(path, previous);
-        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
-                                      QFileDevice::Permissions(0x5555)));
-    } else if (failure == QLatin1String("read-only file")) {
-        writeBytes(path, previous);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x4444)));
-    } else {
-        writeBytes(path, previous);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                                                QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        path = QDir(dir.path()).relativeFilePath(path);
     }
 
     SettingsValues values;
@@ -659,19 +643,16 @@ void TestStore::saveFailures() {
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;
-        if (failure.contains(QLatin1String("read-only")) ||
-            failure.contains(QLatin1String("unreadable"))) {
-            if (!AsUnprivilegedUser::permissionsApply())
-                QSKIP("file permissions do not apply to this user");
-        }
+        if (test::dependsOnPermissions(failure) && !AsUnprivilegedUser::permissionsApply())
+            QSKIP("file permissions do not apply to this user");
         result = saveSettings(path, values);
     }
     QDir::setCurrent(oldCurrent);
-    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::Permissions(0x7777));
-    QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+    test::openPermissions(dir.path());
+    QFile::setPermissions(reported, QFileDevice::Permissions(0x6666));
     QCOMPARE(result, StoreResult::failure(QStringLiteral("%1 に書き込めません").arg(reported)));
-    if (failure.endsWith(QLatin1String("file")) || failure == QLatin1String("read-only folder"))
-        QCOMPARE(readBytes(path), previous);
+    if (test::dependsOnPermissions(failure))
+        QCOMPARE(readBytes(reported), previous);
 }
 
 void TestStore::unsetKeysAreReported() {

@@ -6,12 +6,18 @@
 // rules, the settings load and save over the 78 keys with golden files, and the writing log.
 // One test class; its slots are defined by topic in the tst_*.cpp files.
 
+#include "files.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
 
 namespace fumikazo {
+
+using test::AsUnprivilegedUser;
+using test::readBytes;
+using test::writeBytes;
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -111,25 +117,7 @@ private slots:
     void settingsTipNamesTheFolder();
 };
 
-// Test helpers shared by the topic files.
+// The store's fixture files (tests/store/fixtures).
 QString storeFixture(const QString& name);
-QByteArray readBytes(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
-
-// While alive, file permissions apply to the test even when it runs as root: the effective user
-// and group become "nobody" (65534), and are restored at the end.
-class AsUnprivilegedUser {
-public:
-    AsUnprivilegedUser();
-    ~AsUnprivilegedUser();
-    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
-    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
-
-    // False when the test still runs as root (the switch was refused): permissions do not apply.
-    [[nodiscard]] static bool permissionsApply();
-
-private:
-    bool switched_ = false;
-};
 
 } // namespace fumikazo

@@ -166,58 +166,42 @@ void TestStore::logResolvedAgainstCurrentDirectory() {
 }
 
 void TestStore::logFailures_data() {
-    QTest::addColumn<QString>("failure");
+    QTest::addColumn<test::SaveFailure>("failure");
     QTest::addColumn<QString>("error");
 
     const QString denied = QStringLiteral("ファイルへのアクセスが拒否されました");
-    QTest::newRow("folder named log.csv is access denied") << "folder" << denied;
-    QTest::newRow("folder without write access") << "read-only folder" << denied;
-    QTest::newRow("write-protected log.csv") << "read-only file" << denied;
+    QTest::newRow("folder named log.csv is access denied")
+        << test::SaveFailure::NameIsAFolder << denied;
+    QTest::newRow("folder without write access") << test::SaveFailure::ReadOnlyFolder << denied;
+    QTest::newRow("write-protected log.csv") << test::SaveFailure::ReadOnlyFile << denied;
     QTest::newRow("missing folder is an I/O error with its number")
-        << "missing folder" << QStringLiteral("I/O エラー 2");
+        << test::SaveFailure::MissingFolder << QStringLiteral("I/O エラー 2");
     QTest::newRow("pipe without a reader is an I/O error")
-        << "fifo" << QStringLiteral("I/O エラー 6");
+        << test::SaveFailure::Fifo << QStringLiteral("I/O エラー 6");
 }
 
 void TestStore::logFailures() {
-    QFETCH(QString, failure);
+    QFETCH(test::SaveFailure, failure);
     QFETCH(QString, error);
     QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
-    QString path = dir.filePath(QStringLiteral("log.csv"));
     const QByteArray previous("2016/07/17,2016/07/17 1:00:00,01:00:00,a.txt,1枚 0行\r\n");
-    if (failure == QLatin1String("folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("log.csv")));
-    } else if (failure == QLatin1String("read-only folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
-        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
-                                      QFileDevice::Permissions(0x5555)));
-        path = dir.filePath(QStringLiteral("ro/log.csv"));
-    } else if (failure == QLatin1String("read-only file")) {
-        writeBytes(path, previous);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x4444)));
-    } else if (failure == QLatin1String("missing folder")) {
-        path = dir.filePath(QStringLiteral("gone/log.csv"));
-    } else {
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6666)));
-    }
+    // In the write-protected folder there is no log yet.
+    const QString path =
+        test::makeSaveFail(dir.path(), QStringLiteral("log.csv"), failure,
+                           failure == test::SaveFailure::ReadOnlyFolder ? QByteArray() : previous);
 
     StoreResult result;
     {
         AsUnprivilegedUser unprivileged;
-        if (failure.contains(QLatin1String("read-only")) ||
-            failure.contains(QLatin1String("unreadable"))) {
-            if (!AsUnprivilegedUser::permissionsApply())
-                QSKIP("file permissions do not apply to this user");
-        }
+        if (test::dependsOnPermissions(failure) && !AsUnprivilegedUser::permissionsApply())
+            QSKIP("file permissions do not apply to this user");
         result = appendLogRecord(path, exampleEntry(), kJapanese);
     }
-    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::Permissions(0x7777));
+    test::openPermissions(dir.path());
     QCOMPARE(result, StoreResult::failure(error));
-    if (failure == QLatin1String("read-only file"))
+    if (failure == test::SaveFailure::ReadOnlyFile)
         QCOMPARE(readBytes(path), previous);
-    if (failure == QLatin1String("read-only folder"))
+    if (failure == test::SaveFailure::ReadOnlyFolder)
         QVERIFY(!QFile::exists(path));
 }
 

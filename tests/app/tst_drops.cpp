@@ -1,0 +1,277 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// Files dropped on the window, and the commands on the watched file: opening it by a double click
+// on the background, and forgetting it.
+
+#include "app/appearancecommands.h"
+#include "app/commandline.h"
+#include "app/displaylabel.h"
+#include "app/errorbox.h"
+#include "app/form1.h"
+#include "app/menudata.h"
+#include "app/popupmenu.h"
+#include "app/windowplacement.h"
+#include "boxwatcher.h"
+#include "files.h"
+#include "store/settings.h"
+#include "windowtest.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrlQuery>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include <functional>
+#include <memory>
+
+using namespace fumikazo;
+using namespace fumikazo::test;
+
+class TestDrops : public WindowTest {
+    Q_OBJECT
+private slots:
+
+    void dropsAreTakenAsCopyOrLink_data();
+    void dropsAreTakenAsCopyOrLink();
+    void fileNameWithALineBreakIsRefused();
+    void dropOfOneFileWatchesIt();
+    void dropOfTwoFilesForgetsTheWatchedFile();
+    void dropOfAFolderTakesItAsAName();
+    void dropOfANonUtf8NameTells();
+    void dropOfSomethingElseIsRefused();
+    void doubleClickOnTheBackgroundOpensTheFileOrTells();
+    void forgetCommandTellsClosesAndSavesAnEmptyName();
+};
+
+void TestDrops::dropsAreTakenAsCopyOrLink_data() {
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("copy or move offered: copy")
+        << int(Qt::CopyAction | Qt::MoveAction) << true << int(Qt::CopyAction);
+    QTest::newRow("move only: refused") << int(Qt::MoveAction) << false << 0;
+    QTest::newRow("link or move offered: link")
+        << int(Qt::LinkAction | Qt::MoveAction) << true << int(Qt::LinkAction);
+    QTest::newRow("everything offered: copy")
+        << int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) << true << int(Qt::CopyAction);
+}
+
+void TestDrops::dropsAreTakenAsCopyOrLink() {
+    QFETCH(int, offered);
+    QFETCH(bool, accepted);
+    QFETCH(int, taken);
+    writeBytes(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("a.txt"))});
+    const auto actions = Qt::DropActions(offered);
+    const QPoint pos(200, 90);
+    QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.windowHandle(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(int(enter.dropAction()), taken);
+    QDropEvent drop(QPointF(pos), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.windowHandle(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(int(drop.dropAction()), taken);
+    QCOMPARE(stateOf(form).FileName1, accepted ? file("a.txt") : QString());
+}
+
+void TestDrops::fileNameWithALineBreakIsRefused() {
+    writeBytes(file("a.txt"), hundredLines());
+    const QString broken = file(QStringLiteral("第1章\n改稿.txt"));
+    writeBytes(broken, hundredLines());
+    BoxWatcher boxes;
+    auto form = std::make_unique<Form1>(ini());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    stateOf(*form).FileName1 = file("a.txt");
+    refresh(*form);
+    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(!dropOn(*form, {QUrl::fromLocalFile(broken)}));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("改行")), qPrintable(boxes.boxes[0].text));
+    QVERIFY(boxes.boxes[0].text.contains(broken));
+    // The file watched before stays watched, and the settings file reads back.
+    QCOMPARE(stateOf(*form).FileName1, file("a.txt"));
+    form.reset();
+    const SettingsLoad load(ini());
+    QCOMPARE(load.fileName1(), file("a.txt"));
+}
+
+void TestDrops::dropOfOneFileWatchesIt() {
+    writeBytes(file("a.txt"), hundredLines());
+    writeBytes(file("b.txt"), QByteArray("一\n"));
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))}));
+    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    refresh(form);
+    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+
+    // Dropped on the page-count label, or on a spin box: still a drop on the window.
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))},
+                   ui(form).Label1->mapTo(&form, QPoint(5, 5))));
+    QCOMPARE(stateOf(form).FileName1, file("b.txt"));
+    QCOMPARE(ui(form).SpinEdit1->value(), 42);
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))},
+                   ui(form).SpinEdit1->mapTo(&form, QPoint(8, 8))));
+    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    QCOMPARE(ui(form).SpinEdit1->value(), 42);
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))}));
+    refresh(form);
+    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+    QVERIFY(form.caption().startsWith(QStringLiteral("b.txtのカウント　")));
+}
+
+void TestDrops::dropOfTwoFilesForgetsTheWatchedFile() {
+    writeBytes(file("a.txt"), hundredLines());
+    writeBytes(file("b.txt"), QByteArray("一\n"));
+    BoxWatcher boxes;
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    dropOn(form, {QUrl::fromLocalFile(file("b.txt")), QUrl::fromLocalFile(file("a.txt"))});
+    QVERIFY(stateOf(form).FileName1.isEmpty());
+    // The display freezes at its last texts; no message.
+    writeBytes(file("a.txt"), QByteArray("一\n"));
+    for (int tick = 0; tick < 3; ++tick)
+        refresh(form);
+    boxes.scan();
+    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(ui(form).Timer2->isActive());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestDrops::dropOfAFolderTakesItAsAName() {
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("novels")));
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("novels"))}));
+    QCOMPARE(stateOf(form).FileName1, file("novels"));
+    for (int tick = 0; tick < 3; ++tick)
+        refresh(form);
+    boxes.scan();
+    QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QVERIFY(!ui(form).Timer2->isActive());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestDrops::dropOfANonUtf8NameTells() {
+    writeBytes(file("a.txt"), hundredLines());
+    BoxWatcher boxes;
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    refresh(form);
+    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    // A Shift_JIS name as a file manager sends it: the bytes percent-encoded.
+    const QUrl url(QUrl::fromLocalFile(folder()).toString() + QStringLiteral("/%82%A0sjis.txt"));
+    QVERIFY(!dropOn(form, {url}));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    const QString shown =
+        QStringLiteral("ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直して"
+                       "ください。\n") +
+        folder() + QStringLiteral("/\uFFFD\uFFFDsjis.txt");
+    QVERIFY2(boxes.boxes[0].text.startsWith(shown), qPrintable(boxes.boxes[0].text));
+    // Refused before anything changes: the file watched before stays watched.
+    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    writeBytes(file("a.txt"), QByteArray("a\n"));
+    refresh(form);
+    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+}
+
+void TestDrops::dropOfSomethingElseIsRefused() {
+    writeBytes(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!dropOn(form, {QUrl(QStringLiteral("https://example.com/a.txt"))}));
+    QVERIFY(!dropOn(form, {}, QPoint(200, 90), QStringLiteral("some text")));
+    // Text dragged onto a spin box does not reach it either.
+    QVERIFY(!dropOn(form, {}, ui(form).SpinEdit1->mapTo(&form, QPoint(8, 8)), QStringLiteral("7")));
+    QCOMPARE(ui(form).SpinEdit1->value(), 42);
+    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+}
+
+void TestDrops::doubleClickOnTheBackgroundOpensTheFileOrTells() {
+    BoxWatcher boxes;
+    Form1 form(ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // On a label: nothing at all.
+    QTest::mouseDClick(ui(form).Label1, Qt::LeftButton, {}, QPoint(5, 5));
+    boxes.scan();
+    QCOMPARE(boxes.boxes.size(), 0);
+    // Beside the controls, with nothing watched: the message.
+    QTest::mouseDClick(form.clientArea(), Qt::LeftButton, {}, QPoint(200, 75));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("現在読み込み中のファイルがありません。"));
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+    // The open command with a name (even of a missing file) shows nothing of its own.
+    stateOf(form).FileName1 = file("missing.txt");
+    choose(form, QStringLiteral("N16"));
+    boxes.scan();
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestDrops::forgetCommandTellsClosesAndSavesAnEmptyName() {
+    writeBytes(file("a.txt"), hundredLines());
+    BoxWatcher boxes;
+    auto form = std::make_unique<Form1>(ini());
+    form->show();
+    stateOf(*form).FileName1 = file("a.txt");
+    refresh(*form);
+    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
+    ui(*form).N34->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("本ソフトウェアを一度終了致します。\n"
+                                                 "終了後再び立ち上げ直してください。"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
+    QVERIFY(!form->isVisible());
+    form.reset();
+    const QByteArray saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("YFileName"), QStringLiteral("FileName1")),
+             QStringLiteral("\"\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")), QStringLiteral("2"));
+    // The log still gets this run's record, with the file read last.
+    const QByteArray log = readBytes(file("log.csv"));
+    QCOMPARE(log.count("\r\n"), 1);
+    QVERIFY(log.contains(",a.txt,2枚 32行\r\n"));
+}
+
+QTEST_MAIN(TestDrops)
+#include "tst_drops.moc"

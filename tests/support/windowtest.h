@@ -1,0 +1,167 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// Helpers of the window tests: the window's controls found by their objectName, the few things
+// of the window that only tests reach (Form1TestAccess: its state, one tick of either timer, the
+// clock it reads, its layout editor), a drop as the window system delivers it, opened URLs and
+// dialogs answered, and the value of a key in a settings file's text.
+
+#include "app/displaylabel.h"
+#include "app/form1.h"
+#include "app/popupmenu.h"
+
+#include <QApplication>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QSpinBox;
+class QTimer;
+
+namespace fumikazo {
+
+class DisplayLabel;
+class LayoutEditor;
+class PopupMenu;
+
+// Tests only: what the window keeps to itself. Its refresh and stopwatch ticks, called here,
+// make "it follows" and "nothing changes" deterministic; the clock set here is the time of day
+// the refresh and the stopwatch read.
+class Form1TestAccess {
+public:
+    [[nodiscard]] static ManuscriptState& state(Form1& form) { return form.state; }
+    // One tick of Timer1: the refresh.
+    static void refresh(Form1& form) { form.Timer1Timer(); }
+    // One tick of Timer2: the stopwatch.
+    static void tickStopwatch(Form1& form) { form.Timer2Timer(); }
+    static void setClock(Form1& form, std::function<QTime()> clock) {
+        form.clock_ = std::move(clock);
+    }
+    [[nodiscard]] static LayoutEditor* layoutEditor(Form1& form) { return form.SizeCtrl1.get(); }
+};
+
+namespace test {
+
+// The base of the window test classes: each test function gets a fresh folder, which is also
+// the current folder (the window writes log.csv there); the Japanese locale is pinned and the
+// program's name set, as the program sets it.
+class WindowTest : public QObject {
+    Q_OBJECT
+protected:
+    // fmkz.ini in the test's folder.
+    [[nodiscard]] QString ini() const { return file(QStringLiteral("fmkz.ini")); }
+    [[nodiscard]] QString file(const QString& name) const { return dir_->filePath(name); }
+    [[nodiscard]] QString folder() const { return dir_->path(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString oldCurrent_;
+};
+
+// The window's controls and menu, each found by its objectName.
+struct WindowControls {
+    DisplayLabel* Label1;
+    DisplayLabel* Label2;
+    DisplayLabel* Label3;
+    DisplayLabel* Label4;
+    DisplayLabel* Label5;
+    DisplayLabel* Label6;
+    DisplayLabel* Label7;
+    DisplayLabel* Label8;
+    DisplayLabel* Label9;
+    DisplayLabel* Label10;
+    DisplayLabel* Label11;
+    DisplayLabel* Label12;
+    QSpinBox* SpinEdit1;
+    QSpinBox* SpinEdit2;
+    QTimer* Timer1;
+    QTimer* Timer2;
+    PopupMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N12;
+    QAction* N13;
+    QAction* N16;
+    QAction* N17;
+    QAction* N34;
+};
+[[nodiscard]] WindowControls ui(const Form1& form);
+
+// The fourteen controls the layout editor edits, in registration order.
+[[nodiscard]] QList<QWidget*> editableControls(const Form1& form);
+
+[[nodiscard]] inline ManuscriptState& stateOf(Form1& form) {
+    return Form1TestAccess::state(form);
+}
+// One refresh now, its boxes opened (as a tick of Timer1 does).
+inline void refresh(Form1& form) {
+    Form1TestAccess::refresh(form);
+}
+
+// Chooses the menu item `name` as the writer does (the command runs before this returns, its
+// boxes answered by whoever watches them).
+void choose(const Form1& form, const QString& name);
+
+// 100 text lines of 10 full-width characters: 全1,000字, 総100行, 2枚 32行 at 42 x 34.
+[[nodiscard]] QByteArray hundredLines();
+
+// Drops `urls` on the shown window at `pos` (window coordinates) the way the window system
+// delivers a drop: a drag entering the window, then the drop. Returns whether it was accepted.
+bool dropOn(Form1& form, const QList<QUrl>& urls, QPoint pos = QPoint(200, 90),
+            const QString& text = QString());
+
+// The value of "key=" in the file's text (the first occurrence in `section`), without its line
+// end; "<missing>" when there is none.
+[[nodiscard]] QString iniValue(const QByteArray& ini, const QString& section, const QString& key);
+
+// Opens of the desktop's URL handler, recorded instead of starting a browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Runs `answer` on the first visible top-level widget of type T once it opens.
+template <typename T> class DialogDriver : public QObject {
+public:
+    explicit DialogDriver(std::function<void(T*)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<T*>(w);
+                if (dialog && dialog->isVisible()) {
+                    timer_.stop();
+                    ++seen;
+                    answer_(dialog);
+                    return;
+                }
+            }
+        });
+        timer_.start();
+    }
+    int seen = 0;
+
+private:
+    std::function<void(T*)> answer_;
+    QTimer timer_;
+};
+
+} // namespace test
+} // namespace fumikazo
