@@ -62,7 +62,7 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     Timer1->start();
     FormCreate();
     bringOntoScreens();
-    keepControlsInside();
+    fitControlsToClientArea();
 }
 
 Form1::~Form1() {
@@ -135,17 +135,19 @@ void Form1::FormCreate() {
     state.FileName1 = load.fileName1();
     const RefreshOutcome first = loadWatchedFile(state);
     if (first.kind == RefreshOutcome::Kind::Failed) {
-        // The refreshes that follow meet the same failure: it is shown once, here.
+        // The refreshes that follow meet the same failure: it is shown once, here. The file
+        // stays the watched file (it is counted once it can be read) and the load goes on, so
+        // that the exit writes back everything the writer had.
         (void)refreshErrors_.admit(state.FileName1, first.error);
         showError(first.error);
-        return;
     }
     const SettingsBinding binding(*this);
     for (const SettingKey key : settingsLoadOrderAfterFileName()) {
         const LoadedValue loaded = load.read(key);
         if (!loaded.ok()) {
+            // One bad value costs only its own key, which keeps its value of creation.
             showError(loaded.error);
-            return;
+            continue;
         }
         binding.apply(settingKeyInfo(key), loaded.value);
         // The stored mark has just been set; toggling it twice leaves it as stored and makes
@@ -213,12 +215,29 @@ void Form1::N4Click() {
         SizeCtrl1->registerControl(control);
 }
 
-void Form1::keepControlsInside() {
-    // Stored positions made in a larger window: every control keeps a few pixels in the client
-    // area, so none is out of reach.
+QPoint Form1::layoutPlace(const QWidget* control) const {
+    // A control the writer moved after it was put elsewhere has its new place.
+    const auto it = shownElsewhere_.constFind(control);
+    if (it != shownElsewhere_.cend() && control->pos() == it->shown)
+        return it->place;
+    return control->pos();
+}
+
+void Form1::fitControlsToClientArea() {
+    // Places made in a larger window: a control that the client area cannot show at its place
+    // is shown a few pixels inside it, for now only. The layout keeps its place, the save writes
+    // it, and a larger client area shows it there again.
     layoutChrome();
-    for (QWidget* control : layoutControls())
-        control->move(keptInside(control->geometry(), clientArea()->size()).topLeft());
+    for (QWidget* control : layoutControls()) {
+        const QPoint place = layoutPlace(control);
+        const QPoint shown =
+            keptInside(QRect(place, control->size()), clientArea()->size()).topLeft();
+        if (shown == place)
+            shownElsewhere_.remove(control);
+        else
+            shownElsewhere_.insert(control, {place, shown});
+        control->move(shown);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -375,6 +394,9 @@ void Form1::setFormColour(quint32 value) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == clientArea() && event->type() == QEvent::Resize && !destroyed_)
+        fitControlsToClientArea();
+
     // A double click on the client area where no control lies; one over a control (passed on
     // from it) does nothing.
     if (watched == clientArea() && event->type() == QEvent::MouseButtonDblClick) {

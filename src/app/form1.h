@@ -98,13 +98,16 @@ private:
     void FormContextPopup();
     // The controls the layout editor may move and size, in its Tab order.
     [[nodiscard]] QList<QWidget*> layoutControls() const;
+    // A layout control's place in the layout: where it stands, or, while the client area is too
+    // small to show it there, the place it keeps (and is saved at) until the writer moves it.
+    [[nodiscard]] QPoint layoutPlace(const QWidget* control) const;
 
     void shutdown(ShutdownFailure failure);
     void refreshDisplay(RefreshFailure failure);
     void createMenu();
     void runCommand(const QString& name);
     void setTranslucent(bool on);
-    void keepControlsInside();
+    void fitControlsToClientArea();
     // The time of day the refresh and the stopwatch read.
     [[nodiscard]] QTime now() const { return clock_ ? clock_() : QTime::currentTime(); }
 
@@ -142,6 +145,12 @@ private:
     RepeatedErrorGate refreshErrors_;
     std::function<QTime()> clock_; // none: the system's clock
     bool destroyed_ = false;
+    // Controls shown elsewhere than their place because the client area cannot hold them there.
+    struct ShownElsewhere {
+        QPoint place; // in the layout, saved at exit
+        QPoint shown; // where the control was put for now
+    };
+    QHash<const QWidget*, ShownElsewhere> shownElsewhere_;
 };
 
 } // namespace fumikazo

@@ -5,6 +5,7 @@
 
 #include "app/form1controls.h"
 
+#include "store/settingkeys.h"
 #include "store/valuetext.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int spinEditWidth(const QSpinBox* spin) {
     return std::max(35, spin->sizeHint().width());
 }
 
-QSpinBox* makeSpinEdit(const QString& name, int value, int left, QWidget* parent) {
+QSpinBox* makeSpinEdit(const QString& name, int value, QPoint place, QWidget* parent) {
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(name);
     spin->setRange(1, 1000);
@@ -80,7 +81,7 @@ QSpinBox* makeSpinEdit(const QString& name, int value, int left, QWidget* parent
     // The wheel turns a box only once the writer has clicked or tabbed into it.
     spin->setFocusPolicy(Qt::StrongFocus);
     spin->installEventFilter(new WheelNeedsFocus(spin));
-    spin->setGeometry(left, 0, spinEditWidth(spin), 22);
+    spin->setGeometry(place.x(), place.y(), spinEditWidth(spin), 22);
     return spin;
 }
 
@@ -91,31 +92,51 @@ QTimer* makeTimer(const QString& name, QObject* owner) {
     return timer;
 }
 
+// The place of the first-run layout of a control that is created there too: its "left" and "top"
+// keys' defaults. Creation and first run share it, so that a start-up whose load stops early
+// shows the wide spin boxes clear of their captions and of the previous count.
+QPoint firstRunPlace(QStringView control) {
+    QPoint place;
+    for (const SettingKey key : settingsSaveOrder()) {
+        const SettingKeyInfo& info = settingKeyInfo(key);
+        if (info.control != control)
+            continue;
+        if (info.target == SettingTarget::ControlLeft)
+            place.setX(int(info.defaultNumber));
+        else if (info.target == SettingTarget::ControlTop)
+            place.setY(int(info.defaultNumber));
+    }
+    return place;
+}
+
 } // namespace
 
 void Form1Controls::setupControls(QWidget* client, QObject* owner) {
-    const auto makeLabel = [client](const QString& name, const QString& text, int left, int top) {
+    const auto makeLabel = [client](const QString& name, const QString& text, QPoint place) {
         auto* label = new DisplayLabel(name, text, client);
-        label->move(left, top);
+        label->move(place);
         return label;
     };
-    Label1 = makeLabel(QStringLiteral("Label1"), kDropInvitation, 8, 28);
+    const auto atFirstRunPlace = [&makeLabel](const QString& name, const QString& text) {
+        return makeLabel(name, text, firstRunPlace(name));
+    };
+    Label1 = makeLabel(QStringLiteral("Label1"), kDropInvitation, {8, 28});
     Label1->setFont(faceOfHeight(QStringLiteral("ＭＳ Ｐ明朝"), 13));
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("縦"), 16, 3);
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("横"), 75, 3);
-    Label4 = makeLabel(QStringLiteral("Label4"), QString(), 144, 3);
-    Label5 = makeLabel(QStringLiteral("Label5"), QString(), 134, 39);
+    Label2 = atFirstRunPlace(QStringLiteral("Label2"), QStringLiteral("縦"));
+    Label3 = atFirstRunPlace(QStringLiteral("Label3"), QStringLiteral("横"));
+    Label4 = atFirstRunPlace(QStringLiteral("Label4"), QString());
+    Label5 = makeLabel(QStringLiteral("Label5"), QString(), {134, 39});
     Label5->setFont(faceOfHeight(QStringLiteral("游明朝"), 13));
-    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("00"), 280, 3);
-    Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("00"), 302, 3);
-    Label8 = makeLabel(QStringLiteral("Label8"), QStringLiteral("00"), 324, 3);
-    Label9 = makeLabel(QStringLiteral("Label9"), QStringLiteral(":"), 295, 3);
-    Label10 = makeLabel(QStringLiteral("Label10"), QStringLiteral(":"), 317, 3);
-    Label11 = makeLabel(QStringLiteral("Label11"), QString(), 16, 112);
-    Label12 = makeLabel(QStringLiteral("Label12"), QString(), 40, 120);
+    Label6 = atFirstRunPlace(QStringLiteral("Label6"), QStringLiteral("00"));
+    Label7 = atFirstRunPlace(QStringLiteral("Label7"), QStringLiteral("00"));
+    Label8 = atFirstRunPlace(QStringLiteral("Label8"), QStringLiteral("00"));
+    Label9 = atFirstRunPlace(QStringLiteral("Label9"), QStringLiteral(":"));
+    Label10 = atFirstRunPlace(QStringLiteral("Label10"), QStringLiteral(":"));
+    Label11 = makeLabel(QStringLiteral("Label11"), QString(), {16, 112});
+    Label12 = makeLabel(QStringLiteral("Label12"), QString(), {40, 120});
 
-    SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, 34, client);
-    SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, 93, client);
+    SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);
+    SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, firstRunPlace(u"SpinEdit2"), client);
     QWidget::setTabOrder(SpinEdit1, SpinEdit2);
 
     Timer1 = makeTimer(QStringLiteral("Timer1"), owner);

@@ -7,6 +7,7 @@
 
 #include "app/commandwindow.h"
 #include "app/menudata.h"
+#include "app/onelineedit.h"
 #include "app/popupmenu.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ void MenuCommands::N2Click() {
     dialog.setTextValue(window_.kinsokuSet());
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(kKinsokuMaxLength);
+        makeOneLine(edit); // a pasted line never brings its line break along
         edit->selectAll();
     }
     // The refresh goes on while the box is open: the display keeps following the file.

@@ -147,10 +147,11 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofInteger(f.frameGeometry().width());
     case SettingTarget::FormHeight:
         return SettingValue::ofInteger(f.frameGeometry().height());
+    // A run that never read the watched file has no count of its own: the previous one stays.
     case SettingTarget::PreviousPage:
-        return SettingValue::ofInteger(f.state.page);
+        return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wpage : f.state.page);
     case SettingTarget::PreviousLines:
-        return SettingValue::ofInteger(f.state.maisu);
+        return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wmaisu : f.state.maisu);
     case SettingTarget::N1Checked:
         return SettingValue::ofBoolean(f.N1->isChecked());
     case SettingTarget::N13Checked:
@@ -160,9 +161,9 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
     case SettingTarget::N17Checked:
         return SettingValue::ofBoolean(f.N17->isChecked());
     case SettingTarget::ControlTop:
-        return SettingValue::ofInteger(control(info.control)->y());
+        return SettingValue::ofInteger(f.layoutPlace(control(info.control)).y());
     case SettingTarget::ControlLeft:
-        return SettingValue::ofInteger(control(info.control)->x());
+        return SettingValue::ofInteger(f.layoutPlace(control(info.control)).x());
     case SettingTarget::ControlWidth:
         return SettingValue::ofInteger(control(info.control)->width());
     case SettingTarget::ControlHeight:
