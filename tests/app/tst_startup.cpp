@@ -51,9 +51,9 @@ private slots:
 
     void firstStartShowsTheWindowAsCreatedWithDefaults();
     void startAppliesTheStoredSettings();
-    void badColourStopsStartUpWithOneErrorBox();
+    void badColourCostsOnlyItsKeyWithOneErrorBox();
     void storedFileIsReadAtStartButShownOnlyByTheFirstTick();
-    void unreadableStoredFileStopsStartUpAndIsShownOnce();
+    void unreadableStoredFileIsShownOnceAndTheLoadGoesOn();
     void shutdownWritesSettingsAndOneLogRecord();
     void shutdownWithoutAReadCreatesAnEmptyLog();
     void spinBoxLeftEmptyIsSavedAsOne();
@@ -142,7 +142,7 @@ void TestStartup::startAppliesTheStoredSettings() {
     QCOMPARE(form.windowOpacity(), 110 / 255.0);
 }
 
-void TestStartup::badColourStopsStartUpWithOneErrorBox() {
+void TestStartup::badColourCostsOnlyItsKeyWithOneErrorBox() {
     writeBytes(ini(), QByteArray("[rule]\ntate=40\n[wcolor]\nfmcolor=red\n"
                                  "[fmTLWH]\ntop=50\n[fmontop]\nonoff=0\n"));
     BoxWatcher boxes;
@@ -151,15 +151,14 @@ void TestStartup::badColourStopsStartUpWithOneErrorBox() {
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("'red' は整数ではありません."));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-    // Keys before the colour are applied, later ones keep the values of creation.
+    // The bad key keeps its value of creation; every other key is applied, the last step too.
     QCOMPARE(ui(form).SpinEdit1->value(), 40);
     QCOMPARE(form.formColour(), kButtonFaceColour);
-    QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 0));
-    QCOMPARE(ui(form).Label1->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
-    QVERIFY(ui(form).N1->isChecked());
-    QVERIFY(form.staysOnTop());
-    // The last step did not run either: the load's format change still counts.
-    QCOMPARE(stateOf(form).nsokutei, 1);
+    QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 50));
+    QCOMPARE(ui(form).Label1->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(!ui(form).N1->isChecked());
+    QVERIFY(!form.staysOnTop());
+    QCOMPARE(stateOf(form).nsokutei, 0);
     // The window still works: a watched file is counted.
     writeBytes(file("a.txt"), hundredLines());
     stateOf(form).FileName1 = file("a.txt");
@@ -181,7 +180,7 @@ void TestStartup::storedFileIsReadAtStartButShownOnlyByTheFirstTick() {
     QVERIFY(ui(form).Timer2->isActive());
 }
 
-void TestStartup::unreadableStoredFileStopsStartUpAndIsShownOnce() {
+void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
     // A watched file larger than the program reads (64 MiB): sparse, so it costs no disk.
     QFile big(file("huge.txt"));
     QVERIFY(big.open(QIODevice::WriteOnly));
@@ -197,11 +196,11 @@ void TestStartup::unreadableStoredFileStopsStartUpAndIsShownOnce() {
                                             QStringLiteral(" は開けません。 ")),
              qPrintable(boxes.boxes[0].text));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-    // Every later setting keeps its value of creation.
-    QCOMPARE(ui(form).SpinEdit1->value(), 42);
-    QVERIFY(form.staysOnTop());
-    QCOMPARE(form.frameGeometry().size(),
-             QSize(343 + 2 * kFrameWidth, 150 + kToolCaptionHeight + 2 * kFrameWidth));
+    // It stays the watched file, and every setting is loaded.
+    QCOMPARE(stateOf(form).FileName1, file("huge.txt"));
+    QCOMPARE(ui(form).SpinEdit1->value(), 40);
+    QVERIFY(!form.staysOnTop());
+    QCOMPARE(form.frameGeometry().size(), QSize(363, 113));
     // The refreshes meet the same failure: no further box.
     for (int tick = 0; tick < 6; ++tick)
         refresh(form);
