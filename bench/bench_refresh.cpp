@@ -3,7 +3,8 @@
 
 // Speed of the live count on real novels, on a generated 10 MB manuscript and on two files of
 // very many short lines (64 MiB of lone CRs, 5 million "a" LF lines): the whole refresh after the
-// file changed, the refresh over an unchanged file, and two floors: reading the file and decoding
+// file changed, the refresh over an unchanged file (its status only, and its bytes compared), and
+// two floors: reading the file and decoding
 // its bytes into one text, and the start-up read (read and decode).
 
 #include "count/manuscript.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -44,14 +46,19 @@ void fullRefresh(benchmark::State& bench, const QString& path) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
-// The file is as it was: it is read and compared, and the last count is reused.
-void unchangedRefresh(benchmark::State& bench, const QString& path) {
+// The file is as it was: its status tells it (or, with `compare`, its bytes are read and compared
+// as they are once a second while its timestamps are recent), and the last count is reused.
+void unchangedRefresh(benchmark::State& bench, const QString& path, bool compare) {
     ManuscriptState state;
     state.FileName1 = path;
     RefreshInputs in;
     in.stopwatchRunning = true;
     (void)refreshManuscript(state, in);
     for (auto _ : bench) {
+        if (compare) {
+            state.cache.check.compareDue = QDeadlineTimer(0);
+            state.cache.check.wallAtRead = 0;
+        }
         const RefreshOutcome outcome = refreshManuscript(state, in);
         if (outcome.kind != RefreshOutcome::Kind::Counted)
             bench.SkipWithError("not counted");
@@ -161,7 +168,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadDecodeSplit/" + name).c_str(), readDecodeAndSplit, path)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("RefreshUnchanged/" + name).c_str(), unchangedRefresh, path)
+        benchmark::RegisterBenchmark(("RefreshUnchanged/" + name).c_str(), unchangedRefresh, path,
+                                     false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RefreshUnchangedCompare/" + name).c_str(), unchangedRefresh,
+                                     path, true)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);

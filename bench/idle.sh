@@ -4,8 +4,8 @@
 
 # Idle cost of the window (a benchmark, not a test): the CPU share of one core and the resident
 # memory of the real program watching an unchanged manuscript, for rashomon, ooka_seidan (from
-# ../shared/corpus, skipped when it is absent) and a generated 10 MB manuscript, under Xvfb with
-# openbox. Usage: bash bench/idle.sh [SECONDS]   (default 60 seconds per manuscript)
+# ../shared/corpus, skipped when it is absent) and generated manuscripts of 10 MB and 64 MiB,
+# under Xvfb with openbox. Usage: bash bench/idle.sh [SECONDS]   (default 60 seconds per manuscript)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,8 +23,9 @@ if [[ -f ../shared/corpus/ooka_seidan.sjis.txt ]]; then
 else
     echo "../shared/corpus is not beside this checkout: ooka_seidan skipped" >&2
 fi
-# 10 MB of UTF-8 paragraphs: kanji and kana with punctuation, ruby, half-width text, blank lines.
-python3 - "$work/generated-10MB.utf8.txt" <<'PY'
+# 10 MB of UTF-8 paragraphs: kanji and kana with punctuation, ruby, half-width text, blank lines;
+# and 64 MiB (the largest file the window reads) of the same paragraphs repeated.
+python3 - "$work/generated-10MB.utf8.txt" "$work/generated-64MiB.utf8.txt" <<'PY'
 import random, sys
 pieces = ["吾輩は猫である。", "名前はまだ無い。", "どこで生れたかとんと見当がつかぬ、", "「何でも薄暗い」",
           "｜書生《しょせい》という", "人間中で一番獰悪な種族", "ABC 123 ", "ｶﾀｶﾅ", "……", "　"]
@@ -35,7 +36,10 @@ while size < 10_000_000:
     data = line.encode("utf-8")
     out.append(data)
     size += len(data)
-open(sys.argv[1], "wb").write(b"".join(out))
+data = b"".join(out)
+open(sys.argv[1], "wb").write(data)
+big = data * (64 * 1024 * 1024 // len(data) + 1)
+open(sys.argv[2], "wb").write(big[:big.rindex(b"\r\n", 0, 64 * 1024 * 1024) + 2])
 PY
-manuscripts+=("$work/generated-10MB.utf8.txt")
+manuscripts+=("$work/generated-10MB.utf8.txt" "$work/generated-64MiB.utf8.txt")
 bash tests/e2e/xsession.sh python3 bench/idle.py build/src/app/fumikazo "$seconds" "${manuscripts[@]}"

@@ -12,6 +12,7 @@
 #include "count/linecounter.h"
 #include "count/manuscript.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QtGlobal>
 
@@ -44,6 +45,31 @@ public:
 private:
     int fd_;
 };
+
+// How long after a file's last change its timestamps are taken to tell every later change: no
+// file system in use keeps them coarser than 2 seconds (FAT).
+constexpr qint64 kTimestampSettleSeconds = 3;
+// The longest an unchanged-looking file goes without its bytes being read and compared.
+constexpr int kCompareIntervalMs = 1000;
+
+FileStamp stampOf(const struct stat& info) {
+    return {quint64(info.st_dev),        quint64(info.st_ino),         qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec),
+            qint64(info.st_ctim.tv_nsec)};
+}
+
+// Whether a file whose status equals the stamp of the last read still holds those bytes without
+// their being read. A quick save on a file system with coarse timestamps can keep the whole stamp
+// while the file was changed within the same tick of its clock: while the last read began less
+// than a few seconds after the file's last change, the bytes are read and compared once a second.
+bool stampVouches(const ReadCheck& check, const FileStamp& now) {
+    if (!check.valid || !(check.stamp == now))
+        return false;
+    if (!check.compareDue.hasExpired())
+        return true;
+    const qint64 newest = qMax(now.modifiedSeconds, now.changedSeconds);
+    return check.wallAtRead >= newest + kTimestampSettleSeconds;
+}
 
 FileRead failed(const QString& fullPath, const QString& reason) {
     return {FileRead::Kind::Failed, readErrorMessage(fullPath, reason)};
@@ -130,7 +156,7 @@ std::optional<bool> readIntoStream(ManuscriptState& state, const QByteArray& nat
     CountCache& cache = state.cache;
     bool same = false;
     const FileRead read = readWatchedFile(nativeName, state.FileName1, state.GetStream,
-                                          cache.decoded ? &same : nullptr);
+                                          cache.decoded ? &same : nullptr, &cache.check);
     if (read.kind == FileRead::Kind::NoFile) {
         outcome.kind = RefreshOutcome::Kind::NoFile;
         return std::nullopt;
@@ -151,19 +177,33 @@ QString readErrorMessage(const QString& fullPath, const QString& reason) {
     return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(fullPath, reason);
 }
 
-FileRead readWatchedFile(const QString& fullPath, QByteArray& into, bool* same) {
-    return readWatchedFile(QFile::encodeName(fullPath), fullPath, into, same);
+FileRead readWatchedFile(const QString& fullPath, QByteArray& into, bool* same, ReadCheck* check) {
+    return readWatchedFile(QFile::encodeName(fullPath), fullPath, into, same, check);
 }
 
 FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByteArray& into,
-                         bool* same) {
+                         bool* same, ReadCheck* check) {
+    ReadCheck unused;
+    if (!check)
+        check = &unused;
     if (same)
         *same = false;
+    const bool vouched = check->valid;
+    check->valid = false; // until this read succeeds
     if (name.isEmpty())
         return {};
     struct stat info {};
     if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
+    if (same && vouched) {
+        check->valid = true;
+        if (into.size() == info.st_size && stampVouches(*check, stampOf(info))) {
+            *same = true; // as it was: one stat, no read
+            return {FileRead::Kind::Read, {}};
+        }
+        check->valid = false;
+    }
+    const qint64 wallAtRead = QDateTime::currentSecsSinceEpoch();
 
     // Non-blocking, so that a file swapped for a FIFO after the test cannot hang the caller.
     const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -180,6 +220,15 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
         return {};
     if (info.st_size > kMaxManuscriptBytes)
         return failed(shownName, kTooLargeReason);
+    // The stamp before the first byte is read: a change made while reading shows at the next one.
+    const FileStamp stamp = stampOf(info);
+    const auto readDone = [&] {
+        check->valid = true;
+        check->stamp = stamp;
+        check->wallAtRead = wallAtRead;
+        check->compareDue = QDeadlineTimer(kCompareIntervalMs);
+        return FileRead{FileRead::Kind::Read, {}};
+    };
 
     const auto readSome = [&](char* to, qint64 room) -> ssize_t {
         for (;;) {
@@ -201,11 +250,11 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
                 return failed(shownName, qt_error_string(errno));
             if (n == 0 && total == into.size()) {
                 *same = true;
-                return {FileRead::Kind::Read, {}};
+                return readDone();
             }
             if (n == 0) {
                 into.truncate(total);
-                return {FileRead::Kind::Read, {}};
+                return readDone();
             }
             if (total + n <= into.size() &&
                 std::memcmp(into.constData() + total, piece.get(), size_t(n)) == 0) {
@@ -241,7 +290,7 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
         total += n;
     }
     into.resize(total);
-    return {FileRead::Kind::Read, {}};
+    return readDone();
 }
 
 RefreshOutcome refreshManuscript(ManuscriptState& state, const RefreshInputs& in) {
@@ -279,6 +328,7 @@ RefreshOutcome countManuscriptBytes(ManuscriptState& state, const QByteArray& by
     const bool same = state.cache.decoded && bytes == state.GetStream;
     if (!same)
         state.GetStream = bytes;
+    state.cache.check.valid = false; // these bytes have no file status to vouch for them
     return countStream(state, same, in);
 }
 

@@ -78,14 +78,18 @@ struct FileRead {
 // read of the whole file into `into`. Never blocks on a pipe or device, never reads more than
 // kMaxManuscriptBytes. When `same` is given, `into` holds the bytes of an earlier read: the file
 // is compared with them as it is read, and when it holds exactly those bytes `*same` is set and
-// `into` stays as it is, without a second copy of the file being made.
+// `into` stays as it is, without a second copy of the file being made. With `check` (the stamp
+// of that earlier read) a file whose status is unchanged is not even read: one stat tells it,
+// and its bytes are read and compared only while its timestamps may hide a change, at most once
+// a second. `check` is updated by every read.
 [[nodiscard]] FileRead readWatchedFile(const QString& fullPath, QByteArray& into,
-                                       bool* same = nullptr);
+                                       bool* same = nullptr, ReadCheck* check = nullptr);
 
 // The same for a name given as the bytes the system knows it by (which need not be UTF-8);
 // `shownName` is the name that a read error shows.
 [[nodiscard]] FileRead readWatchedFile(const QByteArray& nativeName, const QString& shownName,
-                                       QByteArray& into, bool* same = nullptr);
+                                       QByteArray& into, bool* same = nullptr,
+                                       ReadCheck* check = nullptr);
 
 // The read at start-up: steps 1 to 3 only (exists, read, decode into StringList1; no ruby
 // removal, no count, no stopwatch). Kind::Counted here means the file was read and decoded.

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QTime>
 
@@ -17,6 +18,29 @@
 #include "count/textcodec.h"
 
 namespace fumikazo {
+
+// What the system says of a file without reading it: which file it is, its size and when its
+// bytes and its status last changed (to the nanosecond where the file system keeps them).
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// How a refresh learns that the file is as it was at the last read without reading it: the stamp
+// of that read, and when the bytes must be read and compared again all the same (a file system
+// with coarse timestamps can keep every figure of the stamp through a quick save).
+struct ReadCheck {
+    bool valid = false;        // `stamp` is that of the bytes last read
+    FileStamp stamp;           // taken as the last read began
+    qint64 wallAtRead = 0;     // the system clock (seconds) when the last read began
+    QDeadlineTimer compareDue; // the next time the bytes are read and compared in any case
+};
 
 // What the refresh remembers of its last successful pass, so that a refresh over the same bytes
 // and inputs neither decodes nor counts again. Only the refresh reads and writes it.
@@ -28,6 +52,7 @@ struct CountCache {
     qint32 charsPerLine = 0;
     QString kmoji;
     TextCount count;
+    ReadCheck check; // for the bytes of GetStream, while `decoded`
 };
 
 inline const QString kDefaultKinsoku = QStringLiteral("、」。");

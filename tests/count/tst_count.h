@@ -97,6 +97,8 @@ private slots:
     void refreshStartsStopwatchOnce();
     void refreshUnchangedFileGivesSameResult();
     void refreshNoticesChanges();
+    void refreshReadsOnlyWhenStatusChanged_data();
+    void refreshReadsOnlyWhenStatusChanged();
     void refreshAfterFormatChange();
     void refreshGuardsLinesPerPage();
     void refreshFileNamePart();

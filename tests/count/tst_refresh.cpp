@@ -418,6 +418,69 @@ void TestCount::refreshUnchangedFileGivesSameResult() {
     QCOMPARE(snapshot(fresh), afterFirst);
 }
 
+void TestCount::refreshReadsOnlyWhenStatusChanged_data() {
+    QTest::addColumn<int>(
+        "field"); // the figure of the stamp that differs from the file's; -1: none
+    QTest::addColumn<bool>("settled"); // the last read began well after the file's last change
+    QTest::addColumn<bool>("due");     // a second has gone since the bytes were last compared
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as at the last read") << -1 << true << false << false;
+    QTest::newRow("a second on, timestamps settled") << -1 << true << true << false;
+    QTest::newRow("within the second, timestamps recent") << -1 << false << false << false;
+    QTest::newRow("a second on, timestamps recent") << -1 << false << true << true;
+    const char* const fields[] = {"device",
+                                  "inode",
+                                  "size",
+                                  "modified (s)",
+                                  "modified (ns)",
+                                  "status changed (s)",
+                                  "status changed (ns)"};
+    for (int field = 0; field < 7; ++field)
+        QTest::addRow("%s differs", fields[field]) << field << true << false << true;
+}
+
+void TestCount::refreshReadsOnlyWhenStatusChanged() {
+    // The file is changed behind a stamp that still matches it, as a file system with coarse
+    // timestamps can leave it: what the refresh shows tells whether it read the file.
+    QFETCH(int, field);
+    QFETCH(bool, settled);
+    QFETCH(bool, due);
+    QFETCH(bool, read);
+    RefreshFixture f;
+    f.write("aaaa\r\n");
+    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総1行"));
+    f.write("a\r\na\r\n"); // the same size
+
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(f.state.FileName1).constData(), &info), 0);
+    FileStamp stamp{quint64(info.st_dev),         quint64(info.st_ino),
+                    qint64(info.st_size),         qint64(info.st_mtim.tv_sec),
+                    qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec),
+                    qint64(info.st_ctim.tv_nsec)};
+    quint64* const unsignedFields[] = {&stamp.device, &stamp.inode};
+    qint64* const signedFields[] = {&stamp.size, &stamp.modifiedSeconds, &stamp.modifiedNanoseconds,
+                                    &stamp.changedSeconds, &stamp.changedNanoseconds};
+    const qint64 newest = qMax(stamp.modifiedSeconds, stamp.changedSeconds);
+    if (field >= 2)
+        *signedFields[field - 2] -= 1;
+    else if (field >= 0)
+        *unsignedFields[field] += 1;
+    ReadCheck& check = f.state.cache.check;
+    QVERIFY(check.valid);
+    check.stamp = stamp;
+    check.wallAtRead = settled ? newest + 10 : newest;
+    check.compareDue = QDeadlineTimer(due ? 0 : 60000);
+
+    const RefreshOutcome outcome = f.refresh();
+    QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
+    QCOMPARE(outcome.texts.label12, read ? QStringLiteral("総2行") : QStringLiteral("総1行"));
+    if (read) {
+        // The stamp now belongs to the bytes just read: the next refresh reads nothing.
+        QCOMPARE(check.stamp.changedNanoseconds, qint64(info.st_ctim.tv_nsec));
+        QVERIFY(!check.compareDue.hasExpired());
+    }
+}
+
 void TestCount::refreshNoticesChanges() {
     RefreshFixture f;
     f.write(utf8(QStringLiteral("あいうえお。かきくけこ")));
