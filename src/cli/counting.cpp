@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,29 +43,31 @@ void print(FILE* stream, const QString& text) {
     return false;
 }
 
-// Reads all of standard input, at most one byte past the manuscript limit. No value (errno set)
-// when reading fails.
-std::optional<QByteArray> readStandardInput() {
-    QByteArray bytes;
+// Reads all that `fd` gives (a pipe, a device, a file), at most one byte past the manuscript
+// limit, into `bytes` (whose storage is reused). False (errno set) when reading fails.
+bool readAll(int fd, QByteArray& bytes) {
     qint64 total = 0;
+    bytes.resize(bytes.capacity());
     for (;;) {
         if (total == bytes.size()) {
             if (total > kMaxManuscriptBytes)
                 break;
             bytes.resize(qMin<qint64>(qMax<qint64>(2 * total, 65536), kMaxManuscriptBytes + 1));
         }
-        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + total, size_t(bytes.size() - total));
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return std::nullopt;
+            return false;
         if (n == 0)
             break;
         total += n;
     }
     bytes.resize(total);
-    return bytes;
+    return true;
 }
+
+bool standardInputClosed = false;
 
 // Why a name the refresh skips as "no file" cannot be counted.
 QString noFileReason(const QByteArray& name) {
@@ -76,19 +79,56 @@ QString noFileReason(const QByteArray& name) {
     return QStringLiteral("通常のファイルではありません");
 }
 
-// One FILE and what the counter keeps of it between counts (with --watch, the refresh's memory
-// of the last count, so that an unchanged file is only read and compared).
+// One FILE and what the counter keeps of it between counts: with --watch, the refresh's memory
+// of the last count, so that an unchanged file costs a look at its status; otherwise nothing but
+// the file's name (the state of one count is reused for the next file).
 struct CountedFile {
     FileArgument file;
     ManuscriptState state;
-    std::optional<QString> shown; // the line or message last printed for it
+    std::optional<QString> shown; // the line or message last printed for it (--watch)
 };
 
-// Counts one file: its result, or the message of why it could not be counted.
-std::optional<CountResult> countFile(CountedFile& counted, const CountOptions& options,
-                                     QString* message) {
-    const FileArgument& file = counted.file;
-    ManuscriptState& state = counted.state;
+// Counts `bytes` read from a pipe, a device or standard input, as a refresh would count a file.
+RefreshOutcome countReadBytes(ManuscriptState& state, const FileArgument& file, bool read,
+                              const QByteArray& bytes, const RefreshInputs& in) {
+    RefreshOutcome outcome;
+    if (!read) {
+        outcome.kind = RefreshOutcome::Kind::Failed;
+        outcome.error = readErrorMessage(file.shown, qt_error_string(errno));
+    } else if (bytes.size() > kMaxManuscriptBytes) {
+        outcome.kind = RefreshOutcome::Kind::Failed;
+        outcome.error =
+            readErrorMessage(file.shown, QStringLiteral("64 MiB を超えるファイルは読み込みません"));
+    } else {
+        outcome = countManuscriptBytes(state, bytes, in);
+    }
+    return outcome;
+}
+
+// A FILE that is not a regular file but can be read to its end (a FIFO, <(cmd), /dev/stdin from a
+// pipe, a character device): read once, as standard input is. No value for a regular file, a
+// folder or a name that does not exist, which the refresh handles.
+std::optional<RefreshOutcome> countSpecialFile(ManuscriptState& state, const FileArgument& file,
+                                               const RefreshInputs& in) {
+    struct stat info {};
+    if (::stat(file.native.constData(), &info) != 0 || S_ISREG(info.st_mode) ||
+        S_ISDIR(info.st_mode))
+        return std::nullopt;
+    const int fd = ::open(file.native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return countReadBytes(state, file, false, state.GetStream, in);
+    state.cache = CountCache{}; // GetStream is read over
+    const bool read = readAll(fd, state.GetStream);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return countReadBytes(state, file, read, state.GetStream, in);
+}
+
+// Counts one file into `state`: its result, or the message of why it could not be counted. With
+// `once` (no --watch) a FILE that is not a regular file is read to its end like standard input.
+std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& state, bool once,
+                                     const CountOptions& options, QString* message) {
     state.FileName1 = file.shown;
     state.kmoji = options.kinsoku;
     RefreshInputs in;
@@ -98,18 +138,17 @@ std::optional<CountResult> countFile(CountedFile& counted, const CountOptions& o
     in.stopwatchRunning = true;
 
     RefreshOutcome outcome;
+    std::optional<RefreshOutcome> special;
     if (file.native == "-") {
-        const std::optional<QByteArray> bytes = readStandardInput();
-        if (!bytes) {
-            outcome.kind = RefreshOutcome::Kind::Failed;
-            outcome.error = readErrorMessage(file.shown, qt_error_string(errno));
-        } else if (bytes->size() > kMaxManuscriptBytes) {
-            outcome.kind = RefreshOutcome::Kind::Failed;
-            outcome.error = readErrorMessage(
-                file.shown, QStringLiteral("64 MiB を超えるファイルは読み込みません"));
-        } else {
-            outcome = countManuscriptBytes(state, *bytes, in);
+        if (standardInputClosed) {
+            *message = QStringLiteral("fumikazo-count: standard input is closed");
+            return std::nullopt;
         }
+        state.cache = CountCache{}; // GetStream is read over
+        const bool read = readAll(STDIN_FILENO, state.GetStream);
+        outcome = countReadBytes(state, file, read, state.GetStream, in);
+    } else if (once && (special = countSpecialFile(state, file, in))) {
+        outcome = *special;
     } else {
         outcome = refreshManuscript(state, in, file.native);
         if (outcome.kind == RefreshOutcome::Kind::NoFile)
@@ -138,33 +177,53 @@ QString lineOf(const CountResult& result, const CountOptions& options) {
     return plainLine(result, QLocale::system());
 }
 
-// Counts every file (again) and prints what is new: with `onlyChanges`, only the lines and
-// messages that differ from those printed last for the same file, and the total when anything
-// was printed. False when a file could not be counted.
+// Counts every file (again) and prints what is new: with `onlyChanges` (--watch), only the lines
+// and messages that differ from those printed last for the same file, and the total when
+// anything was printed. With --total, the last line is the total, or, while a file cannot be
+// counted, a line that says so (a status bar showing the newest line never shows a part as the
+// whole). False when a file could not be counted.
 bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options, bool onlyChanges) {
     bool allCounted = true;
-    bool printed = false;
+    bool changed = false;
     std::vector<TextCount> parts;
+    CountResult uncounted;
+    uncounted.isTotal = true;
+    uncounted.counted = false;
+    // Without --watch one state serves every file in turn: nothing of a file outlives its line.
+    ManuscriptState once;
     for (CountedFile& counted : files) {
+        ManuscriptState& state = options.watch ? counted.state : once;
+        if (&state == &once)
+            state.cache = CountCache{};
         QString message;
-        const std::optional<CountResult> result = countFile(counted, options, &message);
+        const std::optional<CountResult> result =
+            countFile(counted.file, state, &state == &once, options, &message);
         if (!result) {
+            if (allCounted) {
+                uncounted.shownName = counted.file.shown;
+                uncounted.jsonName = jsonFileName(counted.file.native);
+            }
             allCounted = false;
-            if (!onlyChanges || counted.shown != message)
+            if (!onlyChanges || counted.shown != message) {
                 print(stderr, message + u'\n');
-            counted.shown = message;
+                changed = true;
+            }
+            if (options.watch)
+                counted.shown = message;
             continue;
         }
         parts.push_back({result->characters, result->manuscriptLines});
         const QString line = lineOf(*result, options);
         if (!onlyChanges || counted.shown != line) {
             print(stdout, line + u'\n');
-            printed = true;
+            changed = true;
         }
-        counted.shown = line;
+        if (options.watch)
+            counted.shown = line;
     }
-    if (options.total && allCounted && (printed || !onlyChanges))
-        print(stdout, lineOf(totalOf(parts, options.format()), options) + u'\n');
+    if (options.total && (changed || !onlyChanges))
+        print(stdout,
+              lineOf(allCounted ? totalOf(parts, options.format()) : uncounted, options) + u'\n');
     // The lines of one count go out together, at once: a status bar that shows the newest line
     // never sees a file's line in place of the total that follows it.
     std::fflush(stdout);
@@ -199,7 +258,8 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
 
 } // namespace
 
-int runCount(const ParsedArguments& arguments) {
+int runCount(const ParsedArguments& arguments, bool standardInputWasClosed) {
+    standardInputClosed = standardInputWasClosed;
     switch (arguments.action) {
     case ParsedArguments::Action::UsageError:
         print(stderr, QStringLiteral("fumikazo-count: %1\nTry 'fumikazo-count --help'.\n")

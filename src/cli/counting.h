@@ -13,7 +13,8 @@ namespace fumikazo {
 // Does what `arguments` ask (count, watch, help, version or a usage error on standard error) and
 // gives the exit status: 0 when every file was counted, 1 when a file could not be counted or
 // the output could not be written, 2 for bad usage. --watch returns only when its output is
-// closed.
-[[nodiscard]] int runCount(const ParsedArguments& arguments);
+// closed. `standardInputWasClosed`: the process started with descriptor 0 closed, so "-" cannot
+// be read.
+[[nodiscard]] int runCount(const ParsedArguments& arguments, bool standardInputWasClosed = false);
 
 } // namespace fumikazo

@@ -119,6 +119,8 @@ QString OutputTemplate::apply(const CountResult& result) const {
         const QString& name = std::get<Field>(part).name;
         if (name == u"file")
             out += result.shownName;
+        else if (!result.counted)
+            continue; // an uncounted total has no figures
         else if (name == u"pages")
             out += QString::number(result.pages.pages);
         else if (name == u"remaining")
@@ -146,6 +148,8 @@ QString OutputTemplate::apply(const CountResult& result) const {
 }
 
 QString plainLine(const CountResult& result, const QLocale& locale) {
+    if (!result.counted)
+        return kTotalName + QStringLiteral(": ") + kUncountedTotalText;
     QStringList fields{result.shownName, pagesText(result.pages),
                        totalLinesText(QString::number(result.manuscriptLines)),
                        characterTotalText(result.characters, locale)};
@@ -157,6 +161,12 @@ QString plainLine(const CountResult& result, const QLocale& locale) {
 }
 
 QString jsonLine(const CountResult& result, const ResultFormat& format) {
+    if (!result.counted) {
+        const QJsonObject object{{QStringLiteral("file"), result.jsonName},
+                                 {QStringLiteral("total"), true},
+                                 {QStringLiteral("error"), kUncountedTotalText}};
+        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
     const auto numberOrNull = [](const std::optional<qint64>& value) {
         return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
     };

@@ -31,8 +31,14 @@ struct CountResult {
     PageCount pages;
     std::optional<PageCount> today;     // with --previous
     std::optional<RangePosition> range; // with --range: where its sheets stand against it
+    // False for the total while a file cannot be counted: it has no figures then, and its
+    // shownName and jsonName are those of the first file that could not be counted.
+    bool counted = true;
     bool operator==(const CountResult&) const = default;
 };
+
+// What the total says instead of figures while a file cannot be counted.
+inline const QString kUncountedTotalText = QStringLiteral("数えられないファイルがあります");
 
 // The page format, the previous count and the page range that make a result out of the two
 // counts.
@@ -80,11 +86,14 @@ private:
 
 // The plain line: file (or 合計), pages, manuscript lines, characters and, with a previous
 // count, today's progress, and with a page range, where the count stands ("規定まであと12枚"),
-// tab-separated, as the window shows them.
+// tab-separated, as the window shows them. An uncounted total is the line
+// "合計: 数えられないファイルがあります".
 [[nodiscard]] QString plainLine(const CountResult& result, const QLocale& locale);
 
 // The JSON line: one compact object; the total has "file": null and "total": true. With a page
-// range, "range" holds its bounds (null for none), the state and the sheets to each bound.
+// range, "range" holds its bounds (null for none), the state and the sheets to each bound. An
+// uncounted total has only "file" (the first file that could not be counted), "total": true and
+// "error": "数えられないファイルがあります".
 [[nodiscard]] QString jsonLine(const CountResult& result, const ResultFormat& format);
 
 } // namespace fumikazo

@@ -106,10 +106,17 @@ private slots:
     void totalMatchesTheJoinedChapters_data();
     void totalMatchesTheJoinedChapters();
     void totalInPlainOutput();
+    void totalWhileAFileCannotBeCounted_data();
+    void totalWhileAFileCannotBeCounted();
+    void filesThatAreNotRegular_data();
+    void filesThatAreNotRegular();
+    void closedStandardStreams_data();
+    void closedStandardStreams();
     void outputTemplate_data();
     void outputTemplate();
     void unknownTemplateFieldIsNamed();
     void watchFollowsEverySave();
+    void watchTotalWhileAChapterIsMissing();
 
 private:
     QTemporaryDir dir;
@@ -597,10 +604,113 @@ void TestCli::totalInPlainOutput() {
     QCOMPARE(result.out, a + QStringLiteral("\t0枚 30行\t総30行\t全30字\t今日:-1枚 30行\n") + b +
                              QStringLiteral("\t0枚 10行\t総10行\t全10字\t今日:-1枚 10行\n") +
                              QStringLiteral("合計\t1枚 6行\t総40行\t全40字\t今日:0枚 6行\n"));
-    // A file that cannot be counted leaves the total out.
-    const Run failed = run({"--total", a, dir.filePath(QStringLiteral("missing.txt"))});
-    QCOMPARE(failed.status, 1);
-    QVERIFY(!failed.out.contains(QStringLiteral("合計")));
+}
+
+void TestCli::totalWhileAFileCannotBeCounted_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("last"); // %1: the file that cannot be counted
+    QTest::newRow("plain") << QStringList{} << "合計: 数えられないファイルがあります";
+    QTest::newRow("json")
+        << QStringList{"--json"}
+        << R"({"error":"数えられないファイルがあります","file":"%1","total":true})";
+    QTest::newRow("template without {file}")
+        << QStringList{"--template", "{pages}枚 {remaining}行"} << "枚 行";
+    QTest::newRow("template with {file}")
+        << QStringList{"--template", "{file}: {pages}枚 {characters}字"} << "%1: 枚 字";
+}
+
+void TestCli::totalWhileAFileCannotBeCounted() {
+    // The last line, which a status bar shows, never passes a part off as the whole.
+    QFETCH(QStringList, options);
+    QFETCH(QString, last);
+    const QString a = write(QStringLiteral("a.txt"), QByteArray("a\n").repeated(30));
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const QString b = write(QStringLiteral("b.txt"), QByteArray("b\n").repeated(10));
+    const Run result = run(QStringList{"--total"} + options + QStringList{a, missing, b});
+    QCOMPARE(result.status, 1);
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.last(), last.contains(QLatin1String("%1")) ? last.arg(missing) : last);
+}
+
+void TestCli::filesThatAreNotRegular_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // %1: the file as the counter was given it
+    QTest::addColumn<QString>("err");
+    const QString count = QStringLiteral(FUMIKAZO_COUNT_BINARY);
+    QTest::newRow("<(cmd)") << "/bin/bash"
+                            << QStringList{"-c", R"(exec "$0" <(printf 'あいう\nえ\n'))", count}
+                            << QByteArray() << 0 << "\t0枚 2行\t総2行\t全4字\n"
+                            << "";
+    QTest::newRow("/dev/stdin from a pipe")
+        << count << QStringList{"/dev/stdin"} << QByteArray("abc\n") << 0
+        << "/dev/stdin\t0枚 1行\t総1行\t全3字\n"
+        << "";
+    QTest::newRow("/dev/null") << count << QStringList{"/dev/null"} << QByteArray() << 0
+                               << "/dev/null\t0枚 0行\t総0行\t全0字\n"
+                               << "";
+    QTest::newRow("endless device")
+        << count << QStringList{"/dev/zero", "/dev/null"} << QByteArray() << 1
+        << "/dev/null\t0枚 0行\t総0行\t全0字\n"
+        << "ファイル /dev/zero は開けません。 64 MiB を超えるファイルは読み込みません \n";
+    QTest::newRow("standard input past the limit")
+        << count << QStringList{"-"} << QByteArray(64 * 1024 * 1024 + 1, 'a') << 1 << ""
+        << "ファイル - は開けません。 64 MiB を超えるファイルは読み込みません \n";
+}
+
+void TestCli::filesThatAreNotRegular() {
+    // The counter reads what it is given to its end, as cat would; only the window refuses
+    // what could block it.
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run result = run(arguments, input, QStringLiteral("ja_JP.UTF-8"), program);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, status);
+    if (program == QLatin1String("/bin/bash")) // the name bash gave the pipe
+        QVERIFY2(result.out.startsWith(QLatin1String("/dev/fd/")), qPrintable(result.out));
+    QVERIFY2(out.isEmpty() ? result.out.isEmpty() : result.out.endsWith(out),
+             qPrintable(result.out));
+}
+
+void TestCli::closedStandardStreams_data() {
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("standard input read")
+        << "<&-" << QStringList{"-"} << 1 << "fumikazo-count: standard input is closed\n";
+    QTest::newRow("standard input unused") << "<&-" << QStringList{"FILE"} << 0 << "";
+    QTest::newRow("standard output")
+        << ">&-" << QStringList{"FILE"} << 1 << "fumikazo-count: standard output is closed\n";
+    QTest::newRow("standard output, --help")
+        << ">&-" << QStringList{"--help"} << 1 << "fumikazo-count: standard output is closed\n";
+}
+
+void TestCli::closedStandardStreams() {
+    // A closed descriptor is not taken by the next file opened: the counter says what is wrong,
+    // as coreutils do, instead of reading or writing some other file.
+    QFETCH(QString, redirection);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    const QString path = write(QStringLiteral("closed.txt"), QByteArray("abc\n"));
+    arguments.replaceInStrings(QStringLiteral("FILE"), path);
+    const Run result =
+        run(QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" %1").arg(redirection),
+                        QStringLiteral(FUMIKAZO_COUNT_BINARY)} +
+                arguments,
+            {}, QStringLiteral("ja_JP.UTF-8"), QStringLiteral("/bin/sh"));
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, status);
+    if (redirection == QLatin1String("<&-") && status == 0)
+        QCOMPARE(result.out, path + QStringLiteral("\t0枚 1行\t総1行\t全3字\n"));
 }
 
 void TestCli::outputTemplate_data() {
@@ -713,6 +823,34 @@ void TestCli::watchFollowsEverySave() {
     QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
     QCOMPARE(watch.exitCode(), 0);
     QCOMPARE(watch.readAllStandardError(), QByteArray());
+}
+
+void TestCli::watchTotalWhileAChapterIsMissing() {
+    // A status bar shows the newest line: while a chapter is gone, it must not be a neighbour's
+    // count nor the last total.
+    const QString one = write(QStringLiteral("ch1.txt"), QByteArray("a\n").repeated(2));
+    const QString two = write(QStringLiteral("ch2.txt"), QByteArray("b\n").repeated(3));
+    QProcess watch;
+    watch.start(QStringLiteral(FUMIKAZO_COUNT_BINARY),
+                {"--watch", "--total", "--template", "{file}:{lines}", one, two});
+    QVERIFY(watch.waitForStarted());
+    const auto nextLine = [&]() {
+        const QDeadlineTimer deadline(20000);
+        while (!watch.canReadLine() && !deadline.hasExpired())
+            watch.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+        return QString::fromUtf8(watch.readLine()).chopped(1);
+    };
+    QCOMPARE(nextLine(), one + QStringLiteral(":2"));
+    QCOMPARE(nextLine(), two + QStringLiteral(":3"));
+    QCOMPARE(nextLine(), QStringLiteral("合計:5"));
+
+    QVERIFY(QFile::remove(two));
+    QCOMPARE(nextLine(), two + u':');
+    write(QStringLiteral("ch2.txt"), QByteArray("b\n").repeated(4));
+    QCOMPARE(nextLine(), two + QStringLiteral(":4"));
+    QCOMPARE(nextLine(), QStringLiteral("合計:6"));
+    watch.kill();
+    QVERIFY(watch.waitForFinished(20000));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
