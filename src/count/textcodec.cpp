@@ -224,24 +224,39 @@ bool decodeUtf8Into(QByteArrayView bytes, QString& out) {
     const auto* const end = p + bytes.size();
     const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (p < end) {
+        const unsigned char c = *p;
+        // Three-byte forms first: all of kana and kanji, so nearly every character of Japanese
+        // text. A run of them is decoded without leaving this loop.
+        if (c >= 0xE0 && c < 0xF0) {
+            if (end - p < 3 || (((p[1] ^ 0x80) | (p[2] ^ 0x80)) & 0xC0) != 0)
+                return false; // cut short, or not two continuation bytes
+            const char16_t unit = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return false; // overlong, or a surrogate
+            *dst++ = unit;
+            p += 3;
+            continue;
+        }
+        if (c < 0x80) {
 #ifdef __SSE2__
-        if (end - p >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(block) == 0) { // sixteen ASCII bytes
+            // ASCII sixteen bytes at a time, tried only where ASCII starts.
+            while (end - p >= 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                if (_mm_movemask_epi8(block) != 0)
+                    break;
                 const __m128i zero = _mm_setzero_si128();
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(block, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8),
                                  _mm_unpackhi_epi8(block, zero));
                 p += 16;
                 dst += 16;
-                continue;
             }
-        }
-#endif
-        const unsigned char c = *p;
-        if (c < 0x80) {
+            while (p < end && *p < 0x80)
+                *dst++ = *p++;
+#else
             *dst++ = c;
             ++p;
+#endif
         } else if (c < 0xC2) {
             return false; // a continuation byte, or an overlong two-byte form
         } else if (c < 0xE0) {
@@ -249,15 +264,7 @@ bool decodeUtf8Into(QByteArrayView bytes, QString& out) {
                 return false;
             *dst++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
             p += 2;
-        } else if (c < 0xF0) {
-            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
-                return false;
-            const char16_t unit = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
-                return false; // overlong, or a surrogate
-            *dst++ = unit;
-            p += 3;
-        } else if (c < 0xF5) {
+        } else if (c < 0xF5) { // (0xE0 to 0xEF are taken above)
             if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
                 return false;
             const char32_t point =
