@@ -20,6 +20,8 @@ half-width characters take half a cell, and the kinsoku characters hang at the e
 
 Each FILE is decoded by its byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE); without a mark, valid
 UTF-8 is read as UTF-8 and anything else as Shift_JIS (code page 932). "-" reads standard input.
+A FILE may also be a pipe or a device (<(cmd), /dev/stdin); like standard input it is read to its
+end, and a FILE of more than 64 MiB is not counted.
 
 Options:
   --format COLSxROWS     characters per line and lines per page, each 1 to 1000 (default 42x34)
@@ -41,9 +43,11 @@ Options:
                          empty); {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
   --total                after the files, one more result for the whole manuscript: the files
                          counted as one text in the order given, each file's last paragraph ending
-                         where its file ends (--previous and --range then apply to it too)
+                         where its file ends (--previous and --range then apply to it too);
+                         while a file cannot be counted, a line that says so takes its place
   --watch                print the results, then print again each result whose count changes
-                         (and the total) until interrupted or the output is closed
+                         (and the total) until interrupted or the output is closed; it follows
+                         regular files only
   -h, --help             show this help and exit
   --version              show the version and exit
 
@@ -55,6 +59,9 @@ backslash is written \\, a tab \t, a line break \n or \r, another control charac
 that is not UTF-8 \xHH, so that every line keeps its columns.
 
 The total's first column is 合計; in a template its {file} is 合計 and its {encoding} is empty.
+While a file cannot be counted, the total's line is "合計: 数えられないファイルがあります"; in
+a template, every field of it is empty but {file}, the first file that cannot be counted; in JSON
+it is {"error":"数えられないファイルがあります","file":FILE,"total":true}.
 
 JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
 (utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), today_pages and today_lines with --previous, and
@@ -67,8 +74,8 @@ With --watch, a file that cannot be read (missing while an editor saves it, say)
 printed once; its count is printed again when it is back. The output is flushed line by line.
 
 Exit status: 0 when every file was counted, 1 when any file could not be read or decoded (its
-message goes to standard error; the other files are still counted, and no total is printed) or the
-output could not be written, 2 for bad usage. --watch ends with 0 when its output is closed.
+message goes to standard error; the other files are still counted) or the output could not be
+written or was closed, 2 for bad usage. --watch ends with 0 when its output is closed.
 )";
 
 std::optional<qint32> parseInt32(const QString& text) {
