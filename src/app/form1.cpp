@@ -11,7 +11,9 @@
 #include "app/menucommands.h"
 #include "app/menudata.h"
 #include "app/popupmenu.h"
+#include "app/rangecolours.h"
 #include "app/settingsbinding.h"
+#include "app/targetrangedialog.h"
 #include "count/refresh.h"
 #include "store/settings.h"
 #include "store/writinglog.h"
@@ -92,6 +94,7 @@ void Form1::createMenu() {
     on(u"N17", [this] { N17Click(); });
     on(u"N34", [this] { N34Click(); });
     on(u"N4", [this] { N4Click(); });
+    on(u"NTarget", [this] { NTargetClick(); });
     on(u"N12", [this] { commands_->N12Click(); });
     on(u"N13", [this] { commands_->N13Click(); });
     on(u"N2", [this] { commands_->N2Click(); });
@@ -203,8 +206,8 @@ void Form1::shutdown(ShutdownFailure failure) {
 // ---- the layout edit mode ----
 
 QList<QWidget*> Form1::layoutControls() const {
-    return {Label1, Label2, Label3,  Label4,  Label5,  Label6,    Label7,
-            Label8, Label9, Label10, Label11, Label12, SpinEdit1, SpinEdit2};
+    return {Label1, Label2,  Label3,  Label4,  Label5,  Label6,    Label7,   Label8,
+            Label9, Label10, Label11, Label12, Label13, SpinEdit1, SpinEdit2};
 }
 
 void Form1::N4Click() {
@@ -284,6 +287,33 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     Label4->showText(outcome.texts.label4);
     Label12->showText(outcome.texts.label12);
     Label5->showText(outcome.texts.label5);
+    counted_ = true;
+    showTargetRange();
+}
+
+void Form1::showTargetRange() {
+    const PageCount count{state.page, state.maisu};
+    const QString text = counted_ ? rangeText(state.target, count) : QString();
+    if (text.isEmpty()) {
+        Label13->showText(text);
+        Label13->resize(0, 0); // no range, no room
+        return;
+    }
+    const RangeState rangeState = rangePosition(state.target, sheetsOf(count)).state;
+    const QColor background = clientArea()->palette().color(QPalette::Window);
+    QPalette pal = Label13->palette();
+    pal.setColor(QPalette::WindowText, rangeStateColour(rangeState, background));
+    Label13->setPalette(pal);
+    Label13->showText(text);
+    if (Label13->size().isEmpty())
+        Label13->adjustSize();
+}
+
+void Form1::NTargetClick() {
+    if (const std::optional<TargetRange> range = TargetRangeDialog::ask(state.target, this)) {
+        state.target = *range;
+        showTargetRange();
+    }
 }
 
 void Form1::Timer2Timer() {
@@ -391,6 +421,8 @@ void Form1::setFormColour(quint32 value) {
     pal.setColor(QPalette::Window, colourOf(value, QApplication::palette(),
                                             QApplication::palette().color(QPalette::Button)));
     clientArea()->setPalette(pal);
+    if (Label13)
+        showTargetRange(); // the state's colour stays readable on the new colour
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

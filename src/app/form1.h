@@ -94,6 +94,9 @@ private:
     // The layout edit mode's menu item: shows its two messages and switches the layout editor
     // on for the fourteen controls (again: the messages only).
     void N4Click();
+    void NTargetClick();
+    // Label13 from the page range and the last count, coloured by where the count stands.
+    void showTargetRange();
     // Opens the popup menu at the pointer, once per request.
     void FormContextPopup();
     // The controls the layout editor may move and size, in its Tab order.
@@ -151,6 +154,7 @@ private:
         QPoint shown; // where the control was put for now
     };
     QHash<const QWidget*, ShownElsewhere> shownElsewhere_;
+    bool counted_ = false; // a count has been shown since start-up
 };
 
 } // namespace fumikazo

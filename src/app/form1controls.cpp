@@ -134,6 +134,10 @@ void Form1Controls::setupControls(QWidget* client, QObject* owner) {
     Label10 = atFirstRunPlace(QStringLiteral("Label10"), QStringLiteral(":"));
     Label11 = makeLabel(QStringLiteral("Label11"), QString(), {16, 112});
     Label12 = makeLabel(QStringLiteral("Label12"), QString(), {40, 120});
+    // Empty while no page range is set, and then it takes no room at all.
+    Label13 = makeLabel(QStringLiteral("Label13"), QString(), {176, 31});
+    Label13->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
+    Label13->resize(0, 0);
 
     SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);
     SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, firstRunPlace(u"SpinEdit2"), client);

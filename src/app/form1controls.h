@@ -34,10 +34,11 @@ struct Form1Controls {
     DisplayLabel* Label10 = nullptr; // ":" between minutes and seconds
     DisplayLabel* Label11 = nullptr; // characters ("全1,000字")
     DisplayLabel* Label12 = nullptr; // manuscript lines ("総100行")
-    QSpinBox* SpinEdit1 = nullptr;   // characters per line
-    QSpinBox* SpinEdit2 = nullptr;   // lines per page
-    QTimer* Timer1 = nullptr;        // the refresh, every 100 ms
-    QTimer* Timer2 = nullptr;        // the stopwatch, every 100 ms once started
+    DisplayLabel* Label13 = nullptr; // the count against the page range ("規定内（残り48枚）")
+    QSpinBox* SpinEdit1 = nullptr; // characters per line
+    QSpinBox* SpinEdit2 = nullptr; // lines per page
+    QTimer* Timer1 = nullptr;      // the refresh, every 100 ms
+    QTimer* Timer2 = nullptr;      // the stopwatch, every 100 ms once started
 
     // Creates the labels and spin boxes in `client` and the timers owned by `owner`.
     void setupControls(QWidget* client, QObject* owner);

@@ -42,6 +42,7 @@ const QList<MenuItemData>& popupMenuTree() {
         item(u"N40341", u"40×34換算にする(MF,講ラ,オーバーラップ)"),
         item(u"N40321", u"40×32換算にする(スニーカー,HJ)"),
         item(u"N40161", u"40×16換算にする(富士見ファンタジア・ラノベ文芸)"),
+        item(u"NTarget", u"目標枚数を設定…"),
         item(u"N10", u"-"),
         item(u"N34", u"何も読み込ませていない状態に戻す（本ソフトの再起動が必要）"),
         submenu(u"N14", u"メインフォームの見た目を変更",

@@ -97,6 +97,10 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::AlphaBlend, u"fmTLWH", u"alphablend", ValueKind::Boolean, T::N17Checked, {}, 0, {}},
     {K::TargetMin, u"target", u"min", ValueKind::Integer, T::TargetMin, {}, 0, {}},
     {K::TargetMax, u"target", u"max", ValueKind::Integer, T::TargetMax, {}, 0, {}},
+    {K::L13Top, u"target", u"l13top", ValueKind::Integer, T::ControlTop, u"Label13", 31, {}},
+    {K::L13Left, u"target", u"l13left", ValueKind::Integer, T::ControlLeft, u"Label13", 176, {}},
+    {K::L13Width, u"target", u"l13width", ValueKind::Integer, T::ControlWidth, u"Label13", 0, {}},
+    {K::L13Height, u"target", u"l13height", ValueKind::Integer, T::ControlHeight, u"Label13", 0, {}},
     // clang-format on
 }};
 
@@ -109,7 +113,7 @@ constexpr bool rowsFollowEnum() {
 }
 static_assert(rowsFollowEnum(), "the key table must list the keys in SettingKey order");
 static_assert(int(SettingKey::AlphaBlend) + 1 == kBaseSettingKeyCount);
-static_assert(int(SettingKey::TargetMax) + 1 == kSettingKeyCount);
+static_assert(int(SettingKey::L13Height) + 1 == kSettingKeyCount);
 
 // Start-up applies the font keys of Label11 and Label12 right after those of Label5, and the
 // positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles.
@@ -133,7 +137,7 @@ constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     K::L11Top, K::L11Left, K::L11Width, K::L11Height,
     K::L12Top, K::L12Left, K::L12Width, K::L12Height,
     K::AlphaBlend,
-    K::TargetMin, K::TargetMax,
+    K::TargetMin, K::TargetMax, K::L13Top, K::L13Left, K::L13Width, K::L13Height,
     // clang-format on
 }};
 

@@ -55,6 +55,7 @@ enum class SettingKey {
     // Added keys
     TargetMin,  // [target] min: lowest sheet count of the page range, 0 for none
     TargetMax,  // [target] max: highest sheet count of the page range, 0 for none
+    L13Top, L13Left, L13Width, L13Height, // [target] the page-range label's place and size
     // clang-format on
 };
 
@@ -63,7 +64,7 @@ enum class SettingKey {
 // from its default or the file already holds one of its keys, so a file of a writer who never
 // uses a feature stays as it was.
 inline constexpr int kBaseSettingKeyCount = 78;
-inline constexpr int kSettingKeyCount = 80;
+inline constexpr int kSettingKeyCount = 84;
 
 [[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
     return int(key) >= kBaseSettingKeyCount;

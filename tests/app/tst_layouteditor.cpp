@@ -378,7 +378,7 @@ void TestLayoutEditor::tabAndShiftTabWrapAround() {
     QCOMPARE(e.editor->selection(), QList<QWidget*>{order[1]});
     e.key(Qt::Key_Backtab, Qt::ShiftModifier);
     e.key(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{order[13]});
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{order.last()});
     e.key(Qt::Key_Tab);
     QCOMPARE(e.editor->selection(), QList<QWidget*>{order[0]});
     // Shift+Tab with nothing selected selects the first one too.
@@ -391,6 +391,7 @@ void TestLayoutEditor::tabAndShiftTabWrapAround() {
     e.key(Qt::Key_Tab);
     QCOMPARE(e.editor->selection(), QList<QWidget*>{order[10]});
     // Tab on a spin box leaves the focus with the window.
+    e.key(Qt::Key_Tab);
     e.key(Qt::Key_Tab);
     e.key(Qt::Key_Tab);
     QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).SpinEdit1});

@@ -52,7 +52,7 @@ void TestStore::keyTable() {
         ++perSection[info.section.toString()];
 
         // A layout key names its control and says which of its properties it holds.
-        if (info.section == u"compTLWH") {
+        if (info.section == u"compTLWH" || !info.control.isEmpty()) {
             const QString key = info.key.toString();
             QString control = key;
             control.replace(QLatin1String("sp"), QLatin1String("SpinEdit"));
@@ -95,7 +95,7 @@ void TestStore::keyTable() {
         {QStringLiteral("fmTLWH"), 5},    {QStringLiteral("compTLWH"), 63},
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
-        {QStringLiteral("target"), 2},
+        {QStringLiteral("target"), 6},
     };
     QCOMPARE(perSection, expected);
     QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::N1Checked);
@@ -137,7 +137,11 @@ void TestStore::loadOrder() {
         layout(label, four);
     expected << "fmTLWH/alphablend";
     expected << "target/min"
-             << "target/max";
+             << "target/max"
+             << "target/l13top"
+             << "target/l13left"
+             << "target/l13width"
+             << "target/l13height";
 
     QStringList actual;
     for (SettingKey key : settingsLoadOrder())
@@ -441,14 +445,16 @@ void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
     QTest::addColumn<int>("max");
     QTest::addColumn<QByteArray>("after"); // the file after the save, or how it starts
     const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    // The page-range label's place under 今日, written with the section.
+    const QByteArray label13("l13top=31\nl13left=176\nl13width=0\nl13height=0\n");
     QTest::newRow("no range: the base file alone") << QByteArray() << 0 << 0 << golden;
     QTest::newRow("range set: a section of its own")
-        << QByteArray() << 80 << 130 << golden + "\n[target]\nmin=80\nmax=130\n";
+        << QByteArray() << 80 << 130 << golden + "\n[target]\nmin=80\nmax=130\n" + label13;
     QTest::newRow("highest only: the whole section")
-        << QByteArray() << 0 << 130 << golden + "\n[target]\nmin=0\nmax=130\n";
+        << QByteArray() << 0 << 130 << golden + "\n[target]\nmin=0\nmax=130\n" + label13;
     QTest::newRow("range cleared: the keys stay, emptied")
         << golden + "\n[target]\nmin=80\nmax=130\n"
-        << 0 << 0 << golden + "\n[target]\nmin=0\nmax=0\n";
+        << 0 << 0 << golden + "\n[target]\nmin=0\nmax=0\n" + label13;
     QTest::newRow("hand-written lowest bound: the highest joins it")
         << QByteArray("[target]\nmin=0x50\n") << 80 << 0
         << QByteArray("[target]\nmin=0x50\nmax=0\n");

@@ -76,8 +76,9 @@ WindowControls ui(const Form1& form) {
 
 QList<QWidget*> editableControls(const Form1& form) {
     const WindowControls c = ui(form);
-    return {c.Label1, c.Label2, c.Label3,  c.Label4,  c.Label5,  c.Label6,    c.Label7,
-            c.Label8, c.Label9, c.Label10, c.Label11, c.Label12, c.SpinEdit1, c.SpinEdit2};
+    auto* label13 = form.findChild<QWidget*>(QStringLiteral("Label13"));
+    return {c.Label1, c.Label2,  c.Label3,  c.Label4,  c.Label5, c.Label6,    c.Label7,   c.Label8,
+            c.Label9, c.Label10, c.Label11, c.Label12, label13,  c.SpinEdit1, c.SpinEdit2};
 }
 
 void choose(const Form1& form, const QString& name) {

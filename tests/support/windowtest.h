@@ -100,7 +100,7 @@ struct WindowControls {
 };
 [[nodiscard]] WindowControls ui(const Form1& form);
 
-// The fourteen controls the layout editor edits, in registration order.
+// The fifteen controls the layout editor edits, in registration order.
 [[nodiscard]] QList<QWidget*> editableControls(const Form1& form);
 
 [[nodiscard]] inline ManuscriptState& stateOf(Form1& form) {
