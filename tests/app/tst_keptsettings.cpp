@@ -136,7 +136,7 @@ void TestKeptSettings::smallWindowKeepsTheLayout() {
     QFETCH(QString, window);
     QFETCH(int, shrinkTo);
     // A writer's own layout, a little wider and taller than the first-run one.
-    const QByteArray layout = "l1top=70\nl1left=12\nl4top=4\nl4left=190\nl5top=18\nl5left=190\n"
+    const QByteArray layout = "l1top=70\nl1left=12\nl4top=4\nl4left=190\nl5top=28\nl5left=190\n"
                               "l11top=44\nl11left=290\nl12top=58\nl12left=290\nl2top=4\nl2left=10\n"
                               "l3top=4\nl3left=96\nsp1top=1\nsp1left=30\nsp2top=1\nsp2left=114\n"
                               "l6top=4\nl6left=290\nl7top=4\nl7left=312\nl8top=4\nl8left=334\n"
