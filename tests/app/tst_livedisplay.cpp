@@ -381,8 +381,9 @@ void TestLiveDisplay::anotherBrokenFileIsAnotherFailure() {
 void TestLiveDisplay::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
     writeBytes(file("a.txt"), hundredLines());
     writeBytes(file("b.txt"), QByteArray("一\n"));
-    Form1 form(ini());
+    // The clock outlives the window: its shutdown still reads the time.
     QTime now(10, 0, 0);
+    Form1 form(ini());
     Form1TestAccess::setClock(form, [&now] { return now; });
     for (int tick = 0; tick < 3; ++tick)
         refresh(form);
