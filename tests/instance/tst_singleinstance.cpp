@@ -6,6 +6,7 @@
 // window.
 
 #include "instance/singleinstance.h"
+#include "scopedenvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,31 +23,6 @@
 namespace fumikazo {
 
 namespace {
-
-// Sets (or, for a null value, unsets) an environment variable until the end of the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 QString helper() {
     return qEnvironmentVariable("INSTANCE_HELPER");

@@ -7,6 +7,7 @@
 
 #include "tst_store.h"
 
+#include "scopedenvironment.h"
 #include "store/location.h"
 #include "store/settings.h"
 
@@ -16,34 +17,7 @@
 
 namespace fumikazo {
 
-namespace {
-
-// Sets (or, for a null value, unsets) an environment variable until the end of the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
-} // namespace
+namespace {} // namespace
 
 void TestStore::storeLocationModes_data() {
     QTest::addColumn<QString>("layout"); // what lies in ../share beside the program's folder

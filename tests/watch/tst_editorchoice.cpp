@@ -6,6 +6,7 @@
 // configuration folders) with a fake opener and fake editors on PATH that write down their
 // arguments, and the real xdg-mime where it is installed.
 
+#include "scopedenvironment.h"
 #include "watch/editorchoice.h"
 
 #include <QDir>
@@ -23,31 +24,6 @@ namespace fumikazo {
 namespace {
 
 const QString kOwnId = QStringLiteral("io.github.fumikazo.Fumikazo.desktop");
-
-// Sets (or, for a null value, unsets) an environment variable until the end of the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
     QDir().mkpath(QFileInfo(path).absolutePath());
