@@ -3,7 +3,7 @@
 
 #pragma once
 // How the stored appearance becomes real on this desktop: colour values of the settings file as
-// colours (system colours follow the running style's palette), the Japanese font faces of the
+// colours (system colours are the classic Windows ones), the Japanese font faces of the
 // settings mapped to installed fonts, and the program's icon.
 
 #include <QColor>
@@ -15,9 +15,9 @@ namespace fumikazo {
 // The colour value of the button face system colour, the window's colour at creation.
 inline constexpr quint32 kButtonFaceColour = 0xFF00000F;
 
-// The colour a colour value stands for: RGB as it is, system colour n from the palette role that
-// plays its part here, clNone and clDefault as `fallback`.
-[[nodiscard]] QColor colourOf(quint32 value, const QPalette& palette, const QColor& fallback);
+// The colour a colour value stands for: RGB as it is, system colour n as classic Windows shows it
+// (never the desktop theme's), clNone and clDefault as `fallback`.
+[[nodiscard]] QColor colourOf(quint32 value, const QColor& fallback);
 
 // Maps "ＭＳ 明朝", "ＭＳ Ｐ明朝", "游明朝" and their relatives to installed Japanese serif fonts
 // and "Tahoma" to an installed sans face, so Japanese text shows Japanese glyphs. The stored

@@ -9,6 +9,7 @@
 #include "app/displaylabel.h"
 #include "app/form1controls.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
 
@@ -57,7 +58,12 @@ void AppearanceCommands::chooseFont(DisplayLabel* label) {
     // Preset with the last font chosen in any of the five commands, not the label's own.
     QFontDialog dialog(font_, window_.dialogParent());
     dialog.setObjectName(QStringLiteral("FontDialog1"));
-    dialog.setOptions(QFontDialog::ScalableFonts);
+    // Qt's own dialog everywhere, so that it can offer no effects: face, style, size and
+    // script, no underline or strikeout.
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    for (QCheckBox* effect : dialog.findChildren<QCheckBox*>())
+        if (QWidget* group = effect->parentWidget(); group && group != &dialog)
+            group->hide();
     if (dialog.exec() != QDialog::Accepted)
         return;
     font_ = dialog.selectedFont();

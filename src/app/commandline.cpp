@@ -23,19 +23,27 @@ With FILE, the window watches FILE from the start, as if it had been dropped on 
 previous run's count stays the previous count). Without it, the window watches the file it
 watched when it was last closed. Drop a file on the window to watch another one.
 
+There is one window per settings file. A second start opens no second window: it hands FILE to
+the running window, which takes it as a drop and comes forward (without FILE it only comes
+forward), and ends at once with status 0.
+
+The window is an X11 client; on a Wayland desktop it runs through XWayland, because a Wayland
+client may neither keep itself above other windows nor move its own frameless window.
+
 Options:
   -h, --help     show this help and exit
   --version      show the version and exit
 Qt's own options (such as -platform or -style) are accepted too.
 
 Files:
-  fmkz.ini  the settings, read at start and written when the window closes. A copied program keeps
-            it beside its executable; an installed program, whose folder cannot be written,
-            keeps it in $XDG_CONFIG_HOME/fumikazo (~/.config/fumikazo).
+  fmkz.ini  the settings, read at start and written when the window closes. An installed
+            program (its desktop entry in ../share/applications) keeps it in
+            $XDG_CONFIG_HOME/fumikazo (~/.config/fumikazo); a copied one beside its executable.
   log.csv   the writing log, one line per run. A copied program appends it in the folder it was
             started from; an installed one in $XDG_DATA_HOME/fumikazo (~/.local/share/fumikazo).
 
-Exit status: 0 when the window was closed, 2 for bad usage.
+Exit status: 0 when the window was closed or a second start was handed over, 1 when the running
+window did not answer, 2 for bad usage.
 )";
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "app/form1.h"
 
 #include "app/appearancecommands.h"
+#include "app/classicpalette.h"
+#include "app/keyboardmenu.h"
 #include "app/layoutgeometry.h"
 #include "app/menucommands.h"
 #include "app/menudata.h"
@@ -17,13 +19,13 @@
 #include "count/refresh.h"
 #include "store/settings.h"
 #include "store/writinglog.h"
+#include "watch/editorchoice.h"
 #include "watch/intake.h"
 #include "watch/stopwatch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -43,6 +45,9 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     setFont(faceOfHeight(QStringLiteral("Tahoma"), 11));
+    // The designed colours whatever the desktop's theme: a dark palette would put light text on
+    // the window's pale green and turn the spin boxes dark.
+    setPalette(classicPalette());
     // The hint shows anywhere on the client area, over the labels and spin boxes too (they have
     // none of their own); the caption and the frame are not part of it.
     clientArea()->setToolTip(kWindowHint);
@@ -54,6 +59,8 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
     createMenu();
+    // The menu key and Shift+F10 open the menu wherever the focus is, a spin box included.
+    new KeyboardMenu(this, [this](QPoint place) { PopupMenu1->popup(place); });
     setCaption(kWindowCaption);
     // Never smaller than the caption, the frame and one line of the client area, whatever the
     // settings or the writer's dragging ask for.
@@ -359,7 +366,24 @@ void Form1::N16Click() {
         showMessage(kNoWatchedFileMessage);
         return;
     }
-    QDesktopServices::openUrl(*target);
+    // The desktop's editor for the file's type, never this program itself: when the desktop
+    // would open it here, the next application for the type does.
+    const EditorLaunch launch =
+        editorLaunchFor(state.FileName1, {kApplicationId + QStringLiteral(".desktop"),
+                                          QCoreApplication::applicationFilePath()});
+    if (launch.kind == EditorLaunch::Kind::None) {
+        showMessage(noEditorMessage(state.FileName1));
+        return;
+    }
+    startEditor(launch);
+}
+
+void Form1::bringForward() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void Form1::N34Click() {
@@ -418,8 +442,7 @@ void Form1::setTranslucent(bool on) {
 void Form1::setFormColour(quint32 value) {
     formColour_ = value;
     QPalette pal = clientArea()->palette();
-    pal.setColor(QPalette::Window, colourOf(value, QApplication::palette(),
-                                            QApplication::palette().color(QPalette::Button)));
+    pal.setColor(QPalette::Window, colourOf(value, classicSystemColour(kButtonFaceIndex)));
     clientArea()->setPalette(pal);
     if (Label13)
         showTargetRange(); // the state's colour stays readable on the new colour

@@ -63,6 +63,8 @@ public:
     // A file given on the command line or dropped: watched from now on. False when it is refused
     // (a name with a line break), with a message.
     bool FilesDropped(const QList<QUrl>& urls);
+    // Brings the window forward (out of the taskbar too), as a second start of the program asks.
+    void bringForward();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

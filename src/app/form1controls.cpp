@@ -5,10 +5,11 @@
 
 #include "app/form1controls.h"
 
+#include "app/accessibility.h"
+#include "app/classicpalette.h"
 #include "store/settingkeys.h"
 #include "store/valuetext.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
@@ -69,8 +70,8 @@ QSpinBox* makeSpinEdit(const QString& name, int value, QPoint place, QWidget* pa
     spin->setFrame(true);
     // The spin boxes keep a button-face background whatever the window's colour.
     spin->setAutoFillBackground(true);
-    QPalette pal = spin->palette();
-    const QColor face = QApplication::palette().color(QPalette::Button);
+    QPalette pal = classicPalette();
+    const QColor face = classicSystemColour(kButtonFaceIndex);
     pal.setColor(QPalette::Base, face);
     pal.setColor(QPalette::Window, face);
     spin->setPalette(pal);
@@ -142,6 +143,10 @@ void Form1Controls::setupControls(QWidget* client, QObject* owner) {
     SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);
     SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, firstRunPlace(u"SpinEdit2"), client);
     QWidget::setTabOrder(SpinEdit1, SpinEdit2);
+    // What a screen reader says of them: the boxes by name, the stopwatch as one text.
+    nameSpinBox(SpinEdit1, Label2, kCharsPerLineName);
+    nameSpinBox(SpinEdit2, Label3, kLinesPerPageName);
+    makeStopwatchOneText(Label6, Label7, Label8, Label9, Label10);
 
     Timer1 = makeTimer(QStringLiteral("Timer1"), owner);
     Timer2 = makeTimer(QStringLiteral("Timer2"), owner);

@@ -111,8 +111,8 @@ void FramelessWindow::changeEvent(QEvent* event) {
 
 void FramelessWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QApplication::palette().color(QPalette::Button));
-    p.setPen(QApplication::palette().color(QPalette::Dark));
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    p.setPen(palette().color(QPalette::Dark));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -8,6 +8,9 @@
 #include "app/errorbox.h"
 #include "app/form1.h"
 #include "app/platformchoice.h"
+#include "app/qttranslations.h"
+#include "instance/singleinstance.h"
+#include "store/location.h"
 #include "version.h"
 
 #include <QApplication>
@@ -52,7 +55,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(fumikazo::kApplicationTitle);
     QApplication::setApplicationVersion(QStringLiteral(FUMIKAZO_VERSION));
     // The installed desktop entry's name, so the desktop matches the window with its entry.
-    QApplication::setDesktopFileName(QStringLiteral("io.github.fumikazo.Fumikazo"));
+    QApplication::setDesktopFileName(fumikazo::kApplicationId);
     // Qt's own options are gone now; whatever is left is ours.
     const WindowCommandLine command =
         fumikazo::parseWindowCommandLine(QApplication::arguments(), QDir::currentPath());
@@ -65,10 +68,35 @@ int main(int argc, char* argv[]) {
                                      "one\n")
                           .arg(command.file));
 
+    // One window per settings file: a later start hands its FILE to the running window, which
+    // takes it as a drop and comes forward, and ends here.
+    const fumikazo::StoreLocation location = fumikazo::settingsLocation();
+    fumikazo::SingleInstance instance(location.settingsFile);
+    switch (instance.start(command.file)) {
+    case fumikazo::SingleInstance::Start::HandedOver:
+        return 0;
+    case fumikazo::SingleInstance::Start::NoAnswer:
+        print(stderr, QStringLiteral("fumikazo: %1\n").arg(instance.errorString()));
+        return 1;
+    case fumikazo::SingleInstance::Start::First:
+        if (!instance.errorString().isEmpty())
+            print(stderr, QStringLiteral("fumikazo: %1; a later start opens a window of its own\n")
+                              .arg(instance.errorString()));
+        break;
+    }
+
+    // Qt's own dialogs and menus in the writer's language.
+    fumikazo::installQtTranslations();
     fumikazo::installFontSubstitutions();
-    fumikazo::Form1 form;
+    fumikazo::Form1 form(location);
     if (!command.file.isEmpty())
         form.FilesDropped({QUrl::fromLocalFile(command.file)});
+    QObject::connect(&instance, &fumikazo::SingleInstance::requested, &form,
+                     [&form](const QString& file) {
+                         if (!file.isEmpty())
+                             form.FilesDropped({QUrl::fromLocalFile(file)});
+                         form.bringForward();
+                     });
     form.show();
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "app/menudata.h"
 #include "app/onelineedit.h"
 #include "app/popupmenu.h"
+#include "app/titlefit.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -45,6 +46,7 @@ void MenuCommands::N2Click() {
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(kKinsokuEditorTitle);
     dialog.setLabelText(kKinsokuEditorPrompt);
+    fitTitle(&dialog);
     dialog.setTextValue(window_.kinsokuSet());
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(kKinsokuMaxLength);

@@ -5,6 +5,7 @@
 
 #include "app/settingsbinding.h"
 
+#include "app/classicpalette.h"
 #include "app/form1.h"
 
 #include <QAction>
@@ -110,8 +111,8 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
         break;
     case SettingTarget::FontColour:
         if (DisplayLabel* l = label(info.control))
-            l->setFontColour(value.colour, colourOf(value.colour, l->palette(),
-                                                    f.palette().color(QPalette::WindowText)));
+            l->setFontColour(value.colour,
+                             colourOf(value.colour, classicSystemColour(kWindowTextIndex)));
         break;
     case SettingTarget::TargetMin:
         f.state.target = storedTargetRange(value.integer, f.state.target.max);

@@ -241,11 +241,7 @@ void TestDrops::doubleClickOnTheBackgroundOpensTheFileOrTells() {
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("現在読み込み中のファイルがありません。"));
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::NoIcon);
-    // The open command with a name (even of a missing file) shows nothing of its own.
-    stateOf(form).FileName1 = file("missing.txt");
-    choose(form, QStringLiteral("N16"));
-    boxes.scan();
-    QCOMPARE(boxes.boxes.size(), 1);
+    // Which application opens a watched file: tst_desktop, in a desktop of its own.
 }
 
 void TestDrops::forgetCommandTellsClosesAndSavesAnEmptyName() {

@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// Dialogs wide enough for their titles.
+
+#include "app/titlefit.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace fumikazo {
+
+namespace {
+
+// The caption's icon and its minimize, maximize and close buttons, with their gaps, and the frame.
+constexpr int kCaptionButtonsRoom = 4 * 26 + 24;
+
+} // namespace
+
+int titleFitWidth(const QWidget* window) {
+    QFont font = window->font();
+    font.setBold(true);
+    // Caption fonts run a little larger than a dialog's text.
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kCaptionButtonsRoom;
+}
+
+void fitTitle(QWidget* window) {
+    window->setMinimumWidth(std::max(window->minimumWidth(), titleFitWidth(window)));
+}
+
+} // namespace fumikazo
