@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6sql6-sqlite
-          libicu-dev libbenchmark-dev libgl-dev fonts-noto-cjk)
+          libicu-dev libbenchmark-dev libgl-dev fonts-noto-cjk qt6-translations-l10n)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
                desktop-file-utils appstream dpkg-dev file clang-format locales xdg-utils

@@ -86,8 +86,6 @@ QAccessibleInterface* stopwatchFactory(const QString&, QObject* object) {
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     for (const Stopwatch& s : stopwatches()) {
-        if (s.hours == object)
-            return new StopwatchText(s.hours);
         if (s.hours && s.hours->parentWidget() == widget)
             return new StopwatchParent(widget);
     }
@@ -106,6 +104,9 @@ void makeStopwatchOneText(QLabel* hours, QLabel* minutes, QLabel* seconds, QLabe
     QList<Stopwatch>& list = stopwatches();
     list.removeIf([](const Stopwatch& s) { return !s.hours; });
     list.append({hours, minutes, seconds, separator1, separator2});
+    // Registered before anything asks for the hours label's interface, so that this one is the
+    // label's for good (Qt's own factory would make a plain label of it); it goes with the label.
+    QAccessible::registerAccessibleInterface(new StopwatchText(hours));
 }
 
 void nameSpinBox(QSpinBox* spin, QLabel* caption, const QString& name) {

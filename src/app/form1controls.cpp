@@ -10,6 +10,7 @@
 #include "store/settingkeys.h"
 #include "store/valuetext.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>

@@ -46,11 +46,11 @@ void MenuCommands::N2Click() {
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(kKinsokuEditorTitle);
     dialog.setLabelText(kKinsokuEditorPrompt);
-    fitTitle(&dialog);
     dialog.setTextValue(window_.kinsokuSet());
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(kKinsokuMaxLength);
         makeOneLine(edit); // a pasted line never brings its line break along
+        fitTitle(&dialog, edit); // "禁則処理を行う文字列を編集" whole in the caption
         edit->selectAll();
     }
     // The refresh goes on while the box is open: the display keeps following the file.

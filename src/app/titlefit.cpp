@@ -15,6 +15,8 @@ namespace {
 
 // The caption's icon and its minimize, maximize and close buttons, with their gaps, and the frame.
 constexpr int kCaptionButtonsRoom = 4 * 26 + 24;
+// A dialog's margins on either side of its content (at most, in the styles Qt ships).
+constexpr int kDialogMargins = 16;
 
 } // namespace
 
@@ -26,8 +28,9 @@ int titleFitWidth(const QWidget* window) {
     return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kCaptionButtonsRoom;
 }
 
-void fitTitle(QWidget* window) {
-    window->setMinimumWidth(std::max(window->minimumWidth(), titleFitWidth(window)));
+void fitTitle(QWidget* window, QWidget* content) {
+    content->setMinimumWidth(
+        std::max(content->minimumWidth(), titleFitWidth(window) - kDialogMargins));
 }
 
 } // namespace fumikazo

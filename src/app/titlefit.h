@@ -12,7 +12,8 @@ namespace fumikazo {
 // the window's font, plus room for the caption's icon and buttons.
 [[nodiscard]] int titleFitWidth(const QWidget* window);
 
-// Makes `window` at least that wide.
-void fitTitle(QWidget* window);
+// Makes `window` at least that wide, through `content`, the widget that spans its width (a
+// dialog's layout sets the dialog's own minimum size from its contents).
+void fitTitle(QWidget* window, QWidget* content);
 
 } // namespace fumikazo

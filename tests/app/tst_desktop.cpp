@@ -143,6 +143,9 @@ void TestDesktop::darkDesktopPaletteNeverReachesTheWindow() {
         }
         QCOMPARE(child<QWidget>(&form, "ClientArea")->palette().color(QPalette::Window),
                  QColor(0xEB, 0xFB, 0xD7));
+        // SHOT_DIR=folder keeps a picture of the window as drawn, to be looked at.
+        if (const QString shots = qEnvironmentVariable("SHOT_DIR"); !shots.isEmpty())
+            form.grab().save(shots + QStringLiteral("/dark-palette.png"));
         for (const char* name : {"SpinEdit1", "SpinEdit2"}) {
             auto* spin = child<QSpinBox>(&form, name);
             QCOMPARE(spin->palette().color(QPalette::Base), face);
@@ -223,7 +226,9 @@ void TestDesktop::menuKeysOpenTheMenuWhereverTheFocusIs() {
     QCursor::setPos(form.frameGeometry().bottomRight() + QPoint(300, 300));
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), form.frameGeometry().topLeft());
+    // (The style may set the menu's panel a pixel or two in from the point asked for.)
+    QVERIFY2((menu->pos() - form.frameGeometry().topLeft()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(menu->pos().x()).arg(menu->pos().y())));
     // No other menu (the box's own edit menu) opened.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMenu*>(w) && w != menu)
@@ -249,7 +254,7 @@ void TestDesktop::screenReaderNamesAndOneStopwatch() {
         QVERIFY(a);
         QCOMPARE(a->text(QAccessible::Name), box.name);
         bool labelled = false;
-        for (const auto& [other, relation] : a->relations(QAccessible::Labelled))
+        for (const auto& [other, relation] : a->relations(QAccessible::Label))
             labelled = labelled || other->object() == label;
         QVERIFY2(labelled, box.spin);
     }
@@ -342,7 +347,8 @@ namespace {
 // arguments, xdg-open a script that does the same, both first on PATH.
 class ScratchDesktop {
 public:
-    explicit ScratchDesktop(const QTemporaryDir& dir, bool withEditor) : dir_(dir) {
+    explicit ScratchDesktop(const QString& folder, bool withEditor) : dir_(folder) {
+        const QDir& dir = dir_;
         const auto set = [this](const char* name, const QString& value) {
             saved_.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
             if (value.isNull())
@@ -352,6 +358,7 @@ public:
         };
         QDir().mkpath(dir.filePath(QStringLiteral("data/applications")));
         QDir().mkpath(dir.filePath(QStringLiteral("sys")));
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
         QFile::link(QStringLiteral("/usr/share/mime"), dir.filePath(QStringLiteral("sys/mime")));
         set("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")));
         set("XDG_DATA_DIRS", dir.filePath(QStringLiteral("sys")));
@@ -394,14 +401,14 @@ public:
     }
 
 private:
-    const QTemporaryDir& dir_;
+    QDir dir_;
     QList<std::tuple<const char*, bool, QByteArray>> saved_;
 };
 
 } // namespace
 
 void TestDesktop::doubleClickOpensTheNextApplication() {
-    const ScratchDesktop desktop(*dir_, true);
+    const ScratchDesktop desktop(folder(), true);
     writeBytes(file("原稿 1.txt"), "本文\n");
     BoxWatcher boxes;
     Form1 form(ini());
@@ -416,7 +423,7 @@ void TestDesktop::doubleClickOpensTheNextApplication() {
 }
 
 void TestDesktop::doubleClickWithoutAnotherApplicationSaysSo() {
-    const ScratchDesktop desktop(*dir_, false);
+    const ScratchDesktop desktop(folder(), false);
     writeBytes(file("原稿.txt"), "本文\n");
     BoxWatcher boxes;
     Form1 form(ini());

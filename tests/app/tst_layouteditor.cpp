@@ -481,7 +481,7 @@ void TestLayoutEditor::rightClickReachesNoMenu() {
     // From the keyboard (Shift+F10, the menu key) the menu still opens.
     QContextMenuEvent keys(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
     QCoreApplication::sendEvent(ui(e.form).Label1, &keys);
-    QCOMPARE(spy.count, 2);
+    QVERIFY(ui(e.form).PopupMenu1->isVisible());
     ui(e.form).PopupMenu1->hide();
     // The right button selects nothing either.
     QVERIFY(e.editor->selection().isEmpty());

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 
 """Prints what the program with the given process id shows, as the accessibility bus (AT-SPI)
-sees it: the text of every label, one per line, and "button:" with the name of every push button
-on screen. With --places, each label's text is followed by a tab and its top-left corner on
+sees it: the text of every label, one per line, "button:" with the name of every push button
+on screen, and "spin:" with the name of every spin box, a tab and the names of the labels it is
+labelled by. With --places, each label's text is followed by a tab and its top-left corner on
 the screen ("x,y"). Used by the end-to-end test to read the window."""
 import sys
 
@@ -23,6 +24,13 @@ def labels(acc, places=False):
             yield acc.name
     elif role == pyatspi.ROLE_PUSH_BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING):
         yield "button:" + acc.name
+    elif role == pyatspi.ROLE_SPIN_BUTTON:
+        by = []
+        for relation in acc.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                by += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+        yield "spin:%s\t%s" % (acc.name, ",".join(by))
+        return
     for i in range(acc.childCount):
         yield from labels(acc.getChildAtIndex(i), places)
 

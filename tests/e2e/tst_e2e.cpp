@@ -122,6 +122,9 @@ private slots:
     void errorBoxLeftOpenWhileTheFileIsRepaired();
     void startFromAWindowHeightOfZero();
     void presetChosenFromThePopupMenu();
+    void menuFromTheKeyboard();
+    void secondStartHandsItsFileOver();
+    void screenReaderHearsNamesAndOneStopwatch();
     void layoutEditedWithMouseAndKeys();
     void cleanupTestCase();
 
@@ -711,6 +714,152 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     QCOMPARE(ini.value(QStringLiteral("rule/tate")), QStringLiteral("42"));
     QCOMPARE(ini.value(QStringLiteral("rule/yoko")), QStringLiteral("17"));
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(lines / 17));
+}
+
+// The popup menu once it is open: a mapped override-redirect window titled like the application,
+// with its geometry (height 0 when none is open within `ms`).
+static Geometry openMenu(int ms) {
+    Geometry m;
+    waitFor(
+        [&] {
+            m = {};
+            const QString tree =
+                run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+            const QRegularExpression re(QStringLiteral(
+                "(0x[0-9a-f]+) \"fumikazo\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+            for (const auto& match : re.globalMatch(tree)) {
+                if (match.captured(3).toInt() <= 200)
+                    continue;
+                const QString state =
+                    run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), match.captured(1)});
+                if (state.contains(QStringLiteral("IsViewable")))
+                    m = geometryOf(match.captured(1));
+            }
+            return m.height > 200;
+        },
+        ms);
+    return m;
+}
+
+void EndToEnd::menuFromTheKeyboard() {
+    // The spin box holds the focus, as at every start: the menu key and Shift+F10 still open the
+    // window's menu, not the box's edit menu, and every command is reached by keys alone.
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
+                u'"' + manuscript_ + u'"');
+    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    startProgram();
+    const QJsonObject count = countWithCli(manuscript_);
+    QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+    const Geometry g = geometryOf(window_);
+
+    // The menu key with the pointer over the window: the menu opens at the pointer.
+    xdotool({QStringLiteral("mousemove"), QString::number(g.x + 60), QString::number(g.y + 50)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
+    Geometry m = openMenu(5000);
+    QVERIFY2(m.height > 200, "the menu key opened no menu");
+    QCOMPARE(m.x, g.x + 60);
+    QCOMPARE(m.y, g.y + 50);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY(waitFor([&] { return openMenu(0).height == 0; }, 3000));
+
+    // Shift+F10 with the pointer away from the window: at the window's top-left corner. Down six
+    // times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
+    m = openMenu(5000);
+    QVERIFY2(m.height > 200, "Shift+F10 opened no menu");
+    QCOMPARE(m.x, g.x);
+    QCOMPARE(m.y, g.y);
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const int lines = count["lines"].toInt();
+    QVERIFY2(waitForLabel(QStringLiteral("%1枚 %2行").arg(lines / 17).arg(lines % 17), 3000),
+             qPrintable(labels().join(u'|')));
+    closeThroughWindowManager();
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("rule/tate")), QStringLiteral("42"));
+    QCOMPARE(ini.value(QStringLiteral("rule/yoko")), QStringLiteral("17"));
+}
+
+void EndToEnd::secondStartHandsItsFileOver() {
+    // Two starts from the same folder give one window: the second hands its file over (taken as
+    // a drop), brings the window forward and ends with 0; one log record at the end.
+    const QString folder = dir_.filePath(QStringLiteral("二度目"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString second = folder + QStringLiteral("/第二稿.txt");
+    {
+        QFile file(second);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 30; ++i)
+            file.write(QStringLiteral("　下人は、老婆の答が存外、平凡なのに失望した。\n").toUtf8());
+    }
+    const QJsonObject count = countWithCli(second);
+    QVERIFY(!count.isEmpty());
+    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    startProgram({}, folder);
+    const QString first = window_;
+
+    const auto startAgain = [&](const QStringList& arguments) {
+        QProcess again;
+        again.setWorkingDirectory(folder);
+        again.setProcessChannelMode(QProcess::ForwardedChannels);
+        again.start(exe_, arguments);
+        const bool ended = again.waitForFinished(10000);
+        if (!ended)
+            again.kill();
+        return ended && again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+    };
+    QCOMPARE(startAgain({}), 0);
+    QCOMPARE(startAgain({QStringLiteral("第二稿.txt")}), 0);
+    const QRegularExpression counting(
+        QStringLiteral("^第二稿\\.txtのカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString title = waitForTitle(counting, 5000);
+    QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    QVERIFY2(waitForLabel(pagesText(count), 3000), qPrintable(labels().join(u'|')));
+    // One window of the program on the screen, the first one.
+    const QStringList windows =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--name"), QStringLiteral("ふみかぞえ。|のカウント")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(windows, QStringList{first});
+    closeThroughWindowManager();
+
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + second + u'"');
+    QFile log(folder + QStringLiteral("/log.csv"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList records =
+        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records.first().endsWith(QStringLiteral(",第二稿.txt,") + pagesText(count)),
+             qPrintable(records.first()));
+}
+
+void EndToEnd::screenReaderHearsNamesAndOneStopwatch() {
+    startProgram();
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    QStringList seen;
+    QVERIFY2(waitFor(
+                 [&] {
+                     seen = labels();
+                     return !seen.filter(time).isEmpty();
+                 },
+                 5000),
+             qPrintable(seen.join(u'|')));
+    QCOMPARE(seen.filter(time).size(), 1);
+    // The five labels of the stopwatch read as that one text.
+    QVERIFY2(!seen.contains(QStringLiteral("00")) && !seen.contains(QStringLiteral(":")),
+             qPrintable(seen.join(u'|')));
+    QVERIFY2(seen.contains(QStringLiteral("spin:縦（一行の字数）\t縦")),
+             qPrintable(seen.join(u'|')));
+    QVERIFY2(seen.contains(QStringLiteral("spin:横（一枚の行数）\t横")),
+             qPrintable(seen.join(u'|')));
+    closeThroughWindowManager();
 }
 
 // Where the label showing `text` is on the screen, as the accessibility bus reports it.

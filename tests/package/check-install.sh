@@ -60,6 +60,10 @@ deb)
         grep -Fqx "$library" <<<"$names" || fail "Depends lacks $library"
     done
     grep -Eq 'libqt6core6 \(>= ' <<<"$depends" || fail "Depends carries no worked-out versions"
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    for package in qt6-translations-l10n xdg-utils; do
+        grep -q "$package" <<<"$recommends" || fail "Recommends lacks $package"
+    done
     # Nothing outside /usr.
     outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr(/.*)?)?$' || true)
     [[ -z $outside ]] || fail "files outside /usr: $outside"
