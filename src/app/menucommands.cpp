@@ -49,7 +49,7 @@ void MenuCommands::N2Click() {
     dialog.setTextValue(window_.kinsokuSet());
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(kKinsokuMaxLength);
-        makeOneLine(edit); // a pasted line never brings its line break along
+        makeOneLine(edit);       // a pasted line never brings its line break along
         fitTitle(&dialog, edit); // "禁則処理を行う文字列を編集" whole in the caption
         edit->selectAll();
     }
