@@ -7,11 +7,13 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6sql6-sqlite
-          libicu-dev libbenchmark-dev libgl-dev fonts-noto-cjk qt6-translations-l10n)
+          libicu-dev libbenchmark-dev libgl-dev fonts-noto-cjk qt6-translations-l10n
+          libpango1.0-dev libcairo2-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
                desktop-file-utils appstream dpkg-dev file clang-format locales xdg-utils
-               lintian reuse) # the package test: lintian on the .deb, reuse lint on the tree
+               lintian reuse  # the package test: lintian on the .deb, reuse lint on the tree
+               poppler-utils) # the PDF tests: pdfinfo, pdffonts, pdftotext, pdftoppm
 fi
 if [[ "${1:-}" == "--test" || "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-14-dev) # the libFuzzer targets

@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// A manuscript written out as a PDF: see pdf.h. The PDF is written to a temporary file beside the
+// target and renamed over it only once Cairo reports success.
+
+#include "paper/pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace fumikazo {
+
+namespace {
+
+cairo_status_t writeToSaveFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto* file = static_cast<QSaveFile*>(closure);
+    return file->write(reinterpret_cast<const char*>(data), length) == qint64(length)
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+}
+
+} // namespace
+
+bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
+                        const QString& path, QString* error) {
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (layout.charsPerLine < 1)
+        return fail(QStringLiteral("1行の字数が1未満です"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+
+    const PaperSize paper = paperSize(options.paper, options.landscape);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(writeToSaveFile, &file, paper.width, paper.height);
+    const QByteArray title = options.title.toUtf8();
+    if (!title.isEmpty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.constData());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "fumikazo");
+    cairo_t* cr = cairo_create(surface);
+    // The grid is drawn once and placed on every page: the PDF holds it once.
+    cairo_surface_t* grid = nullptr;
+    if (options.style.grid) {
+        const cairo_rectangle_t page{0, 0, paper.width, paper.height};
+        grid = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
+        cairo_t* gridCr = cairo_create(grid);
+        paintSheetGrid(gridCr, layout, options.style, paper.width, paper.height);
+        cairo_destroy(gridCr);
+    }
+    const qint32 sheets = std::max(layout.sheetCount(), 1);
+    for (qint32 sheet = 0; sheet < sheets && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++sheet) {
+        if (grid) {
+            cairo_set_source_surface(cr, grid, 0, 0);
+            cairo_paint(cr);
+        }
+        paintSheetText(cr, layout, sheet, options.style, paper.width, paper.height);
+        cairo_show_page(cr);
+    }
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (grid)
+        cairo_surface_destroy(grid);
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        file.cancelWriting();
+        return fail(file.error() != QFileDevice::NoError
+                        ? file.errorString()
+                        : QString::fromUtf8(cairo_status_to_string(status)));
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+} // namespace fumikazo

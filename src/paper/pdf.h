@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// A manuscript written out as a PDF for submission: one page of paper per sheet, drawn by
+// paintSheet() on Cairo's PDF surface, which embeds the fonts as subsets and keeps the text.
+
+#include "count/layout.h"
+#include "paper/sheet.h"
+
+#include <QString>
+
+namespace fumikazo {
+
+struct PdfOptions {
+    Paper paper = Paper::A4;
+    bool landscape = true;
+    SheetStyle style;
+    QString title; // the document's title (the manuscript's file name)
+};
+
+// Writes `layout` to `path`. A manuscript with no line gives one blank sheet. On failure returns
+// false with the reason in `error` (and leaves no partial file at `path`).
+[[nodiscard]] bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
+                                      const QString& path, QString* error);
+
+} // namespace fumikazo

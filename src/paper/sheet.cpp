@@ -1,0 +1,322 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// Manuscript sheets drawn with Pango on Cairo: see sheet.h.
+//
+// Each manuscript line is one Pango layout, shaped as a whole (so HarfBuzz sees the line's
+// scripts and picks vertical forms), then every glyph is moved along the line into the cell its
+// character belongs to, centred there, and each run is drawn with its text and clusters, in
+// order. A vertical line is drawn in a frame turned a quarter clockwise: the layout's x axis runs
+// down the column and east gravity turns the glyphs back upright.
+
+#include "paper/sheet.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace fumikazo {
+
+namespace {
+
+constexpr double kMmToPt = 72.0 / 25.4;
+
+struct GObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
+
+struct FontDeleter {
+    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
+
+void setInk(cairo_t* cr, const double (&ink)[3]) {
+    cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
+}
+
+// The layout's text: the line as UTF-8, and for each byte the cell its character belongs to.
+struct LineText {
+    QByteArray utf8;
+    std::vector<int> cellOfByte;
+};
+
+LineText lineText(QStringView text, qint32 lineFrom, const QList<LayoutCell>& cells) {
+    LineText out;
+    out.utf8.reserve(text.size() * 3);
+    for (int c = 0; c < cells.size(); ++c) {
+        const LayoutCell& cell = cells.at(c);
+        QString piece = text.mid(cell.from - lineFrom, cell.length).toString();
+        // A lone half of a surrogate pair (a pair cut by the end of a manuscript line) has no
+        // character of its own: it is shown as the replacement character.
+        for (QChar& ch : piece) {
+            if (ch.isSurrogate() && piece.size() == 1)
+                ch = QChar(QChar::ReplacementCharacter);
+            else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+                ch = QChar(0xFFFD); // a control character has no glyph of its own either
+        }
+        const QByteArray bytes = piece.toUtf8();
+        out.utf8 += bytes;
+        out.cellOfByte.insert(out.cellOfByte.end(), size_t(bytes.size()), c);
+    }
+    return out;
+}
+
+// Draws one manuscript line. The current frame has its x axis along the line (origin at the head
+// of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
+// given, receives the font's glyph indices in drawing order.
+void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFrom,
+              const QList<LayoutCell>& cells, double cellPitch, std::vector<unsigned>* glyphs) {
+    if (cells.isEmpty())
+        return;
+    const LineText line = lineText(text, lineFrom, cells);
+    pango_cairo_update_layout(cr, layout);
+    pango_layout_set_text(layout, line.utf8.constData(), int(line.utf8.size()));
+    PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, 0);
+    if (!pangoLine)
+        return;
+
+    // The natural advance of each cell's glyphs, to centre them in their cell.
+    std::vector<int> advance(size_t(cells.size()), 0);
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        const auto* item = static_cast<PangoGlyphItem*>(run->data);
+        for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
+            const int byte = item->item->offset + item->glyphs->log_clusters[g];
+            advance[size_t(line.cellOfByte[size_t(byte)])] +=
+                item->glyphs->glyphs[g].geometry.width;
+        }
+    }
+    std::vector<int> used(size_t(cells.size()), 0);
+    const double halfCell = cellPitch / 2 * PANGO_SCALE;
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data);
+        PangoGlyphString* string = item->glyphs;
+        int pen = 0;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            PangoGlyphInfo& glyph = string->glyphs[g];
+            const size_t c =
+                size_t(line.cellOfByte[size_t(item->item->offset + string->log_clusters[g])]);
+            const LayoutCell& cell = cells.at(qsizetype(c));
+            const double start = cell.halfStart * halfCell;
+            const double span = cell.halfWidth * halfCell;
+            const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
+            used[c] += glyph.geometry.width;
+            glyph.geometry.x_offset += at - pen;
+            pen += glyph.geometry.width;
+            if (glyphs)
+                glyphs->push_back(glyph.glyph);
+        }
+        // Each run centred across the line.
+        PangoRectangle logical;
+        pango_glyph_string_extents(string, item->item->analysis.font, nullptr, &logical);
+        const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
+        cairo_move_to(cr, 0, -middle);
+        pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
+    }
+}
+
+struct Painter {
+    cairo_t* cr;
+    const ManuscriptLayout& layout;
+    const SheetStyle& style;
+    SheetGeometry geometry;
+    LayoutPtr pango;
+
+    Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style, double width,
+            double height)
+        : cr(cr), layout(layout), style(style),
+          geometry(sheetGeometry(layout.charsPerLine, layout.linesPerPage, style.vertical, width,
+                                 height)),
+          pango(pango_cairo_create_layout(cr)) {
+        PangoContext* context = pango_layout_get_context(pango.get());
+        pango_context_set_base_gravity(context,
+                                       style.vertical ? PANGO_GRAVITY_EAST : PANGO_GRAVITY_SOUTH);
+        pango_context_set_gravity_hint(context, style.uprightLatin ? PANGO_GRAVITY_HINT_STRONG
+                                                                   : PANGO_GRAVITY_HINT_NATURAL);
+        const std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
+        const QByteArray family = style.fontFamily.toUtf8();
+        pango_font_description_set_family(font.get(), family.constData());
+        pango_font_description_set_absolute_size(font.get(), geometry.fontSize * PANGO_SCALE);
+        pango_layout_set_font_description(pango.get(), font.get());
+        pango_layout_set_single_paragraph_mode(pango.get(), TRUE);
+    }
+
+    // The frame of manuscript line `index` (0-based on the sheet): origin at the head of its
+    // first cell on the line's middle, x along the line.
+    void enterLine(int index) const {
+        const SheetGeometry& g = geometry;
+        cairo_save(cr);
+        if (style.vertical) {
+            const double middle = g.left + g.width - (index + 0.5) * g.linePitch;
+            cairo_translate(cr, middle, g.top);
+            cairo_rotate(cr, M_PI / 2);
+        } else {
+            cairo_translate(cr, g.left, g.top + (index + 0.5) * g.linePitch);
+        }
+    }
+
+    void drawGrid() const {
+        const SheetGeometry& g = geometry;
+        setInk(cr, style.gridInk);
+        cairo_set_line_width(cr, std::max(g.cell * 0.035, 0.2));
+        for (int i = 0; i < layout.linesPerPage; ++i) {
+            enterLine(i);
+            const double across = -g.cell / 2;
+            for (int j = 0; j < layout.charsPerLine; ++j)
+                cairo_rectangle(cr, j * g.cellPitch + (g.cellPitch - g.cell) / 2, across, g.cell,
+                                g.cell);
+            cairo_restore(cr);
+            cairo_stroke(cr);
+        }
+        // The frame round the whole block.
+        cairo_set_line_width(cr, std::max(g.cell * 0.07, 0.4));
+        cairo_rectangle(cr, g.left, g.top, g.width, g.height);
+        cairo_stroke(cr);
+    }
+
+    void drawNumber(qint32 sheet, double width, double height) const {
+        LayoutPtr number(pango_cairo_create_layout(cr));
+        const std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
+        const QByteArray family = style.fontFamily.toUtf8();
+        pango_font_description_set_family(font.get(), family.constData());
+        pango_font_description_set_absolute_size(font.get(),
+                                                 std::min(width, height) * 0.022 * PANGO_SCALE);
+        pango_layout_set_font_description(number.get(), font.get());
+        const QByteArray text = sheetNumberText(sheet).toUtf8();
+        pango_layout_set_text(number.get(), text.constData(), int(text.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(number.get(), nullptr, &logical);
+        const double bottom = geometry.top + geometry.height;
+        const double y = bottom + (height - bottom) * 0.55 - logical.height / 2.0 / PANGO_SCALE;
+        setInk(cr, style.ink);
+        cairo_move_to(cr, (width - logical.width / double(PANGO_SCALE)) / 2, y);
+        pango_cairo_show_layout(cr, number.get());
+    }
+
+    void drawText(qint32 sheet, std::vector<unsigned>* glyphs) const {
+        setInk(cr, style.ink);
+        const qint32 first = layout.firstLineOfSheet(sheet);
+        const qint32 count = layout.linesOnSheet(sheet);
+        for (qint32 i = 0; i < count; ++i) {
+            const qint32 line = first + i;
+            enterLine(i);
+            drawLine(cr, pango.get(), layout.textOf(line), layout.lines.at(line).from,
+                     layout.cellsOf(line), geometry.cellPitch, glyphs);
+            cairo_restore(cr);
+        }
+    }
+};
+
+} // namespace
+
+PaperSize paperSize(Paper paper, bool landscape) {
+    // ISO A4 is 210 × 297 mm; B5 is the Japanese B5 (JIS), 182 × 257 mm, as Japanese
+    // manuscripts and printers use it.
+    const PaperSize portrait = paper == Paper::A4 ? PaperSize{210 * kMmToPt, 297 * kMmToPt}
+                                                  : PaperSize{182 * kMmToPt, 257 * kMmToPt};
+    return landscape ? PaperSize{portrait.height, portrait.width} : portrait;
+}
+
+std::optional<Paper> paperFromName(QStringView name) {
+    if (name.compare(u"A4", Qt::CaseInsensitive) == 0)
+        return Paper::A4;
+    if (name.compare(u"B5", Qt::CaseInsensitive) == 0)
+        return Paper::B5;
+    return std::nullopt;
+}
+
+SheetGeometry sheetGeometry(qint32 charsPerLine, qint32 linesPerPage, bool vertical,
+                            double paperWidth, double paperHeight) {
+    const int chars = std::max(charsPerLine, 1);
+    const int lines = std::max(linesPerPage, 1);
+    // Margins: room above the lines for nothing, below (or after) them for hanging marks and
+    // the page number.
+    const double sideMargin = paperWidth * 0.07;
+    const double topMargin = paperHeight * 0.07;
+    const double footMargin = paperHeight * 0.1;
+    const double areaWidth = paperWidth - 2 * sideMargin;
+    const double areaHeight = paperHeight - topMargin - footMargin;
+    const double along = vertical ? areaHeight : areaWidth * 0.96; // room for hanging marks
+    const double across = vertical ? areaWidth : areaHeight;
+
+    // Cells are squares that touch along the line, as on manuscript paper; lines keep a gap
+    // between them when the paper has room across. The characters nearly fill their cells, so
+    // that a PDF reader sees the characters of a line as one run of text.
+    SheetGeometry g;
+    g.cell = std::min(along / chars, across / lines);
+    g.cellPitch = g.cell;
+    g.linePitch = across / lines;
+    g.fontSize = g.cell * 0.92;
+    g.width = vertical ? lines * g.linePitch : chars * g.cellPitch;
+    g.height = vertical ? chars * g.cellPitch : lines * g.linePitch;
+    g.left = (paperWidth - g.width) / 2;
+    g.top = vertical ? topMargin + (areaHeight - g.height) / 2 : topMargin;
+    return g;
+}
+
+void paintSheet(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,
+                double paperWidth, double paperHeight) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    if (style.grid)
+        paintSheetGrid(cr, layout, style, paperWidth, paperHeight);
+    paintSheetText(cr, layout, sheet, style, paperWidth, paperHeight);
+}
+
+void paintSheetGrid(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style,
+                    double paperWidth, double paperHeight) {
+    cairo_save(cr);
+    Painter(cr, layout, style, paperWidth, paperHeight).drawGrid();
+    cairo_restore(cr);
+}
+
+void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                    const SheetStyle& style, double paperWidth, double paperHeight) {
+    cairo_save(cr);
+    const Painter painter(cr, layout, style, paperWidth, paperHeight);
+    painter.drawText(sheet, nullptr);
+    if (style.pageNumbers)
+        painter.drawNumber(sheet, paperWidth, paperHeight);
+    cairo_restore(cr);
+}
+
+QString sheetNumberText(qint32 sheet) {
+    return QString::number(sheet + 1);
+}
+
+ShapedCell shapeCell(const QString& text, const SheetStyle& style) {
+    // One cell of one line on a square sheet, drawn on a recording surface that measures the ink.
+    const ManuscriptLayout layout = layOutManuscript({text}, 1, 1, {});
+    constexpr double kSide = 1000;
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(surface);
+    std::vector<unsigned> glyphs;
+    {
+        const Painter painter(cr, layout, style, kSide, kSide);
+        painter.drawText(0, &glyphs);
+    }
+    cairo_destroy(cr);
+    double x = 0, y = 0, w = 0, h = 0;
+    cairo_recording_surface_ink_extents(surface, &x, &y, &w, &h);
+    cairo_surface_destroy(surface);
+
+    const SheetGeometry g = sheetGeometry(1, 1, style.vertical, kSide, kSide);
+    const double cellLeft = g.left + (g.width - g.cell) / 2;
+    const double cellTop = g.top + (g.height - g.cell) / 2;
+    ShapedCell shaped;
+    shaped.glyphs = int(glyphs.size());
+    shaped.firstGlyph = glyphs.empty() ? 0 : glyphs.front();
+    shaped.inkLeft = (x - cellLeft) / g.cell;
+    shaped.inkTop = (y - cellTop) / g.cell;
+    shaped.inkRight = (x + w - cellLeft) / g.cell;
+    shaped.inkBottom = (y + h - cellTop) / g.cell;
+    return shaped;
+}
+
+} // namespace fumikazo

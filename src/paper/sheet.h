@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// Manuscript sheets drawn with Pango on Cairo: one sheet of a manuscript layout on any Cairo
+// surface (the preview's image, a PDF page). Vertical writing uses Pango's east gravity, so that
+// HarfBuzz shapes with the font's own vertical forms (、。 in the upper right, brackets and ー
+// turned, small kana in place) and turns Latin letters and digits, or keeps them upright when
+// asked. Every character is drawn in the cell the layout gives it, line after line in reading
+// order, with its text attached, so a PDF carries the true characters in reading order.
+
+#include "count/layout.h"
+
+#include <QString>
+
+#include <optional>
+
+typedef struct _cairo cairo_t;
+
+namespace fumikazo {
+
+// Paper sizes in PostScript points (1/72 inch), portrait.
+enum class Paper { A4, B5 };
+struct PaperSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(const PaperSize&) const = default;
+};
+[[nodiscard]] PaperSize paperSize(Paper paper, bool landscape);
+[[nodiscard]] std::optional<Paper> paperFromName(QStringView name); // "A4", "B5" (any case)
+
+inline const QString kDefaultSheetFont = QStringLiteral("Noto Serif CJK JP");
+
+// How sheets look.
+struct SheetStyle {
+    bool vertical = true;      // columns from right to left; else lines from top to bottom
+    bool grid = true;          // draw the cells
+    bool uprightLatin = false; // vertical writing: Latin letters and digits upright, not turned
+    bool pageNumbers = true;   // the sheet's number at the foot
+    QString fontFamily = kDefaultSheetFont;
+    double ink[3] = {0, 0, 0};            // characters and page numbers
+    double gridInk[3] = {0.55, 0.2, 0.1}; // the grid (the usual red-brown of manuscript paper)
+};
+
+// Where the grid of a sheet stands on paper of a given size (all in the surface's units).
+struct SheetGeometry {
+    double left = 0, top = 0; // top-left corner of the grid block
+    double width = 0, height = 0;
+    double linePitch = 0; // distance between manuscript lines (at least `cell`)
+    double cellPitch = 0; // distance between cells along a line (`cell`: they touch)
+    double cell = 0;      // side of a cell's square
+    double fontSize = 0;  // the characters' size
+};
+[[nodiscard]] SheetGeometry sheetGeometry(qint32 charsPerLine, qint32 linesPerPage, bool vertical,
+                                          double paperWidth, double paperHeight);
+
+// Paints sheet `sheet` (0-based) of `layout` on `cr`, over a page `paperWidth` × `paperHeight`
+// with a white ground. `charsPerLine` and `linesPerPage` of the layout must be at least 1.
+void paintSheet(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,
+                double paperWidth, double paperHeight);
+
+// The two parts of paintSheet() after the white ground: the grid (the same on every sheet of a
+// layout; style.grid is not looked at) and the characters with the page number.
+void paintSheetGrid(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style,
+                    double paperWidth, double paperHeight);
+void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                    const SheetStyle& style, double paperWidth, double paperHeight);
+
+// The text at the foot of a sheet: its number.
+[[nodiscard]] QString sheetNumberText(qint32 sheet);
+
+// One shaped cell as Pango and HarfBuzz give it, for tests: the glyphs drawn for `text` in the
+// given style, their ink box relative to the cell's square (0..1 in both directions, x to the
+// right and y down on the page) and whether the glyph is turned from the upright form.
+struct ShapedCell {
+    int glyphs = 0;
+    unsigned firstGlyph = 0; // the font's glyph index of the first glyph
+    double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+    bool operator==(const ShapedCell&) const = default;
+};
+[[nodiscard]] ShapedCell shapeCell(const QString& text, const SheetStyle& style);
+
+} // namespace fumikazo

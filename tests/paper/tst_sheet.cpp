@@ -1,0 +1,335 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// Manuscript sheets: vertical forms and turned letters as Pango and HarfBuzz shape them in a
+// cell, the grid's geometry, and the PDF as poppler's tools read it (pages, paper, fonts, text).
+
+#include "count/layout.h"
+#include "count/manuscript.h"
+#include "count/textcodec.h"
+#include "paper/pdf.h"
+#include "paper/sheet.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fumikazo {
+
+namespace {
+
+const QString kKinsoku = QStringLiteral("、」。");
+
+SheetStyle verticalStyle() {
+    return SheetStyle{};
+}
+
+SheetStyle horizontalStyle() {
+    SheetStyle style;
+    style.vertical = false;
+    return style;
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString& pdf, const QString& key) {
+    const QStringList lines = run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+QString readManuscript(const QString& name) {
+    QFile file(QStringLiteral(FUMIKAZO_MANUSCRIPTS "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(name));
+    return *decodeText(file.readAll());
+}
+
+} // namespace
+
+class TestSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void verticalForms_data();
+    void verticalForms();
+    void turnedLetters_data();
+    void turnedLetters();
+    void geometry_data();
+    void geometry();
+    void paperSizes();
+    void pdfOfManuscript_data();
+    void pdfOfManuscript();
+    void pdfOfNothingIsOneBlankSheet();
+    void pdfToUnwritablePlaceFails();
+};
+
+void TestSheet::initTestCase() {
+    for (const char* tool : {"pdfinfo", "pdffonts", "pdftotext"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP("poppler-utils is not installed (scripts/install-deps.sh --test)");
+    }
+}
+
+void TestSheet::verticalForms_data() {
+    // Where the ink of a character stands in its cell (0..1 from the left and from the top),
+    // written vertically, against the same character written horizontally.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("、 in the upper right") << u"、"_qs << u"upper right"_qs;
+    QTest::newRow("。 in the upper right") << u"。"_qs << u"upper right"_qs;
+    QTest::newRow("「 turned") << u"「"_qs << u"wide"_qs;
+    QTest::newRow("」 turned") << u"」"_qs << u"wide"_qs;
+    QTest::newRow("（ turned") << u"（"_qs << u"wide"_qs;
+    QTest::newRow("『 turned") << u"『"_qs << u"wide"_qs;
+    QTest::newRow("ー vertical") << u"ー"_qs << u"tall"_qs;
+    QTest::newRow("～ vertical") << u"～"_qs << u"tall"_qs;
+    QTest::newRow("… vertical") << u"…"_qs << u"tall"_qs;
+    QTest::newRow("small ゃ in the upper right") << u"ゃ"_qs << u"upper right"_qs;
+    QTest::newRow("small ッ in the upper right") << u"ッ"_qs << u"upper right"_qs;
+    QTest::newRow("漢 as it is") << u"漢"_qs << u"middle"_qs;
+    QTest::newRow("あ as it is") << u"あ"_qs << u"middle"_qs;
+}
+
+void TestSheet::verticalForms() {
+    QFETCH(QString, text);
+    QFETCH(QString, where);
+    const ShapedCell vertical = shapeCell(text, verticalStyle());
+    const ShapedCell horizontal = shapeCell(text, horizontalStyle());
+    QCOMPARE(vertical.glyphs, 1);
+    const double width = vertical.inkRight - vertical.inkLeft;
+    const double height = vertical.inkBottom - vertical.inkTop;
+    const double middleX = (vertical.inkLeft + vertical.inkRight) / 2;
+    const double middleY = (vertical.inkTop + vertical.inkBottom) / 2;
+    // Every glyph stays in its cell.
+    QVERIFY2(vertical.inkLeft > -0.05 && vertical.inkRight < 1.05 && vertical.inkTop > -0.05 &&
+                 vertical.inkBottom < 1.05,
+             qPrintable(QStringLiteral("ink %1 %2 %3 %4")
+                            .arg(vertical.inkLeft)
+                            .arg(vertical.inkTop)
+                            .arg(vertical.inkRight)
+                            .arg(vertical.inkBottom)));
+    const double horizontalX = (horizontal.inkLeft + horizontal.inkRight) / 2;
+    const double horizontalY = (horizontal.inkTop + horizontal.inkBottom) / 2;
+    if (where == u"upper right") {
+        // Written horizontally the mark sits low on the left; vertically, high on the right.
+        QVERIFY2(middleX > 0.55 && middleX > horizontalX + 0.1 && middleY < horizontalY,
+                 qPrintable(QStringLiteral("middle %1 %2 (horizontally %3 %4)")
+                                .arg(middleX)
+                                .arg(middleY)
+                                .arg(horizontalX)
+                                .arg(horizontalY)));
+    } else if (where == u"wide") {
+        QVERIFY2(width > height, qPrintable(QStringLiteral("%1 × %2").arg(width).arg(height)));
+    } else if (where == u"tall") {
+        QVERIFY2(height > 1.5 * width,
+                 qPrintable(QStringLiteral("%1 × %2").arg(width).arg(height)));
+    } else {
+        QVERIFY(std::abs(middleX - 0.5) < 0.1 && std::abs(middleY - 0.5) < 0.1);
+    }
+    // Written horizontally, brackets and bars keep their horizontal shape.
+    if (where == u"wide")
+        QVERIFY(horizontal.inkBottom - horizontal.inkTop >
+                horizontal.inkRight - horizontal.inkLeft);
+    if (where == u"tall")
+        QVERIFY(horizontal.inkRight - horizontal.inkLeft >
+                horizontal.inkBottom - horizontal.inkTop);
+}
+
+void TestSheet::turnedLetters_data() {
+    // "l" is tall and narrow upright: turned, it lies across the column.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upright");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("letter turned") << u"l"_qs << false << true;
+    QTest::newRow("digit turned") << u"1"_qs << false << true;
+    QTest::newRow("two letters share a cell, turned") << u"ll"_qs << false << true;
+    QTest::newRow("letter upright when asked") << u"l"_qs << true << false;
+    QTest::newRow("digit upright when asked") << u"1"_qs << true << false;
+    QTest::newRow("full-width letter stays upright") << u"Ｉ"_qs << false << false;
+}
+
+void TestSheet::turnedLetters() {
+    QFETCH(QString, text);
+    QFETCH(bool, upright);
+    QFETCH(bool, wide);
+    SheetStyle style = verticalStyle();
+    style.uprightLatin = upright;
+    const ShapedCell cell = shapeCell(text, style);
+    const double width = cell.inkRight - cell.inkLeft;
+    const double height = cell.inkBottom - cell.inkTop;
+    QCOMPARE(width > height, wide);
+    // Turned or not, the letters stay in the cell's column.
+    QVERIFY2(cell.inkLeft > -0.05 && cell.inkRight < 1.05,
+             qPrintable(QStringLiteral("%1..%2").arg(cell.inkLeft).arg(cell.inkRight)));
+}
+
+void TestSheet::geometry_data() {
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("42 × 34 vertical, A4 landscape") << 42 << 34 << true << true;
+    QTest::newRow("40 × 30 vertical, A4 landscape") << 40 << 30 << true << true;
+    QTest::newRow("20 × 20 vertical, A4 landscape") << 20 << 20 << true << true;
+    QTest::newRow("40 × 30 horizontal, A4 portrait") << 40 << 30 << false << false;
+    QTest::newRow("1000 × 1 vertical") << 1000 << 1 << true << true;
+}
+
+void TestSheet::geometry() {
+    QFETCH(int, chars);
+    QFETCH(int, lines);
+    QFETCH(bool, vertical);
+    QFETCH(bool, landscape);
+    const PaperSize paper = paperSize(Paper::A4, landscape);
+    const SheetGeometry g = sheetGeometry(chars, lines, vertical, paper.width, paper.height);
+    // The grid stands on the paper with a margin all round, centred across the page; cells are
+    // squares no larger than their pitch, and the characters fit in them.
+    QVERIFY(g.left > 0 && g.top > 0);
+    QVERIFY(g.left + g.width < paper.width && g.top + g.height < paper.height);
+    QCOMPARE(qRound(g.left * 100), qRound((paper.width - g.left - g.width) * 100));
+    QCOMPARE(g.cellPitch, g.cell); // cells touch along the line
+    QVERIFY(g.cell <= g.linePitch + 1e-9);
+    QVERIFY(g.fontSize < g.cell);
+    QCOMPARE(qRound((vertical ? g.height : g.width) * 1000), qRound(chars * g.cellPitch * 1000));
+    QCOMPARE(qRound((vertical ? g.width : g.height) * 1000), qRound(lines * g.linePitch * 1000));
+    // A hanging mark after the last cell still lands on the paper.
+    if (vertical)
+        QVERIFY(g.top + g.height + g.cellPitch < paper.height);
+    else
+        QVERIFY(g.left + g.width + g.cellPitch < paper.width);
+}
+
+void TestSheet::paperSizes() {
+    QCOMPARE(qRound(paperSize(Paper::A4, false).width), 595);
+    QCOMPARE(qRound(paperSize(Paper::A4, false).height), 842);
+    QCOMPARE(qRound(paperSize(Paper::A4, true).width), 842);
+    QCOMPARE(qRound(paperSize(Paper::B5, false).width), 516);
+    QCOMPARE(qRound(paperSize(Paper::B5, false).height), 729);
+    QCOMPARE(paperFromName(u"b5"), std::optional<Paper>(Paper::B5));
+    QCOMPARE(paperFromName(u"A3"), std::nullopt);
+}
+
+void TestSheet::pdfOfManuscript_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("size"); // pdfinfo's page size, rounded
+    QTest::addColumn<QString>("firstLines");
+    QTest::newRow("rashomon vertical A4 landscape 42 × 34")
+        << u"rashomon.sjis.txt"_qs << true << true << 42 << 34 << u"841.89 x 595.276"_qs
+        << u"羅生門\n芥川龍之介\n"_qs;
+    QTest::newRow("rashomon horizontal A4 portrait 40 × 30")
+        << u"rashomon.sjis.txt"_qs << false << false << 40 << 30 << u"595.276 x 841.89"_qs
+        << u"羅生門\n芥川龍之介\n"_qs;
+    QTest::newRow("hashire merosu 20 × 20 sheets")
+        << u"hashire_merosu.sjis.txt"_qs << true << true << 20 << 20 << u"841.89 x 595.276"_qs
+        << u"走れメロス\n太宰治\n"_qs;
+}
+
+void TestSheet::pdfOfManuscript() {
+    QFETCH(QString, file);
+    QFETCH(bool, vertical);
+    QFETCH(bool, landscape);
+    QFETCH(int, chars);
+    QFETCH(int, lines);
+    QFETCH(QString, size);
+    QFETCH(QString, firstLines);
+    const QString text = readManuscript(file);
+    const ManuscriptLayout layout = layOutText(text, true, chars, lines, kKinsoku);
+    const TextCount count = countText(text, true, chars, kKinsoku);
+    const PageCount pages = pagesOf(count.manuscriptLines, lines);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfOptions options;
+    options.landscape = landscape;
+    options.style.vertical = vertical;
+    QString error;
+    QVERIFY2(writeManuscriptPdf(layout, options, pdf, &error), qPrintable(error));
+
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(), pages.pages + (pages.lines ? 1 : 0));
+    QVERIFY2(pdfInfo(pdf, QStringLiteral("Page size")).startsWith(size),
+             qPrintable(pdfInfo(pdf, QStringLiteral("Page size"))));
+
+    // Every font embedded, as a subset.
+    const QStringList fonts =
+        run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& font : fonts) {
+        const QStringList columns = font.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(columns.size() >= 5, qPrintable(font));
+        QVERIFY2(font.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+"))),
+                 qPrintable(font));                                           // a subset
+        QVERIFY2(columns.at(columns.size() - 5) == u"yes", qPrintable(font)); // emb
+    }
+
+    // The text comes out in reading order, with the true characters (not look-alike radicals).
+    const QString extracted =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-raw"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QVERIFY2(extracted.startsWith(firstLines.left(1)), qPrintable(extracted.left(200)));
+    // The first sheet's text is the first manuscript lines in order. Written horizontally each
+    // manuscript line comes out as a line of its own; written vertically each character stands
+    // upright on its own, and PDF readers give one character a line, still in reading order.
+    const auto withoutSpaces = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("[\\s\\x{3000}]")));
+    };
+    QString expected;
+    const qint32 shown = std::min<qint32>(10, qint32(layout.lines.size()));
+    for (qint32 line = 0; line < shown; ++line)
+        expected += layout.textOf(line).toString() + QLatin1Char('\n');
+    QVERIFY(withoutSpaces(expected).startsWith(withoutSpaces(firstLines)));
+    QVERIFY2(withoutSpaces(extracted).startsWith(withoutSpaces(expected)),
+             qPrintable(withoutSpaces(extracted).left(200)));
+    if (!vertical) {
+        // Empty manuscript lines leave nothing on paper to read.
+        const auto nonEmptyLines = [&](const QString& text) {
+            QStringList lines;
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                if (!withoutSpaces(line).isEmpty())
+                    lines << withoutSpaces(line);
+            }
+            return lines;
+        };
+        const QStringList want = nonEmptyLines(expected);
+        QCOMPARE(nonEmptyLines(extracted).mid(0, want.size()), want);
+    }
+}
+
+void TestSheet::pdfOfNothingIsOneBlankSheet() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    QString error;
+    QVERIFY(writeManuscriptPdf(layOutText(QString(), true, 42, 34, kKinsoku), {}, pdf, &error));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), u"1"_qs);
+}
+
+void TestSheet::pdfToUnwritablePlaceFails() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+    QString error;
+    QVERIFY(!writeManuscriptPdf(layOutText(u"あ"_qs, true, 42, 34, kKinsoku), {}, pdf, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(pdf));
+}
+
+} // namespace fumikazo
+
+QTEST_GUILESS_MAIN(fumikazo::TestSheet)
+#include "tst_sheet.moc"
