@@ -48,6 +48,14 @@ Options:
   --watch                print the results, then print again each result whose count changes
                          (and the total) until interrupted or the output is closed; it follows
                          regular files only
+  --pdf OUT.pdf          also write the one FILE out as OUT.pdf on manuscript paper: one page of
+                         paper per manuscript page, the lines and hanging characters as counted,
+                         vertical writing on A4 landscape, the grid drawn, page numbers at the foot
+  --horizontal           the PDF written horizontally (on portrait paper unless --landscape)
+  --paper A4|B5          the PDF's paper (default A4; B5 is JIS B5, 182 x 257 mm)
+  --landscape            the PDF's paper turned sideways (the default for vertical writing)
+  --portrait             the PDF's paper upright (the default for horizontal writing)
+  --no-grid              the PDF without the grid: the text alone in the N x M layout
   -h, --help             show this help and exit
   --version              show the version and exit
 
@@ -125,6 +133,16 @@ QString inconsistency(const CountOptions& options) {
                 return QStringLiteral("the field {%1} needs --range").arg(field);
         }
     }
+    if (options.pdf) {
+        if (options.files.size() != 1)
+            return QStringLiteral("--pdf writes one FILE");
+        if (options.watch)
+            return QStringLiteral("--pdf and --watch cannot be used together");
+        if (options.total)
+            return QStringLiteral("--pdf and --total cannot be used together");
+        if (options.pdf->path.isEmpty())
+            return QStringLiteral("--pdf needs a file name");
+    }
     if (options.watch) {
         for (const FileArgument& file : options.files) {
             if (file.native == "-")
@@ -161,6 +179,9 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
         return parsed;
     };
     bool onlyFiles = false;
+    std::optional<QByteArray> pdfPath;
+    PdfRequest pdf;
+    QString paperOption; // the first option that shapes the PDF
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray& native = arguments.at(i);
         QString argument = QString::fromUtf8(native);
@@ -190,9 +211,16 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
         };
         // The options without a value.
         static const QStringList withoutValue{
-            QStringLiteral("-h"),          QStringLiteral("--help"), QStringLiteral("--version"),
-            QStringLiteral("--keep-ruby"), QStringLiteral("--json"), QStringLiteral("--total"),
-            QStringLiteral("--watch")};
+            QStringLiteral("-h"),          QStringLiteral("--help"),
+            QStringLiteral("--version"),   QStringLiteral("--keep-ruby"),
+            QStringLiteral("--json"),      QStringLiteral("--total"),
+            QStringLiteral("--watch"),     QStringLiteral("--horizontal"),
+            QStringLiteral("--landscape"), QStringLiteral("--portrait"),
+            QStringLiteral("--no-grid")};
+        // The options that shape the PDF and need --pdf.
+        static const QStringList pdfOptions{
+            QStringLiteral("--horizontal"), QStringLiteral("--landscape"),
+            QStringLiteral("--portrait"), QStringLiteral("--no-grid")};
         if (withoutValue.contains(argument)) {
             if (inlineValue)
                 return finish(Action::UsageError, takesNoValue);
@@ -206,13 +234,33 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
                 options.json = true;
             else if (argument == QLatin1String("--total"))
                 options.total = true;
-            else
+            else if (argument == QLatin1String("--watch"))
                 options.watch = true;
+            else if (argument == QLatin1String("--horizontal"))
+                pdf.vertical = false;
+            else if (argument == QLatin1String("--landscape"))
+                pdf.landscape = true;
+            else if (argument == QLatin1String("--portrait"))
+                pdf.landscape = false;
+            else
+                pdf.grid = false;
+            if (pdfOptions.contains(argument) && paperOption.isEmpty())
+                paperOption = argument;
+            continue;
+        }
+        if (argument == QLatin1String("--pdf")) {
+            // The output's name is kept as the bytes the shell passed.
+            if (inlineValue)
+                pdfPath = native.mid(native.indexOf('=') + 1);
+            else if (i + 1 < arguments.size())
+                pdfPath = arguments.at(++i);
+            else
+                return finish(Action::UsageError, needsValue);
             continue;
         }
         if (argument != QLatin1String("--format") && argument != QLatin1String("--kinsoku") &&
             argument != QLatin1String("--previous") && argument != QLatin1String("--range") &&
-            argument != QLatin1String("--template"))
+            argument != QLatin1String("--template") && argument != QLatin1String("--paper"))
             return finish(Action::UsageError, QStringLiteral("unknown option %1").arg(argument));
         const std::optional<QString> text = value();
         if (!text)
@@ -226,6 +274,14 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
                         .arg(*text));
             options.charsPerLine = format->first;
             options.linesPerPage = format->second;
+        } else if (argument == QLatin1String("--paper")) {
+            const std::optional<Paper> paper = paperFromName(*text);
+            if (!paper)
+                return finish(Action::UsageError,
+                              QStringLiteral("bad --paper '%1': expected A4 or B5").arg(*text));
+            pdf.paper = *paper;
+            if (paperOption.isEmpty())
+                paperOption = argument;
         } else if (argument == QLatin1String("--kinsoku")) {
             options.kinsoku = *text;
         } else if (argument == QLatin1String("--previous")) {
@@ -250,6 +306,12 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
             if (!options.outputTemplate)
                 return finish(Action::UsageError, error);
         }
+    }
+    if (pdfPath) {
+        pdf.path = *pdfPath;
+        options.pdf = pdf;
+    } else if (!paperOption.isEmpty()) {
+        return finish(Action::UsageError, QStringLiteral("%1 needs --pdf").arg(paperOption));
     }
     if (const QString error = inconsistency(options); !error.isEmpty())
         return finish(Action::UsageError, error);

@@ -10,6 +10,7 @@
 #include "count/manuscript.h"
 #include "count/state.h"
 #include "count/targetrange.h"
+#include "paper/sheet.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +28,18 @@ struct FileArgument {
     bool operator==(const FileArgument&) const = default;
 };
 
+// --pdf: the manuscript written out on manuscript paper. The paper is landscape for vertical
+// writing and portrait for horizontal writing unless --landscape or --portrait says otherwise.
+struct PdfRequest {
+    QByteArray path; // as the shell passed it
+    bool vertical = true;
+    Paper paper = Paper::A4;
+    std::optional<bool> landscape;
+    bool grid = true;
+    [[nodiscard]] bool isLandscape() const { return landscape.value_or(vertical); }
+    bool operator==(const PdfRequest&) const = default;
+};
+
 // What the options ask for; the defaults are the window's.
 struct CountOptions {
     int charsPerLine = 42;
@@ -39,6 +52,7 @@ struct CountOptions {
     std::optional<OutputTemplate> outputTemplate;
     bool total = false;
     bool watch = false;
+    std::optional<PdfRequest> pdf;
     std::vector<FileArgument> files;
 
     [[nodiscard]] ResultFormat format() const {

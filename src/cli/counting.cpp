@@ -10,6 +10,7 @@
 #include "count/manuscript.h"
 #include "count/refresh.h"
 #include "count/state.h"
+#include "paper/pdf.h"
 
 #include <QFile>
 
@@ -230,6 +231,27 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
     return allCounted;
 }
 
+// --pdf: the one file, as just counted, written out on manuscript paper. False, with the reason
+// on standard error, when the PDF cannot be written.
+bool writePdf(const CountedFile& counted, const CountOptions& options) {
+    const PdfRequest& request = *options.pdf;
+    const ManuscriptLayout layout =
+        layOutText(counted.state.StringList1.text, options.leaveOutRuby, options.charsPerLine,
+                   options.linesPerPage, options.kinsoku);
+    PdfOptions pdf;
+    pdf.paper = request.paper;
+    pdf.landscape = request.isLandscape();
+    pdf.style.vertical = request.vertical;
+    pdf.style.grid = request.grid;
+    pdf.title = counted.file.native == "-" ? QString() : fileNamePart(counted.file.shown);
+    QString error;
+    if (writeManuscriptPdf(layout, pdf, QFile::decodeName(request.path), &error))
+        return true;
+    print(stderr,
+          QStringLiteral("fumikazo-count: %1: %2\n").arg(escapedFileName(request.path), error));
+    return false;
+}
+
 // --watch: the results once, then again whenever a count changes, until the output is closed.
 [[noreturn]] void watchFiles(std::vector<CountedFile>& files, const CountOptions& options) {
     // A closed pipe is the reader going away, not an error: it ends the watch quietly.
@@ -282,7 +304,8 @@ int runCount(const ParsedArguments& arguments, bool standardInputWasClosed) {
         watchFiles(files, options);
     const bool allCounted = countAndPrint(files, options, false);
     const bool written = outputWritten();
-    return allCounted && written ? 0 : 1;
+    const bool pdfWritten = !options.pdf || (allCounted && writePdf(files.front(), options));
+    return allCounted && written && pdfWritten ? 0 : 1;
 }
 
 } // namespace fumikazo

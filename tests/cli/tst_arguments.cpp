@@ -41,6 +41,14 @@ QString summary(const CountOptions& options) {
         parts << QStringLiteral("total");
     if (options.watch)
         parts << QStringLiteral("watch");
+    if (options.pdf) {
+        const PdfRequest& pdf = *options.pdf;
+        parts << QStringLiteral("pdf=") + QString::fromUtf8(pdf.path)
+              << (pdf.vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal"))
+              << (pdf.paper == Paper::A4 ? QStringLiteral("A4") : QStringLiteral("B5"))
+              << (pdf.isLandscape() ? QStringLiteral("landscape") : QStringLiteral("portrait"))
+              << (pdf.grid ? QStringLiteral("grid") : QStringLiteral("no-grid"));
+    }
     QStringList files;
     for (const FileArgument& file : options.files)
         files << file.shown;
@@ -106,6 +114,22 @@ void TestArguments::options_data() {
     QTest::newRow("a later option wins")
         << QStringList{"--format", "10x10", "--format", "20x5", "a.txt"}
         << "20x5 kinsoku=、」。 no-ruby files=a.txt";
+    QTest::newRow("pdf: vertical on A4 landscape with the grid")
+        << QStringList{"--pdf", "out.pdf", "a.txt"}
+        << "42x34 kinsoku=、」。 no-ruby pdf=out.pdf vertical A4 landscape grid files=a.txt";
+    QTest::newRow("pdf: horizontal is portrait")
+        << QStringList{"--horizontal", "--pdf=原稿.pdf", "a.txt"}
+        << "42x34 kinsoku=、」。 no-ruby pdf=原稿.pdf horizontal A4 portrait grid files=a.txt";
+    QTest::newRow("pdf: horizontal turned sideways on B5 without the grid")
+        << QStringList{"--pdf",   "o.pdf", "--horizontal", "--landscape",
+                       "--paper", "b5",    "--no-grid",    "a.txt"}
+        << "42x34 kinsoku=、」。 no-ruby pdf=o.pdf horizontal B5 landscape no-grid files=a.txt";
+    QTest::newRow("pdf: vertical upright, the later of two wins")
+        << QStringList{"--landscape", "--portrait", "--pdf", "o.pdf", "--format", "20x20", "a.txt"}
+        << "20x20 kinsoku=、」。 no-ruby pdf=o.pdf vertical A4 portrait grid files=a.txt";
+    QTest::newRow("pdf with json")
+        << QStringList{"--json", "--pdf", "o.pdf", "a.txt"}
+        << "42x34 kinsoku=、」。 no-ruby json pdf=o.pdf vertical A4 landscape grid files=a.txt";
 }
 
 void TestArguments::options() {
@@ -169,6 +193,24 @@ void TestArguments::usageErrors_data() {
     QTest::newRow("range field in a template without --range")
         << QStringList{"--template", "{pages} {to_max}", "a.txt"}
         << "the field {to_max} needs --range";
+    QTest::newRow("pdf without its name")
+        << QStringList{"a.txt", "--pdf"} << "option --pdf needs a value";
+    QTest::newRow("pdf with an empty name")
+        << QStringList{"--pdf=", "a.txt"} << "--pdf needs a file name";
+    QTest::newRow("pdf of two files")
+        << QStringList{"--pdf", "o.pdf", "a.txt", "b.txt"} << "--pdf writes one FILE";
+    QTest::newRow("pdf and watch") << QStringList{"--pdf", "o.pdf", "--watch", "a.txt"}
+                                   << "--pdf and --watch cannot be used together";
+    QTest::newRow("pdf and total") << QStringList{"--pdf", "o.pdf", "--total", "a.txt"}
+                                   << "--pdf and --total cannot be used together";
+    QTest::newRow("paper without pdf")
+        << QStringList{"--paper", "B5", "a.txt"} << "--paper needs --pdf";
+    QTest::newRow("horizontal without pdf")
+        << QStringList{"--horizontal", "a.txt"} << "--horizontal needs --pdf";
+    QTest::newRow("unknown paper") << QStringList{"--pdf", "o.pdf", "--paper", "A3", "a.txt"}
+                                   << "bad --paper 'A3': expected A4 or B5";
+    QTest::newRow("value given to --no-grid")
+        << QStringList{"--no-grid=1", "a.txt"} << "option --no-grid takes no value";
     QTest::newRow("the first mistake is named")
         << QStringList{"--bad", "--format", "0x0"} << "unknown option --bad";
 }
