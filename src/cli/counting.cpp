@@ -190,15 +190,17 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
     CountResult uncounted;
     uncounted.isTotal = true;
     uncounted.counted = false;
-    // Without --watch one state serves every file in turn: nothing of a file outlives its line.
+    // Without --watch one state serves every file in turn: nothing of a file outlives its line,
+    // but with --pdf the one file's text, which the PDF is written from.
     ManuscriptState once;
+    const bool keepState = options.watch || options.pdf;
     for (CountedFile& counted : files) {
-        ManuscriptState& state = options.watch ? counted.state : once;
+        ManuscriptState& state = keepState ? counted.state : once;
         if (&state == &once)
             state.cache = CountCache{};
         QString message;
         const std::optional<CountResult> result =
-            countFile(counted.file, state, &state == &once, options, &message);
+            countFile(counted.file, state, !options.watch, options, &message);
         if (!result) {
             if (allCounted) {
                 uncounted.shownName = counted.file.shown;
