@@ -4,6 +4,8 @@
 // of paper per manuscript page (plus one for a partial last page), the paper asked for, the
 // fonts embedded, the text in reading order with its true characters.
 
+#include "papertools.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,10 +70,8 @@ private:
 };
 
 void TestPdfExport::initTestCase() {
-    for (const char* tool : {"pdfinfo", "pdffonts", "pdftotext"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP("poppler-utils is not installed (scripts/install-deps.sh --test)");
-    }
+    if (const QString missing = fumikazo::test::paperToolsMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
 }
 
 void TestPdfExport::pages_data() {

@@ -8,6 +8,7 @@
 #include "count/textcodec.h"
 #include "paper/pdf.h"
 #include "paper/sheet.h"
+#include "papertools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -77,10 +78,8 @@ private slots:
 };
 
 void TestSheet::initTestCase() {
-    for (const char* tool : {"pdfinfo", "pdffonts", "pdftotext"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP("poppler-utils is not installed (scripts/install-deps.sh --test)");
-    }
+    if (const QString missing = test::paperToolsMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
 }
 
 void TestSheet::verticalForms_data() {
