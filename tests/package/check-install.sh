@@ -56,7 +56,7 @@ deb)
     echo "Depends: $depends"
     # Worked out from the binaries by dpkg-shlibdeps (with versions), plus the platform plugins.
     names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-    for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libicu72 qt6-qpa-plugins libqt6sql6-sqlite; do
+    for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libicu72 libcairo2 libpango-1.0-0 libpangocairo-1.0-0 qt6-qpa-plugins libqt6sql6-sqlite; do
         grep -Fqx "$library" <<<"$names" || fail "Depends lacks $library"
     done
     grep -Eq 'libqt6core6 \(>= ' <<<"$depends" || fail "Depends carries no worked-out versions"
