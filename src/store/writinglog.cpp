@@ -48,8 +48,10 @@ void cutBack(int fd, std::optional<off_t> before, qsizetype written) {
     if (!before || written == 0)
         return;
     struct stat now {};
-    if (::fstat(fd, &now) == 0 && now.st_size == *before + off_t(written))
-        static_cast<void>(::ftruncate(fd, *before));
+    if (::fstat(fd, &now) == 0 && now.st_size == *before + off_t(written)) {
+        // A failed cut leaves the half record, as the failed append already did: nothing to undo.
+        [[maybe_unused]] const int cut = ::ftruncate(fd, *before);
+    }
 }
 
 } // namespace
