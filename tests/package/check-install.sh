@@ -4,10 +4,13 @@
 
 # Installs this build as a user or a package manager would and checks the result.
 #   check-install.sh install BUILD   cmake --install BUILD into a scratch prefix
-#   check-install.sh deb BUILD       cpack -G DEB in BUILD (no new build), dpkg -x into a scratch root
-# Then: every file where the desktop looks for it, the desktop entry and the metainfo validated,
-# the manual pages readable, and the installed programs run: --help, --version, a bad option,
-# and fumikazo-count counting like the built one.
+#   check-install.sh deb BUILD       cpack -G DEB in BUILD (no new build), dpkg -x into a scratch root;
+#                                    the package's fields, lintian with no error and no warning, both
+#                                    programs hardened (hardening-check) and without a .comment section
+# Then: every file where the desktop looks for it, the desktop entry and the metainfo validated
+# (licence, home page, screenshot, the releases of CHANGELOG.md), the copyright file and the
+# changelog, the manual pages readable, and the installed programs run: --help, --version, a bad
+# option, and fumikazo-count counting like the built one.
 set -euo pipefail
 
 mode=$1
@@ -15,6 +18,13 @@ build=$(cd "$2" && pwd)
 app_id=io.github.fumikazo.Fumikazo
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# The home page the window's menu opens.
+homepage=$(sed -n 's/.*kHomePage = QStringLiteral("\([^"]*\)").*/\1/p' "$SOURCE_DIR/src/app/menudata.h")
+[[ $homepage == https://* ]] || {
+    echo "no kHomePage in $SOURCE_DIR/src/app/menudata.h" >&2
+    exit 1
+}
 
 failures=0
 fail() {
@@ -67,9 +77,39 @@ deb)
     # Nothing outside /usr.
     outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr(/.*)?)?$' || true)
     [[ -z $outside ]] || fail "files outside /usr: $outside"
+    maintainer=$(dpkg-deb -f "$deb" Maintainer)
+    [[ $maintainer == ?*" <"?*@?*.?*">" ]] || fail "Maintainer without an address: $maintainer"
+    [[ $(dpkg-deb -f "$deb" Homepage) == "$homepage" ]] ||
+        fail "Homepage '$(dpkg-deb -f "$deb" Homepage)', the menu opens '$homepage'"
+    # The synopsis and every line of the description fit a package manager's 80 columns.
+    description=$(dpkg-deb -f "$deb" Description)
+    synopsis=$(head -1 <<<"$description")
+    [[ -n $synopsis && $(wc -L <<<"$synopsis") -le 72 ]] || fail "synopsis '$synopsis' is empty or too long"
+    [[ $(wc -l <<<"$description") -ge 3 && $(wc -L <<<"$description") -le 80 ]] ||
+        fail "description lines wider than 80 columns or missing: $description"
+    # What a packager would upload: no error and no warning. The info tags that remain are shown.
+    if lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.log" 2>&1; then
+        pass "lintian --fail-on error,warning"
+    else
+        fail "lintian --fail-on error,warning"
+    fi
+    sed 's/^/  lintian: /' "$scratch/lintian.log"
     root=$scratch/root
     dpkg -x "$deb" "$root"
     prefix=/usr
+    # Debian's hardening: PIE, stack protector, read-only relocations bound at start-up. Debian 12's
+    # start files carry no control-flow marks, and the fortify check cannot tell a program that
+    # calls no function with a fortified form from an unfortified one: those two are not asked.
+    for program in fumikazo fumikazo-count; do
+        if hardening-check --nocfprotection --nofortify "$root/usr/bin/$program" >"$scratch/hardening.log" 2>&1; then
+            pass "hardening-check $program"
+        else
+            fail "hardening-check $program"
+        fi
+        sed 's/^/  /' "$scratch/hardening.log"
+        ! readelf -S --wide "$root/usr/bin/$program" | grep -Fq ' .comment ' || fail "$program keeps its .comment section"
+        ! readelf -S --wide "$root/usr/bin/$program" | grep -Fq ' .symtab ' || fail "$program is not stripped"
+    done
     ;;
 *)
     echo "usage: check-install.sh install|deb BUILD" >&2
@@ -83,7 +123,8 @@ for file in bin/fumikazo bin/fumikazo-count \
     share/applications/$app_id.desktop \
     share/icons/hicolor/scalable/apps/$app_id.svg \
     share/metainfo/$app_id.metainfo.xml \
-    share/man/man1/fumikazo.1.gz share/man/man1/fumikazo-count.1.gz; do
+    share/man/man1/fumikazo.1.gz share/man/man1/fumikazo-count.1.gz \
+    share/doc/fumikazo/copyright share/doc/fumikazo/changelog.gz; do
     [[ -f $files/$file ]] && pass "$file" || fail "missing $prefix/$file"
 done
 for program in fumikazo fumikazo-count; do
@@ -115,6 +156,45 @@ handler=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u G
 metainfo=$files/share/metainfo/$app_id.metainfo.xml
 if appstreamcli validate --no-net "$metainfo"; then pass "appstreamcli validate"; else fail "appstreamcli validate"; fi
 grep -q "<release version=\"$FUMIKAZO_VERSION\"" "$metainfo" || fail "metainfo release version"
+grep -Fq '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo project_license"
+grep -Fq "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "metainfo home page is not $homepage"
+# The screenshot is the README's picture of the window.
+picture=$(sed -n 's/^!\[[^]]*\](\([^)]*\.png\))$/\1/p' "$SOURCE_DIR/README.md" | head -1)
+[[ -n $picture && -f $SOURCE_DIR/$picture ]] || fail "the README shows no picture of the tree"
+grep -Eq "<image>https://[^<]+/$picture</image>" "$metainfo" || fail "metainfo screenshot is not $picture"
+# Every entry of CHANGELOG.md is a release, newest first, with its date and what it brought; the
+# package's changelog holds the same versions.
+changelog_entries=$(sed -n 's/^## \([0-9.]*\) (\([0-9-]*\))$/\1 \2/p' "$SOURCE_DIR/CHANGELOG.md")
+metainfo_entries=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)">.*/\1 \2/p' "$metainfo")
+[[ -n $changelog_entries && $metainfo_entries == "$changelog_entries" ]] ||
+    fail "metainfo releases '$metainfo_entries', CHANGELOG.md '$changelog_entries'"
+[[ $(grep -c '<li>' "$metainfo") -gt $(sed -n '/<releases>/q;p' "$metainfo" | grep -c '<li>') ]] ||
+    fail "the metainfo releases say nothing"
+[[ $(head -1 <<<"$changelog_entries") == "$FUMIKAZO_VERSION "* ]] || fail "CHANGELOG.md's newest entry is not $FUMIKAZO_VERSION"
+
+# The copyright file in Debian's machine-readable format with the licence texts, and the changelog
+# of every version in Debian's format.
+copyright=$files/share/doc/fumikazo/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -qx 'License: MIT' "$copyright" || fail "copyright names no MIT licence"
+grep -qx ' Copyright (c) 2026 the fumikazo developers' "$copyright" || fail "copyright lacks the MIT text"
+grep -Fqx 'License: MIT and Unicode-3.0' "$copyright" || fail "copyright: the width table's licences"
+grep -qx ' UNICODE LICENSE V3' "$copyright" || fail "copyright lacks the Unicode License v3"
+changelog=$files/share/doc/fumikazo/changelog.gz
+if gzip -t "$changelog"; then
+    zcat "$changelog" >"$scratch/changelog"
+    [[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$FUMIKAZO_VERSION" ]] ||
+        fail "changelog's newest version is not $FUMIKAZO_VERSION"
+    [[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer) == "fumikazo developers <"*">" ]] ||
+        fail "changelog trailer: $(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer)"
+    parsed=$(dpkg-parsechangelog -l "$scratch/changelog" --format rfc822 --all | sed -n 's/^Version: //p' | tr '\n' ' ')
+    [[ $parsed == "$(cut -d' ' -f1 <<<"$changelog_entries" | tr '\n' ' ')" ]] || fail "changelog versions: $parsed"
+    [[ $(grep '^  ' "$scratch/changelog" | wc -L) -le 80 ]] || fail "changelog lines wider than 80 columns"
+    pass "changelog: $parsed"
+else
+    fail "changelog.gz is not gzip"
+fi
 
 for page in fumikazo fumikazo-count; do
     man=$files/share/man/man1/$page.1.gz
