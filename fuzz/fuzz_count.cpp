@@ -51,8 +51,7 @@ void checkMasks(const QString& text) {
         const detail::WindowMasks plain = detail::windowMasksPortable(units.data() + at);
         for (const detail::WindowMasks fast :
              {detail::windowMasks(units.data() + at), detail::windowMasksHere(units.data() + at)}) {
-            FUZZ_CHECK(fast.breaks == plain.breaks && fast.open == plain.open &&
-                       fast.bar == plain.bar && fast.close == plain.close);
+            FUZZ_CHECK(fast == plain);
         }
     }
 }
@@ -111,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kmoji);
         FUZZ_CHECK(count.characters == joined.size());
         FUZZ_CHECK(count.manuscriptLines == manuscriptLines);
+        FUZZ_CHECK(countTextLineByLine(*text, leaveOutRuby, charsPerLine, kmoji) == count);
 
         const TextLines kept{*text, leaveOutRuby};
         FUZZ_CHECK(kept.lines() == lines);

@@ -6,6 +6,7 @@
 #include "count/linecounter.h"
 
 #include "count/widthtable.h"
+#include "count/windowmasks.h"
 
 #include <unicode/uchar.h>
 
@@ -81,6 +82,24 @@ bool isHalfWidthSlow(char16_t unit) {
 
 bool isHalfWidth(char16_t unit) {
     return cellTable().cells[unit] == 1;
+}
+
+const std::uint8_t* detail::halfCellTable() {
+    return cellTable().cells.data();
+}
+
+bool detail::fullWidthRangesHold() {
+    static const bool hold = [] {
+        const std::uint8_t* const cells = halfCellTable();
+        for (const UnitRange& r : kFullWidthRanges) {
+            for (int u = r.first; u <= r.last; ++u) {
+                if (cells[u] != 2)
+                    return false;
+            }
+        }
+        return true;
+    }();
+    return hold;
 }
 
 qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji) {

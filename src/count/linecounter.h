@@ -17,6 +17,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+#include <cstdint>
+
 namespace fumikazo {
 
 // True when a character, already converted to code page 932 (`converted` holds its bytes,
@@ -44,5 +47,32 @@ namespace fumikazo {
 
 // The manuscript lines that one text line fills: StringToLines over a list of that line alone.
 [[nodiscard]] qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji);
+
+namespace detail {
+
+// The half-cells (1 or 2) of every UTF-16 code unit, indexed by the unit: the table behind
+// isHalfWidth().
+[[nodiscard]] const std::uint8_t* halfCellTable();
+
+// True when every unit of kFullWidthRanges (windowmasks.h) takes two half-cells by that table,
+// so that a counter may add their widths without looking them up.
+[[nodiscard]] bool fullWidthRangesHold();
+
+// A kinsoku set as one bit per UTF-16 code unit: membership is one lookup.
+class KinsokuBits {
+public:
+    explicit KinsokuBits(QStringView kmoji) {
+        for (const QChar c : kmoji)
+            bits_[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
+    }
+    [[nodiscard]] bool contains(char16_t unit) const {
+        return (bits_[unit >> 6] >> (unit & 63) & 1) != 0;
+    }
+
+private:
+    std::array<quint64, 1024> bits_{};
+};
+
+} // namespace detail
 
 } // namespace fumikazo

@@ -9,6 +9,8 @@
 #include "count/windowmasks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -34,51 +36,51 @@ qsizetype findRubyClose(const char16_t* data, qsizetype open, qsizetype size) {
     return -1;
 }
 
+// Bit k of the result is the parity of bits 0 to k of `x`.
+quint64 prefixXor(quint64 x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
 // Bits `from` to 63.
 quint64 bitsFrom(int from) {
     return from < 64 ? ~quint64(0) << from : 0;
 }
 
-// The one pass behind splitting, ruby removal and the counts: hands each text line of `text`,
-// without its break and without ruby when asked, to `line(const char16_t* units, qsizetype
-// length)`, in order, and stops at U+0000. A line of which nothing is left out is handed over as
-// a view of `text` itself; a line with ruby left out is put together in one reused buffer. No
-// line is ever stored: the caller keeps what it needs.
+// The one pass behind splitting, ruby removal and the counts: walks the text lines of `text` in
+// order and stops at U+0000. For each window of 64 units it hands the units of the current line
+// that are kept (everything but ruby, when ruby is left out) to `run(const char16_t* window,
+// const WindowMasks& masks, quint64 kept)`, one bit per unit of the window; `endLine()` closes
+// each text line, an empty one included. Nothing is copied: a caller that needs a line whole puts
+// it together (forEachTextLine), the counter counts the runs as they come.
 //
-// The text is examined in windows of 64 units: bit masks say where the line ends, the readings
-// (each "《" and the nearest "》" two or more units on, found with bit operations) and the bars
-// are, and every line that ends inside a window is taken from the same masks, so a short line costs
-// a few bit operations.
-template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
+// Bit masks say where the line ends, the readings (each "《" and the nearest "》" two or more
+// units on, found with bit operations) and the bars are, and every line that ends inside a window
+// is taken from the same masks, so a short line costs a few bit operations.
+using MasksOf = WindowMasks (*)(const char16_t*);
+
+template <MasksOf masksOf = detail::windowMasksHere, typename Run, typename EndLine>
+void forEachLineRun(QStringView text, bool leaveOutRuby, Run&& run, EndLine&& endLine) {
     const char16_t* const data = text.utf16();
     const qsizetype size = text.size();
-    std::vector<char16_t> scratch; // the current line, once something of it was left out
-    bool copying = false;
     qsizetype lineStart = 0; // input position where the current text line starts
     bool openFailed = false; // a "《" of this line has no "》": none after it has one either
-    const auto emitLine = [&](qsizetype end) {
-        if (copying)
-            line(scratch.data(), qsizetype(scratch.size()));
-        else
-            line(data + lineStart, end - lineStart);
-        scratch.clear();
-        copying = false;
-        openFailed = false;
-    };
-    const auto append = [&](qsizetype from, qsizetype to) {
-        scratch.insert(scratch.end(), data + from, data + to);
-    };
     qsizetype base = 0;
     while (base < size) {
         WindowMasks m;
         const qsizetype avail = size - base;
         if (avail >= 64) {
-            m = detail::windowMasksHere(data + base);
+            m = masksOf(data + base);
         } else {
             char16_t tail[64];
             std::fill(std::begin(tail), std::end(tail), u'a');
             std::copy(data + base, data + size, tail);
-            m = detail::windowMasksHere(tail);
+            m = masksOf(tail);
         }
         const int windowEnd = int(qMin<qsizetype>(avail, 64));
         qsizetype next = base + windowEnd; // where the next window starts
@@ -89,11 +91,23 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
             const int limit = qMin(breaksAhead != 0 ? __builtin_ctzll(breaksAhead) : 64, windowEnd);
             const quint64 inLine = bitsFrom(pos) & ~bitsFrom(limit);
             quint64 leftOut = 0;
-            qsizetype crossTo = -1; // a reading that goes on past this window ends before this
+            qsizetype crossTo = -1; // where the next window starts, when a reading decides it
             if (leaveOutRuby) {
                 leftOut = m.bar & inLine;
                 quint64 opens = openFailed ? 0 : m.open & inLine;
                 const quint64 closes = m.close & inLine;
+                // The common case at once: "《" and "》" alternate from a "《", each "》" two or
+                // more units after its "《". Each reading then runs from a "《" up to the next
+                // mark, which is its "》"; only a last "《" without its "》" in this window is
+                // left to the search below.
+                const quint64 inside = prefixXor(opens | closes);
+                if (opens != 0 && (opens & ~inside) == 0 && (closes & inside) == 0 &&
+                    (closes & opens << 1) == 0) {
+                    const quint64 lastOpen =
+                        (inside >> 63) != 0 ? quint64(1) << (63 - __builtin_clzll(opens)) : 0;
+                    leftOut |= (inside | closes) & (lastOpen - 1);
+                    opens = lastOpen;
+                }
                 while (opens != 0) {
                     const int at = __builtin_ctzll(opens);
                     const quint64 after = closes & bitsFrom(at + 2);
@@ -102,6 +116,13 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
                         leftOut |= bitsFrom(at) & ~bitsFrom(close + 1);
                         opens &= bitsFrom(close + 1);
                         continue;
+                    }
+                    if (limit == 64 && at > 0) {
+                        // The reading may go on past this window: the next window starts at
+                        // its "《", and the units from there on are counted there.
+                        leftOut |= bitsFrom(at);
+                        crossTo = base + at;
+                        break;
                     }
                     const qsizetype close = limit < 64 ? -1 : findRubyClose(data, base + at, size);
                     if (close < 0) {
@@ -113,19 +134,8 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
                     break;
                 }
             }
-            if (leftOut != 0 && !copying) {
-                append(lineStart, base + pos);
-                copying = true;
-            }
-            if (copying) {
-                for (quint64 keep = inLine & ~leftOut; keep != 0;) {
-                    const int start = __builtin_ctzll(keep);
-                    const quint64 gaps = ~keep & bitsFrom(start);
-                    const int end = gaps != 0 ? __builtin_ctzll(gaps) : 64;
-                    append(base + start, base + end);
-                    keep &= bitsFrom(end);
-                }
-            }
+            if (const quint64 kept = inLine & ~leftOut; kept != 0)
+                run(data + base, m, kept);
             if (crossTo >= 0) {
                 next = crossTo;
                 break;
@@ -135,10 +145,11 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
             const qsizetype at = base + limit;
             if (data[at] == 0) {
                 if (at > lineStart)
-                    emitLine(at); // a last line without a break
+                    endLine(); // a last line without a break
                 return;
             }
-            emitLine(at);
+            endLine();
+            openFailed = false;
             lineStart =
                 (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2 : at + 1;
             // Empty lines (a break right after a break) need none of the masks' work.
@@ -146,7 +157,7 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
                 const qsizetype empty = lineStart;
                 if (data[empty] == 0)
                     return;
-                line(data + empty, 0);
+                endLine();
                 lineStart = (data[empty] == u'\r' && empty + 1 < size && data[empty + 1] == u'\n')
                                 ? empty + 2
                                 : empty + 1;
@@ -160,20 +171,241 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
         base = next;
     }
     if (size > lineStart)
-        emitLine(size); // a last line without a break
+        endLine(); // a last line without a break
+}
+
+// Hands each text line of `text`, without its break and without ruby when asked, to
+// `line(const char16_t* units, qsizetype length)`, in order, and stops at U+0000. A line of which
+// nothing is left out is handed over as a view of `text` itself; a line with ruby left out is put
+// together in one reused buffer. No line is ever stored: the caller keeps what it needs.
+template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRuby, Line&& line) {
+    std::vector<char16_t> scratch; // the current line, once its units are no longer one view
+    bool copying = false;
+    const char16_t* first = nullptr; // the current line as a view of `text`, while it is one
+    qsizetype length = 0;
+    forEachLineRun(
+        text, leaveOutRuby,
+        [&](const char16_t* window, const WindowMasks&, quint64 kept) {
+            while (kept != 0) {
+                const int start = __builtin_ctzll(kept);
+                const quint64 gaps = ~kept & bitsFrom(start);
+                const int end = gaps != 0 ? __builtin_ctzll(gaps) : 64;
+                kept &= bitsFrom(end);
+                const char16_t* const from = window + start;
+                if (copying) {
+                    scratch.insert(scratch.end(), from, window + end);
+                } else if (length == 0) {
+                    first = from;
+                    length = end - start;
+                } else if (first + length == from) {
+                    length += end - start;
+                } else {
+                    scratch.assign(first, first + length);
+                    scratch.insert(scratch.end(), from, window + end);
+                    copying = true;
+                }
+            }
+        },
+        [&] {
+            if (copying)
+                line(scratch.data(), qsizetype(scratch.size()));
+            else
+                line(first, length);
+            scratch.clear();
+            copying = false;
+            first = nullptr;
+            length = 0;
+        });
 }
 
 } // namespace
 
-TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+namespace {
+
+// The text lines one unit at a time, with no masks and no windows: the rule as it reads. Each line
+// is handed to `line` as forEachTextLine() hands it.
+template <typename Line>
+void forEachTextLineUnitByUnit(QStringView text, bool leaveOutRuby, Line&& line) {
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    std::vector<char16_t> kept;
+    qsizetype start = 0;
+    const auto lineEnds = [&](qsizetype end) {
+        if (!leaveOutRuby) {
+            line(data + start, end - start);
+            return;
+        }
+        kept.clear();
+        for (qsizetype i = start; i < end; ++i) {
+            if (data[i] == kRubyOpen) {
+                qsizetype close = i + 2;
+                while (close < end && data[close] != kRubyClose)
+                    ++close;
+                if (close < end) {
+                    i = close; // the reading and its brackets are left out
+                    continue;
+                }
+            }
+            if (data[i] != kRubyBar)
+                kept.push_back(data[i]);
+        }
+        line(kept.data(), qsizetype(kept.size()));
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            if (i > start)
+                lineEnds(i);
+            return;
+        }
+        if (data[i] == u'\r' || data[i] == u'\n') {
+            lineEnds(i);
+            if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (size > start)
+        lineEnds(size);
+}
+
+} // namespace
+
+TextCount countTextLineByLine(QStringView text, bool leaveOutRuby, qint32 LineCount,
+                              QStringView kmoji) {
     TextCount count;
-    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
+    forEachTextLineUnitByUnit(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
         count.characters += length;
         // A line of no or one character is one manuscript line, whatever the format.
         count.manuscriptLines +=
             length <= 1 ? 1 : manuscriptLinesOf(QStringView(units, length), LineCount, kmoji);
     });
     return count;
+}
+
+// The manuscript lines are counted as the kept units come, without a line being put together:
+// each unit's width is added, and once the manuscript line is full (width >= the limit) the next
+// unit decides: it ends the line unless it is in the kinsoku set (it then hangs, and the unit
+// after it decides again). The last unit of a text line decides nothing. Within a run of units
+// of kFullWidthRanges the width grows by two half-cells a unit, so the counter jumps straight to
+// the unit that fills the line; only the other units are looked up in the width table, and the
+// kinsoku set is looked at only where a full line may end.
+namespace {
+
+// The position of the k-th (from 1) set bit of `bits`, which has at least k.
+int nthSetBit(quint64 bits, int k) {
+    int skipped = 0;
+    for (;;) {
+        const int inByte = std::popcount(bits & 0xFF);
+        if (k <= inByte)
+            break;
+        k -= inByte;
+        bits >>= 8;
+        skipped += 8;
+    }
+    for (; k > 1; --k)
+        bits &= bits - 1;
+    return skipped + __builtin_ctzll(bits);
+}
+
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+__attribute__((target("bmi,bmi2"))) inline int nthSetBitBmi2(quint64 bits, int k) {
+    return int(_tzcnt_u64(_pdep_u64(quint64(1) << (k - 1), bits)));
+}
+#endif
+
+using NthSetBit = int (*)(quint64, int);
+
+template <MasksOf masksOf, NthSetBit nthBit>
+[[gnu::always_inline]] inline TextCount countRuns(QStringView text, bool leaveOutRuby,
+                                                  qint32 LineCount, QStringView kmoji) {
+    const std::uint8_t* const cells = detail::halfCellTable();
+    const detail::KinsokuBits kinsoku(kmoji);
+    const qint64 limit = 2 * qint64(LineCount); // in half-cells
+    TextCount count;
+    qint64 width = 0;    // of the current manuscript line, in half-cells
+    bool full = false;   // the last unit filled the manuscript line: the next one decides
+    qint32 lineEnds = 0; // manuscript lines ended within the current text line
+    forEachLineRun<masksOf>(
+        text, leaveOutRuby,
+        [&](const char16_t* window, const WindowMasks& m, quint64 kept) {
+            count.characters += std::popcount(kept);
+            // The kept units in order, whatever was left out between them.
+            for (quint64 rest = kept; rest != 0;) {
+                if (full) {
+                    // Without a branch: whether a unit hangs is not predictable.
+                    full = false;
+                    const bool ends = !kinsoku.contains(window[__builtin_ctzll(rest)]);
+                    lineEnds += ends;
+                    width &= -qint64(!ends);
+                }
+                // The kept full-width units up to the next kept unit of another width.
+                const quint64 other = rest & ~m.full;
+                const quint64 before = rest & ((other & -other) - 1);
+                if (before == 0) {
+                    const int i = __builtin_ctzll(rest);
+                    width += cells[window[i]];
+                    full = limit <= width;
+                    rest &= rest - 1;
+                    continue;
+                }
+                const int run = std::popcount(before);
+                const qint64 room = limit - width;
+                const qint64 filling = room <= 2 ? 1 : (room + 1) / 2; // units that fill the line
+                if (filling > run) {
+                    width += 2 * qint64(run);
+                    rest &= ~before;
+                    continue;
+                }
+                width += 2 * filling;
+                full = true;
+                rest &= bitsFrom(nthBit(before, int(filling)) + 1);
+            }
+        },
+        [&] {
+            count.manuscriptLines += lineEnds + 1;
+            width = 0;
+            full = false;
+            lineEnds = 0;
+        });
+    return count;
+}
+
+TextCount countRunsPortable(QStringView text, bool leaveOutRuby, qint32 LineCount,
+                            QStringView kmoji) {
+    return countRuns<detail::windowMasks, nthSetBit>(text, leaveOutRuby, LineCount, kmoji);
+}
+
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+// The whole pass built for processors with AVX2 (and so the bit instructions that came before
+// it), the masks inlined.
+__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt"), flatten)) TextCount
+countRunsAvx2(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+    return countRuns<detail::windowMasksAvx2, nthSetBitBmi2>(text, leaveOutRuby, LineCount, kmoji);
+}
+
+// And for processors with AVX-512BW.
+__attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt,lzcnt"), flatten)) TextCount
+countRunsAvx512(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+    return countRuns<detail::windowMasksAvx512, nthSetBitBmi2>(text, leaveOutRuby, LineCount,
+                                                               kmoji);
+}
+#endif
+
+} // namespace
+
+TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+    if (!detail::fullWidthRangesHold())
+        return countTextLineByLine(text, leaveOutRuby, LineCount, kmoji);
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("abm");
+    if (avx2 && detail::haveAvx512Masks())
+        return countRunsAvx512(text, leaveOutRuby, LineCount, kmoji);
+    if (avx2)
+        return countRunsAvx2(text, leaveOutRuby, LineCount, kmoji);
+#endif
+    return countRunsPortable(text, leaveOutRuby, LineCount, kmoji);
 }
 
 QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {

@@ -50,6 +50,12 @@ struct TextCount {
 [[nodiscard]] TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount,
                                   QStringView kmoji);
 
+// The same counts taken the straightforward way: the text split and ruby left out one unit at a
+// time, each text line put together and handed to manuscriptLinesOf(). Slow; countText() must
+// always agree with it.
+[[nodiscard]] TextCount countTextLineByLine(QStringView text, bool leaveOutRuby, qint32 LineCount,
+                                            QStringView kmoji);
+
 // The text lines of a read (StringList1), kept as the one decoded text they are made of, line
 // breaks included: the lines, with ruby left out when `rubyLeftOut`, are made only when asked
 // for, so that a long manuscript costs one text and no string per line.

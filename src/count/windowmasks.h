@@ -3,9 +3,10 @@
 
 #pragma once
 // Where the characters that the line-splitting pass acts on lie in a window of 64 UTF-16 code
-// units, one bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》". Three forms give the
-// same masks: a portable loop, SSE2 (16 units per step) and AVX2 (32 units per step, chosen at
-// run time on processors that have it).
+// units, one bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》", and the units of the
+// ranges that are full-width throughout (kana, kanji, CJK punctuation, full-width forms). Three
+// forms give the same masks: a portable loop, SSE2 (16 units per step) and AVX2 (32 units per
+// step, chosen at run time on processors that have it).
 
 #include <QtGlobal>
 
@@ -26,13 +27,36 @@ inline bool endsLine(char16_t c) {
     return c == u'\r' || c == u'\n' || c == 0;
 }
 
+// Ranges of UTF-16 code units that are all full-width (two half-cells each): CJK punctuation up
+// to U+3029, hiragana, katakana, the CJK unified ideographs of U+4E00 to U+9FFF and the full-width
+// forms. Nearly every unit of Japanese prose lies in one of them, so the line counter adds their
+// widths without a lookup. linecounter.cpp checks them against the width table before trusting
+// them.
+struct UnitRange {
+    char16_t first;
+    char16_t last;
+};
+inline constexpr UnitRange kFullWidthRanges[] = {
+    {0x3000, 0x3029}, {0x3041, 0x3096}, {0x309B, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF01, 0xFF60}};
+
+inline bool inFullWidthRange(char16_t c) {
+    for (const UnitRange& r : kFullWidthRanges) {
+        if (c >= r.first && c <= r.last)
+            return true;
+    }
+    return false;
+}
+
 // Where the characters that the splitting pass acts on lie in a window of 64 code units, one
-// bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》".
+// bit per unit: line ends (CR, LF, U+0000), "《", "｜" and "》", and the units of
+// kFullWidthRanges.
 struct WindowMasks {
     quint64 breaks = 0;
     quint64 open = 0;
     quint64 bar = 0;
     quint64 close = 0;
+    quint64 full = 0;
+    bool operator==(const WindowMasks&) const = default;
 };
 
 // The masks one unit at a time: the reference the vector forms must match.
@@ -44,6 +68,7 @@ inline WindowMasks windowMasksPortable(const char16_t* units) {
         m.open |= quint64(c == kRubyOpen) << k;
         m.bar |= quint64(c == kRubyBar) << k;
         m.close |= quint64(c == kRubyClose) << k;
+        m.full |= quint64(inFullWidthRange(c)) << k;
     }
     return m;
 }
@@ -68,6 +93,17 @@ inline WindowMasks windowMasks(const char16_t* units) {
         m.open |= bits(_mm_cmpeq_epi16(a, open), _mm_cmpeq_epi16(b, open)) << k;
         m.bar |= bits(_mm_cmpeq_epi16(a, bar), _mm_cmpeq_epi16(b, bar)) << k;
         m.close |= bits(_mm_cmpeq_epi16(a, close), _mm_cmpeq_epi16(b, close)) << k;
+        // first <= unit <= last: unit - first, unsigned, is at most last - first.
+        __m128i fullA = zero, fullB = zero;
+        for (const UnitRange& r : kFullWidthRanges) {
+            const __m128i first = _mm_set1_epi16(short(r.first));
+            const __m128i span = _mm_set1_epi16(short(r.last - r.first));
+            const __m128i da = _mm_sub_epi16(a, first), db = _mm_sub_epi16(b, first);
+            // SSE2 has no unsigned 16-bit minimum: d <= span when d - span saturates to zero.
+            fullA = _mm_or_si128(fullA, _mm_cmpeq_epi16(_mm_subs_epu16(da, span), zero));
+            fullB = _mm_or_si128(fullB, _mm_cmpeq_epi16(_mm_subs_epu16(db, span), zero));
+        }
+        m.full |= bits(fullA, fullB) << k;
     }
     for (quint64 rest = low; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctzll(rest);
@@ -105,6 +141,15 @@ __attribute__((target("avx2"))) inline WindowMasks windowMasksAvx2(const char16_
         m.open |= bitsAvx2(_mm256_cmpeq_epi16(a, open), _mm256_cmpeq_epi16(b, open)) << k;
         m.bar |= bitsAvx2(_mm256_cmpeq_epi16(a, bar), _mm256_cmpeq_epi16(b, bar)) << k;
         m.close |= bitsAvx2(_mm256_cmpeq_epi16(a, close), _mm256_cmpeq_epi16(b, close)) << k;
+        __m256i fullA = zero, fullB = zero;
+        for (const UnitRange& r : kFullWidthRanges) {
+            const __m256i first = _mm256_set1_epi16(short(r.first));
+            const __m256i span = _mm256_set1_epi16(short(r.last - r.first));
+            const __m256i da = _mm256_sub_epi16(a, first), db = _mm256_sub_epi16(b, first);
+            fullA = _mm256_or_si256(fullA, _mm256_cmpeq_epi16(_mm256_min_epu16(da, span), da));
+            fullB = _mm256_or_si256(fullB, _mm256_cmpeq_epi16(_mm256_min_epu16(db, span), db));
+        }
+        m.full |= bitsAvx2(fullA, fullB) << k;
     }
     for (quint64 rest = low; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctzll(rest);
@@ -114,9 +159,49 @@ __attribute__((target("avx2"))) inline WindowMasks windowMasksAvx2(const char16_
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FUMIKAZO_HAVE_AVX512_MASKS 1
+// The same masks with AVX-512BW, 32 units per step: each comparison gives its mask bits directly.
+__attribute__((target("avx512f,avx512bw"))) inline WindowMasks
+windowMasksAvx512(const char16_t* units) {
+    WindowMasks m;
+    const __m512i thirteen = _mm512_set1_epi16(13);
+    const __m512i open = _mm512_set1_epi16(short(kRubyOpen));
+    const __m512i bar = _mm512_set1_epi16(short(kRubyBar));
+    const __m512i close = _mm512_set1_epi16(short(kRubyClose));
+    quint64 low = 0;
+    for (int k = 0; k < 64; k += 32) {
+        const __m512i a = _mm512_loadu_si512(units + k);
+        low |= quint64(_mm512_cmple_epu16_mask(a, thirteen)) << k;
+        m.open |= quint64(_mm512_cmpeq_epi16_mask(a, open)) << k;
+        m.bar |= quint64(_mm512_cmpeq_epi16_mask(a, bar)) << k;
+        m.close |= quint64(_mm512_cmpeq_epi16_mask(a, close)) << k;
+        __mmask32 full = 0;
+        for (const UnitRange& r : kFullWidthRanges) {
+            const __m512i d = _mm512_sub_epi16(a, _mm512_set1_epi16(short(r.first)));
+            full |= _mm512_cmple_epu16_mask(d, _mm512_set1_epi16(short(r.last - r.first)));
+        }
+        m.full |= quint64(full) << k;
+    }
+    for (quint64 rest = low; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctzll(rest);
+        m.breaks |= quint64(endsLine(units[k])) << k;
+    }
+    return m;
+}
+
+inline bool haveAvx512Masks() {
+    static const bool have =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return have;
+}
+#endif
+
 // The fastest form this processor runs.
 inline WindowMasks windowMasksHere(const char16_t* units) {
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
+    if (haveAvx512Masks())
+        return windowMasksAvx512(units);
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2 ? windowMasksAvx2(units) : windowMasks(units);
 #else

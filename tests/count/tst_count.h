@@ -75,6 +75,9 @@ private slots:
     void countTextMatchesTheLines_data();
     void countTextMatchesTheLines();
     void windowMasksAgree();
+    void fullWidthRangesAreFullWidth();
+    void countTextMatchesLineByLine_data();
+    void countTextMatchesLineByLine();
     void pages_data();
     void pages();
     void groupedNumber_data();

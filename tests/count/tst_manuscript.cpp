@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <array>
 #include <limits>
 
 namespace fumikazo {
@@ -387,11 +388,15 @@ void TestCount::fileNamePart() {
 
 // Every form of the splitting pass's masks, whichever one this processor runs, gives the masks
 // of the one-unit-at-a-time loop: on windows full of line ends, ruby marks, the units next to them
-// in value (a form that compared a neighbour by mistake would show) and ordinary text.
+// in value (a form that compared a neighbour by mistake would show), the first and last units of
+// the full-width ranges and their neighbours, and ordinary text.
 void TestCount::windowMasksAgree() {
-    const char16_t alphabet[] = {u'\r', u'\n',  0,      u'\t',  11,     12,        14,    u'a',
-                                 u'《', u'》',  u'｜',  u'〈',  u'〉',  u'〉' + 2, u'｛', u'｝',
-                                 u'漢', 0xD800, 0xDC00, 0xFFFF, 0x8000, 13 + 0x100};
+    const char16_t alphabet[] = {u'\r',      u'\n',  0,      u'\t',  11,     12,     14,
+                                 u'a',       u'《',  u'》',  u'｜',  u'〈',  u'〉',  u'〉' + 2,
+                                 u'｛',      u'｝',  u'漢',  0xD800, 0xDC00, 0xFFFF, 0x8000,
+                                 13 + 0x100, 0x2FFF, 0x3000, 0x3029, 0x302A, 0x3040, 0x3041,
+                                 0x3096,     0x3097, 0x309A, 0x309B, 0x30FF, 0x3100, 0x4DFF,
+                                 0x4E00,     0x9FFF, 0xA000, 0xFF00, 0xFF01, 0xFF60, 0xFF61};
     QRandomGenerator random(20261216);
     for (int round = 0; round < 20000; ++round) {
         char16_t units[64];
@@ -400,16 +405,110 @@ void TestCount::windowMasksAgree() {
         for (char16_t& unit : units)
             unit = alphabet[(offset + random.bounded(spread)) % std::size(alphabet)];
         const detail::WindowMasks expected = detail::windowMasksPortable(units);
-        const auto same = [&](const detail::WindowMasks& m) {
-            return m.breaks == expected.breaks && m.open == expected.open &&
-                   m.bar == expected.bar && m.close == expected.close;
-        };
-        QVERIFY2(same(detail::windowMasks(units)), qPrintable(QString::number(round)));
+        QVERIFY2(detail::windowMasks(units) == expected, qPrintable(QString::number(round)));
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
         if (__builtin_cpu_supports("avx2"))
-            QVERIFY2(same(detail::windowMasksAvx2(units)), qPrintable(QString::number(round)));
+            QVERIFY2(detail::windowMasksAvx2(units) == expected,
+                     qPrintable(QString::number(round)));
 #endif
-        QVERIFY(same(detail::windowMasksHere(units)));
+#ifdef FUMIKAZO_HAVE_AVX512_MASKS
+        if (detail::haveAvx512Masks())
+            QVERIFY2(detail::windowMasksAvx512(units) == expected,
+                     qPrintable(QString::number(round)));
+#endif
+        QVERIFY(detail::windowMasksHere(units) == expected);
+    }
+}
+
+// The counter adds two half-cells for every unit of the full-width ranges without a lookup: each
+// of them must be full-width by the rule itself, and the counter must find that out at run time.
+void TestCount::fullWidthRangesAreFullWidth() {
+    for (const detail::UnitRange& range : detail::kFullWidthRanges) {
+        for (int unit = range.first; unit <= range.last; ++unit)
+            QVERIFY2(!isHalfWidthSlow(char16_t(unit)), qPrintable(QString::number(unit, 16)));
+    }
+    QVERIFY(detail::fullWidthRangesHold());
+    for (int unit = 0; unit < 65536; ++unit)
+        QCOMPARE(detail::inFullWidthRange(char16_t(unit)),
+                 detail::windowMasksPortable(std::array<char16_t, 64>{char16_t(unit)}.data()).full &
+                     1);
+}
+
+void TestCount::countTextMatchesLineByLine_data() {
+    QTest::addColumn<QString>("text");
+    // Random texts of the units the one-pass counter treats apart: full-width units of its ranges
+    // and the units just outside them, half-width ones, kinsoku candidates, ruby marks and breaks,
+    // in lines of every length (long runs of one kind included).
+    const char16_t alphabet[] = {u'漢',  u'か',  u'カ',  u'、',  u'。',  u'」',  u'「',  u'　',
+                                 u'！',  u'ー',  u'a',   u' ',   u'ｶ',   u'《',  u'》',  u'｜',
+                                 u'\r',  u'\n',  0x3029, 0x302A, 0x3040, 0x3041, 0x3096, 0x3097,
+                                 0x3099, 0x309B, 0x30FF, 0x3100, 0x4DFF, 0x4E00, 0x9FFF, 0xA000,
+                                 0xFF01, 0xFF60, 0xFF61, 0x2026, 0xD842, 0xDFB7, u'ｰ',   u'…'};
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int length = int(random.bounded(1, round < 200 ? 300 : 3000));
+        const int spread = 1 + round % 12;
+        const int offset = random.bounded(int(std::size(alphabet)));
+        while (text.size() < length) {
+            const char16_t unit = alphabet[(offset + random.bounded(spread)) % std::size(alphabet)];
+            text.append(
+                QString(QChar(unit)).repeated(random.bounded(8) == 0 ? random.bounded(1, 90) : 1));
+        }
+        QTest::addRow("random %d", round) << text;
+    }
+    QTest::newRow("one long line")
+        << QStringLiteral("吾輩は猫である。名前はまだ無い。").repeated(500);
+    QTest::newRow("readings across windows")
+        << (QStringLiteral("漢").repeated(61) + QStringLiteral("《かんじ》、")).repeated(40);
+    // "》" right after "《" closes nothing: the reading needs a "》" two or more units on.
+    QTest::newRow("empty reading brackets")
+        << QStringLiteral("漢《》か\n《》\nあ《》い》う\n《a》《》《bc》\n《》》\n").repeated(30);
+    QTest::newRow("nul ends the text") << QString::fromUtf16(u"漢字《かんじ》\0漢字", 10);
+    for (const char* name : {"rashomon.sjis.txt", "hashire_merosu.sjis.txt"}) {
+        QFile file(manuscriptFile(QLatin1String(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("missing manuscript %s", name);
+        QTest::newRow(name) << *fumikazo::decodeText(file.readAll());
+    }
+    for (const char* name : {"wagahai.sjis.txt", "ooka_seidan.sjis.txt", "kokoro.utf8.txt",
+                             "gingatetsudo.utf16le.txt"}) {
+        const QString path = corpusFile(QLatin1String(name));
+        if (path.isEmpty()) {
+            qInfo("%s", qPrintable(corpusMissingText(QLatin1String(name))));
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        QTest::newRow(name) << *fumikazo::decodeText(file.readAll());
+    }
+}
+
+// The one-pass counter, with its jumps over full-width runs and its readings found with bit
+// operations, counts what the straightforward way counts (each line put together, then
+// counted unit by unit), at every width, with and without ruby, with several kinsoku sets.
+void TestCount::countTextMatchesLineByLine() {
+    QFETCH(QString, text);
+    const QString kinsokuSets[] = {kDefault(), QString(), QStringLiteral("、。，．・？！ー」』ｰa"),
+                                   QStringLiteral("漢かカ\u3029\u4E00\uFF01")};
+    for (const QString& kmoji : kinsokuSets) {
+        for (const bool ruby : {true, false}) {
+            for (const int lineCount : {-1, 0, 1, 2, 3, 7, 20, 42, 1000}) {
+                const TextCount fast = countText(text, ruby, lineCount, kmoji);
+                const TextCount plain = countTextLineByLine(text, ruby, lineCount, kmoji);
+                if (fast != plain)
+                    QFAIL(qPrintable(QStringLiteral("%1 per line, ruby %2, kinsoku %3: %4/%5, "
+                                                    "line by line %6/%7")
+                                         .arg(lineCount)
+                                         .arg(ruby)
+                                         .arg(kmoji)
+                                         .arg(fast.characters)
+                                         .arg(fast.manuscriptLines)
+                                         .arg(plain.characters)
+                                         .arg(plain.manuscriptLines)));
+            }
+        }
     }
 }
 
