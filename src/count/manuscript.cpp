@@ -378,13 +378,13 @@ TextCount countRunsPortable(QStringView text, bool leaveOutRuby, qint32 LineCoun
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
 // The whole pass built for processors with AVX2 (and so the bit instructions that came before
 // it), the masks inlined.
-__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt"), flatten)) TextCount
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) TextCount
 countRunsAvx2(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
     return countRuns<detail::windowMasksAvx2, nthSetBitBmi2>(text, leaveOutRuby, LineCount, kmoji);
 }
 
 // And for processors with AVX-512BW.
-__attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt,lzcnt"), flatten)) TextCount
+__attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt"), flatten)) TextCount
 countRunsAvx512(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
     return countRuns<detail::windowMasksAvx512, nthSetBitBmi2>(text, leaveOutRuby, LineCount,
                                                                kmoji);
@@ -398,8 +398,7 @@ TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStri
         return countTextLineByLine(text, leaveOutRuby, LineCount, kmoji);
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-                             __builtin_cpu_supports("abm");
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     if (avx2 && detail::haveAvx512Masks())
         return countRunsAvx512(text, leaveOutRuby, LineCount, kmoji);
     if (avx2)
