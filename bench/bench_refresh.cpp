@@ -147,7 +147,15 @@ int main(int argc, char** argv) {
         !writeFile(shortLines, QByteArray("a\n").repeated(5 * 1000 * 1000)))
         return 1;
     const QString corpus = QStringLiteral(FUMIKAZO_CORPUS);
+    // 吾輩は猫である in UTF-8 (1.1 MB), the file of bench/cli.sh, whose read and decode is the
+    // floor of the counter's cost per file.
+    const QString wagahaiUtf8 = dir.filePath(QStringLiteral("wagahai.utf8.txt"));
+    if (QFile sjis(corpus + QStringLiteral("/wagahai.sjis.txt")); sjis.open(QIODevice::ReadOnly)) {
+        if (!writeFile(wagahaiUtf8, decodeText(sjis.readAll()).value_or(QString()).toUtf8()))
+            return 1;
+    }
     const QStringList files{corpus + QStringLiteral("/wagahai.sjis.txt"),
+                            wagahaiUtf8,
                             corpus + QStringLiteral("/kokoro.utf8.txt"),
                             corpus + QStringLiteral("/gingatetsudo.utf16le.txt"),
                             corpus + QStringLiteral("/ooka_seidan.sjis.txt"),

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the fumikazo developers
+# SPDX-License-Identifier: MIT
+
+# The counter's cost per file (a benchmark, not a test): fumikazo-count on 1 and on 41 copies of
+# 吾輩は猫である in UTF-8 (1.1 MB, made from ../shared/corpus/wagahai.sjis.txt), CPU time (user +
+# system) of each run from the kernel's accounting, runs of the two interleaved; the cost of one
+# file is the difference divided by 40, so that the start-up is left out. Beside it, in the same
+# run, the floor: bench_refresh's read and decode of the same file.
+# Usage: bash bench/cli.sh [RUNS]   (default 15)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+novel=../shared/corpus/wagahai.sjis.txt
+if [[ ! -f $novel ]]; then
+    echo "$novel not found (../shared/corpus is not beside this checkout): nothing measured" >&2
+    exit 1
+fi
+if [[ ! -x build/src/cli/fumikazo-count || ! -x build/bench/bench_refresh ]]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFUMIKAZO_BENCHMARKS=ON
+    cmake --build build -j2 --target fumikazo-count bench_refresh
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+iconv -f CP932 -t UTF-8 "$novel" >"$work/wagahai.utf8.txt"
+for i in $(seq 41); do
+    cp "$work/wagahai.utf8.txt" "$work/copy$i.txt"
+done
+
+python3 - build/src/cli/fumikazo-count "$runs" "$work" <<'PY'
+import os, statistics, subprocess, sys
+program, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+one = [os.path.join(work, "copy1.txt")]
+many = [os.path.join(work, f"copy{i}.txt") for i in range(1, 42)]
+
+def cpu(files):
+    pid = os.posix_spawn(program, [program, *files], os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    _, status, usage = os.wait4(pid, 0)
+    if status != 0:
+        sys.exit(f"{program} failed")
+    return usage.ru_utime + usage.ru_stime
+
+per_file = []
+for _ in range(runs):
+    t1, t41 = cpu(one), cpu(many)
+    per_file.append((t41 - t1) / 40)
+print(f"fumikazo-count, CPU per file (median of {runs}): {statistics.median(per_file) * 1e3:.2f} ms "
+      f"(runs from {min(per_file) * 1e3:.2f} to {max(per_file) * 1e3:.2f} ms)")
+with open(os.path.join(work, "per-file"), "w") as out:
+    out.write(str(statistics.median(per_file)))
+PY
+floor=$(build/bench/bench_refresh --benchmark_filter='^ReadAndDecode/wagahai.utf8.txt$' \
+    --benchmark_repetitions=9 --benchmark_report_aggregates_only=true --benchmark_format=csv \
+    2>/dev/null | awk -F, '/_median/ { print $4 }')
+python3 - "$(cat "$work/per-file")" "$floor" <<'PY'
+import sys
+per_file, floor_us = float(sys.argv[1]), float(sys.argv[2])
+print(f"read and decode of the same file (bench_refresh, CPU median of 9): {floor_us / 1e3:.2f} ms")
+print(f"per file / floor: {per_file * 1e6 / floor_us:.2f} x")
+PY
