@@ -56,6 +56,9 @@ enum class SettingKey {
     TargetMin,  // [target] min: lowest sheet count of the page range, 0 for none
     TargetMax,  // [target] max: highest sheet count of the page range, 0 for none
     L13Top, L13Left, L13Width, L13Height, // [target] the page-range label's place and size
+    TodayByDay, // [today] byday: today counted by the day (its menu item's check mark)
+    DayStart,   // [today] daystart: the hour a day starts, 0 to 23
+    HistoryOn,  // [history] record: the writing history is kept (its menu item's check mark)
     // clang-format on
 };
 
@@ -64,7 +67,7 @@ enum class SettingKey {
 // from its default or the file already holds one of its keys, so a file of a writer who never
 // uses a feature stays as it was.
 inline constexpr int kBaseSettingKeyCount = 78;
-inline constexpr int kSettingKeyCount = 84;
+inline constexpr int kSettingKeyCount = 87;
 
 [[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
     return int(key) >= kBaseSettingKeyCount;
@@ -96,6 +99,9 @@ enum class SettingTarget {
     FontColour,    // `control`'s font colour
     TargetMin,     // lowest sheet count of the page range
     TargetMax,     // highest sheet count of the page range
+    TodayByDay,    // today's figure counts from the day's start
+    DayStart,      // the hour at which a day starts
+    HistoryOn,     // the writing history is kept
 };
 
 struct SettingKeyInfo {

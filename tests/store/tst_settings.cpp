@@ -95,7 +95,8 @@ void TestStore::keyTable() {
         {QStringLiteral("fmTLWH"), 5},    {QStringLiteral("compTLWH"), 63},
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
-        {QStringLiteral("target"), 6},
+        {QStringLiteral("target"), 6},    {QStringLiteral("today"), 2},
+        {QStringLiteral("history"), 1},
     };
     QCOMPARE(perSection, expected);
     QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::N1Checked);
@@ -141,7 +142,10 @@ void TestStore::loadOrder() {
              << "target/l13top"
              << "target/l13left"
              << "target/l13width"
-             << "target/l13height";
+             << "target/l13height"
+             << "today/byday"
+             << "today/daystart"
+             << "history/record";
 
     QStringList actual;
     for (SettingKey key : settingsLoadOrder())
