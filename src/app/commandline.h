@@ -2,8 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// The window program's command line: `fumikazo [FILE]`, `--help`, `--version`. Qt's own options
-// (such as -platform) are taken out by the application object before the rest is read.
+// The window program's command line: `fumikazo [FILE]`, `--help`, `--version`, and
+// `--history [--json] [--days N] [--file FILE]`, which prints the writing history without a window.
+// Qt's own options (such as -platform) are taken out by the application object before the rest is
+// read.
+
+#include "history/historyreport.h"
+#include "store/location.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +16,11 @@
 namespace fumikazo {
 
 struct WindowCommandLine {
-    enum class Action { Run, Help, Version, UsageError };
+    enum class Action { Run, Help, Version, UsageError, History };
     Action action = Action::Run;
-    QString file;  // Run: the file to watch from the start, as a full path; empty for none
-    QString error; // UsageError: what is wrong, in one line
+    QString file;           // Run: the file to watch from the start, as a full path; empty for none
+    QString error;          // UsageError: what is wrong, in one line
+    HistoryRequest history; // History: what to print (the day-start hour comes from fmkz.ini)
 
     bool operator==(const WindowCommandLine&) const = default;
 };
@@ -22,9 +28,16 @@ struct WindowCommandLine {
 // Reads `arguments` (the first is the program's name). --help and --version answer whatever
 // else is given; otherwise the first unknown option or a second FILE is a usage error. A FILE
 // (or a file: URL) is made a full path against `currentDirectory`; after "--" every argument
-// is a FILE.
+// is a FILE. With --history, --json, --days N (a whole number from 1) and --file FILE (made a full
+// path the same way) may follow in any order, also as --days=N and --file=FILE; they mean nothing
+// without --history, and a FILE to watch means nothing with it.
 [[nodiscard]] WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
                                                        const QString& currentDirectory);
+
+// `fumikazo --history`: the per-day table of the history kept for `location` (history.sqlite3
+// beside fmkz.ini or log.csv), days starting at the hour fmkz.ini gives ([today] daystart).
+[[nodiscard]] HistoryOutput runHistoryCommand(const HistoryRequest& request,
+                                              const StoreLocation& location, const QDateTime& now);
 
 // What --help prints.
 [[nodiscard]] QString windowHelpText();

@@ -8,6 +8,7 @@
 
 #include "app/appearancecommands.h"
 #include "app/classicpalette.h"
+#include "app/historywindow.h"
 #include "app/keyboardmenu.h"
 #include "app/layoutgeometry.h"
 #include "app/menucommands.h"
@@ -17,6 +18,7 @@
 #include "app/settingsbinding.h"
 #include "app/targetrangedialog.h"
 #include "count/refresh.h"
+#include "history/daybook.h"
 #include "store/settings.h"
 #include "store/writinglog.h"
 #include "watch/editorchoice.h"
@@ -41,7 +43,7 @@ Form1::Form1(const QString& settingsFile, QWidget* parent)
 
 Form1::Form1(const StoreLocation& location, QWidget* parent)
     : FramelessWindow(parent), SizeCtrl1(std::make_unique<LayoutEditor>(this, clientArea())),
-      location_(location) {
+      location_(location), history_(std::make_unique<HistoryRecorder>(historyFilePath(location))) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     setFont(faceOfHeight(QStringLiteral("Tahoma"), 11));
@@ -92,6 +94,8 @@ void Form1::createMenu() {
     N16 = PopupMenu1->item(QStringLiteral("N16"));
     N17 = PopupMenu1->item(QStringLiteral("N17"));
     N34 = PopupMenu1->item(QStringLiteral("N34"));
+    NTodayByDay = PopupMenu1->item(QString::fromUtf16(kTodayByDayItem));
+    NHistoryOn = PopupMenu1->item(QString::fromUtf16(kHistoryOnItem));
     connect(PopupMenu1, &PopupMenu::commandChosen, this, &Form1::runCommand);
 
     const auto on = [this](const char16_t* name, std::function<void()> handler) {
@@ -105,6 +109,9 @@ void Form1::createMenu() {
     on(u"NTarget", [this] { NTargetClick(); });
     on(u"N12", [this] { commands_->N12Click(); });
     on(u"N13", [this] { commands_->N13Click(); });
+    on(kTodayByDayItem, [this] { NTodayByDay->setChecked(!NTodayByDay->isChecked()); });
+    on(kHistoryItem, [this] { NHistoryClick(); });
+    on(kHistoryOnItem, [this] { NHistoryOnClick(); });
     on(u"N2", [this] { commands_->N2Click(); });
     on(u"N15", [this] { commands_->N15Click(); });
     on(u"N21", [this] { commands_->N21Click(); });
@@ -171,6 +178,7 @@ void Form1::FormCreate() {
             N17Click();
         }
     }
+    history_->setEnabled(NHistoryOn->isChecked());
     state.startupFinished();
 }
 
@@ -193,6 +201,12 @@ void Form1::shutdown(ShutdownFailure failure) {
     // One last count with the format the boxes show now, which is the format saved: the count
     // saved as the next run's previous count and logged is always one of the saved format.
     refreshDisplay(RefreshFailure::Ignore);
+    // The history's last count and the run's row go first: a failed settings save keeps them.
+    if (!state.path.isEmpty()) {
+        location_.makeFolderFor(history_->store().path());
+        history_->finish(dateTime(), stopwatchText());
+    }
+    history_->store().close();
     location_.makeFolderFor(location_.settingsFile);
     const StoreResult saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
     if (!saved.ok()) {
@@ -262,9 +276,11 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Timer1Timer() {
     refreshDisplay(RefreshFailure::Show);
+    // A count whose minute is over is written even when the file stays as it is.
+    history_->tick(dateTime());
 }
 
-void Form1::refreshDisplay(RefreshFailure failure) {
+RefreshInputs Form1::lastInputs() const {
     RefreshInputs in;
     in.charsPerLine = shownValue(SpinEdit1);
     in.linesPerPage = shownValue(SpinEdit2);
@@ -273,6 +289,11 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     in.stopwatchText = stopwatchText();
     in.now = now();
     in.locale = QLocale();
+    return in;
+}
+
+void Form1::refreshDisplay(RefreshFailure failure) {
+    const RefreshInputs in = lastInputs();
     const RefreshOutcome outcome = refreshManuscript(state, in);
     switch (outcome.kind) {
     case RefreshOutcome::Kind::NoFile:
@@ -294,7 +315,26 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     setCaption(outcome.texts.caption);
     Label4->showText(outcome.texts.label4);
     Label12->showText(outcome.texts.label12);
-    Label5->showText(outcome.texts.label5);
+    const CountSnapshot count = snapshot(in);
+    const QDateTime now = dateTime();
+    if (!destroyed_) {
+        if (history_->enabled())
+            location_.makeFolderFor(history_->store().path());
+        history_->counted(now, count);
+        if (const QString message = history_->takeMessage(); !message.isEmpty())
+            showMessage(message);
+        if (historyWindow_)
+            historyWindow_->setLiveCount(count);
+    }
+    if (NTodayByDay->isChecked()) {
+        // Today by the day: against the file's count at the end of the previous day.
+        const TodayGrowth growth =
+            todayGrowth(history_->todayBaseline(now, count.file, validDayStart(dayStartSetting_)),
+                        count.lines, count.lineWidth, count.pageLines);
+        Label5->showText(todayText(!growth.measurable, {growth.pages, growth.lines}));
+    } else {
+        Label5->showText(outcome.texts.label5);
+    }
     counted_ = true;
     showTargetRange();
 }
@@ -322,6 +362,38 @@ void Form1::NTargetClick() {
         state.target = *range;
         showTargetRange();
     }
+}
+
+CountSnapshot Form1::snapshot(const RefreshInputs& in) const {
+    return {state.FileName1,
+            state.cache.count.characters,
+            state.cache.count.manuscriptLines,
+            in.charsPerLine,
+            in.linesPerPage,
+            in.leaveOutRuby};
+}
+
+void Form1::NHistoryClick() {
+    if (!historyWindow_) {
+        historyWindow_ = new HistoryWindow(history_->store().path(), validDayStart(dayStartSetting_),
+                                           [this] { return dateTime(); }, this);
+        historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        historyWindow_->setPalette(palette());
+    }
+    if (Timer2->isActive())
+        historyWindow_->setLiveCount(snapshot(lastInputs()));
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
+}
+
+HistoryWindow* Form1::historyWindow() const {
+    return historyWindow_.data();
+}
+
+void Form1::NHistoryOnClick() {
+    NHistoryOn->setChecked(!NHistoryOn->isChecked());
+    history_->setEnabled(NHistoryOn->isChecked());
 }
 
 void Form1::Timer2Timer() {

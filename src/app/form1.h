@@ -16,11 +16,15 @@
 #include "app/form1controls.h"
 #include "app/framelesswindow.h"
 #include "app/layouteditor.h"
+#include "count/refresh.h"
 #include "count/state.h"
+#include "history/historyrecorder.h"
 #include "store/location.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTime>
 #include <QUrl>
 
@@ -32,6 +36,8 @@ class QAction;
 namespace fumikazo {
 
 class AppearanceCommands;
+class HistoryWindow;
+class HistoryWindow;
 class MenuCommands;
 class PopupMenu;
 
@@ -97,6 +103,10 @@ private:
     // on for the fourteen controls (again: the messages only).
     void N4Click();
     void NTargetClick();
+    // "執筆の記録…": opens the history window, or brings it to the front.
+    void NHistoryClick();
+    void NHistoryOnClick();
+    [[nodiscard]] HistoryWindow* historyWindow() const;
     // Label13 from the page range and the last count, coloured by where the count stands.
     void showTargetRange();
     // Opens the popup menu at the pointer, once per request.
@@ -114,7 +124,10 @@ private:
     void setTranslucent(bool on);
     void fitControlsToClientArea();
     // The time of day the refresh and the stopwatch read.
-    [[nodiscard]] QTime now() const { return clock_ ? clock_() : QTime::currentTime(); }
+    [[nodiscard]] QTime now() const { return dateTime().time(); }
+    [[nodiscard]] QDateTime dateTime() const {
+        return clock_ ? clock_() : QDateTime::currentDateTime();
+    }
 
     void showError(const QString& message);
 
@@ -137,6 +150,8 @@ private:
     QAction* N16 = nullptr; // open the watched file
     QAction* N17 = nullptr; // translucent
     QAction* N34 = nullptr; // forget the watched file
+    QAction* NTodayByDay = nullptr; // today's figure counts from the day's start
+    QAction* NHistoryOn = nullptr;  // the writing history is kept
 
     // The layout editor: off until N4Click switches it on, then on until the window goes. It
     // goes before the controls it edits.
@@ -148,7 +163,17 @@ private:
     StoreLocation location_;
     quint32 formColour_ = kButtonFaceColour;
     RepeatedErrorGate refreshErrors_;
-    std::function<QTime()> clock_; // none: the system's clock
+    // The time the refresh, the stopwatch and the history read: the system's, or the tests'.
+    std::function<QDateTime()> clock_;
+    std::unique_ptr<HistoryRecorder> history_;
+    QPointer<HistoryWindow> historyWindow_;
+    // [today] daystart as stored: the hour a day starts (hours outside 0 to 23 count from
+    // midnight).
+    int dayStartSetting_ = 0;
+    // The watched file's count by the refresh that last counted it.
+    [[nodiscard]] CountSnapshot snapshot(const RefreshInputs& in) const;
+    // The refresh's inputs as the controls stand now.
+    [[nodiscard]] RefreshInputs lastInputs() const;
     bool destroyed_ = false;
     // Controls shown elsewhere than their place because the client area cannot hold them there.
     struct ShownElsewhere {

@@ -14,6 +14,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -48,6 +49,15 @@ int main(int argc, char* argv[]) {
     if (early.action == WindowCommandLine::Action::Version) {
         print(stdout, fumikazo::versionText(QStringLiteral("fumikazo")));
         return 0;
+    }
+    if (early.action == WindowCommandLine::Action::History) {
+        // No window: the database is read and the table printed.
+        QCoreApplication core(argc, argv);
+        const fumikazo::HistoryOutput output = fumikazo::runHistoryCommand(
+            early.history, fumikazo::settingsLocation(), QDateTime::currentDateTime());
+        print(stdout, output.out);
+        print(stderr, output.err.isEmpty() ? QString() : QStringLiteral("fumikazo: ") + output.err);
+        return output.exitCode;
     }
 
     fumikazo::chooseX11WhenBothAvailable();

@@ -24,6 +24,12 @@ struct MenuItemData {
     [[nodiscard]] bool isSubmenu() const { return !children.isEmpty(); }
 };
 
+// The items of the writing history, after N13: today counted by the day, the history window,
+// and the switch that keeps the history.
+inline constexpr char16_t kTodayByDayItem[] = u"NTodayByDay";
+inline constexpr char16_t kHistoryItem[] = u"NHistory";
+inline constexpr char16_t kHistoryOnItem[] = u"NHistoryOn";
+
 // The whole popup menu, top level first, in display order.
 [[nodiscard]] const QList<MenuItemData>& popupMenuTree();
 

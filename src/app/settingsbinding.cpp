@@ -60,6 +60,15 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
     case SettingTarget::PreviousLines:
         f.state.wmaisu = value.integer;
         break;
+    case SettingTarget::TodayByDay:
+        f.NTodayByDay->setChecked(value.flag);
+        break;
+    case SettingTarget::DayStart:
+        f.dayStartSetting_ = value.integer;
+        break;
+    case SettingTarget::HistoryOn:
+        f.NHistoryOn->setChecked(value.flag);
+        break;
     case SettingTarget::N1Checked:
         f.N1->setChecked(value.flag);
         break;
@@ -153,6 +162,12 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wpage : f.state.page);
     case SettingTarget::PreviousLines:
         return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wmaisu : f.state.maisu);
+    case SettingTarget::TodayByDay:
+        return SettingValue::ofBoolean(f.NTodayByDay->isChecked());
+    case SettingTarget::DayStart:
+        return SettingValue::ofInteger(f.dayStartSetting_);
+    case SettingTarget::HistoryOn:
+        return SettingValue::ofBoolean(f.NHistoryOn->isChecked());
     case SettingTarget::N1Checked:
         return SettingValue::ofBoolean(f.N1->isChecked());
     case SettingTarget::N13Checked:

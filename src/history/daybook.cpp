@@ -37,7 +37,7 @@ QDate historyDay(const QDateTime& now, int dayStartHour) {
     return historyDay(now.toSecsSinceEpoch(), now.offsetFromUtc(), dayStartHour);
 }
 
-PageCount pageCount(qint64 lines, qint32 pageLines) {
+DayPages dayPages(qint64 lines, qint32 pageLines) {
     if (pageLines <= 0)
         return {0, lines};
     return {lines / pageLines, lines % pageLines};
@@ -138,8 +138,8 @@ TodayGrowth todayGrowth(const std::optional<CountSample>& baseline, qint64 lines
         return {true, 0, 0};
     if (baseline->lineWidth != lineWidth || baseline->pageLines != pageLines)
         return {false, 0, 0};
-    const PageCount now = pageCount(lines, pageLines);
-    const PageCount then = pageCount(baseline->lines, pageLines);
+    const DayPages now = dayPages(lines, pageLines);
+    const DayPages then = dayPages(baseline->lines, pageLines);
     qint64 pages = now.pages - then.pages;
     qint64 rest = now.remaining - then.remaining;
     if (rest < 0) {

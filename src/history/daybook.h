@@ -43,12 +43,12 @@ inline constexpr int kLatestDayStart = 23;
 [[nodiscard]] QDate historyDay(const class QDateTime& now, int dayStartHour);
 
 // Pages and lines on the last page for a number of manuscript lines.
-struct PageCount {
+struct DayPages {
     qint64 pages = 0;
     qint64 remaining = 0;
-    bool operator==(const PageCount&) const = default;
+    bool operator==(const DayPages&) const = default;
 };
-[[nodiscard]] PageCount pageCount(qint64 lines, qint32 pageLines);
+[[nodiscard]] DayPages dayPages(qint64 lines, qint32 pageLines);
 
 // One day of the table.
 struct DayTotal {
@@ -59,7 +59,7 @@ struct DayTotal {
     qint32 lineWidth = 0;  // the format of the latest count up to the day's end
     qint32 pageLines = 0;
     bool counted = false; // a count was recorded on this day
-    [[nodiscard]] PageCount pages() const { return pageCount(lines, pageLines); }
+    [[nodiscard]] DayPages pages() const { return dayPages(lines, pageLines); }
     bool operator==(const DayTotal&) const = default;
 };
 

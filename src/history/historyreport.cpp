@@ -11,7 +11,7 @@
 namespace fumikazo {
 
 QString dayLineText(const DayTotal& day) {
-    const PageCount p = day.pages();
+    const DayPages p = day.pages();
     return QStringLiteral("%1 %2 %3%4 %5枚 %6行")
         .arg(day.date.toString(Qt::ISODate))
         .arg(day.characters)
@@ -22,7 +22,7 @@ QString dayLineText(const DayTotal& day) {
 }
 
 QString dayLineJson(const DayTotal& day) {
-    const PageCount p = day.pages();
+    const DayPages p = day.pages();
     return QStringLiteral(
                R"({"date": "%1", "characters": %2, "growth": %3, "pages": %4, "remaining": %5})")
         .arg(day.date.toString(Qt::ISODate))
@@ -126,7 +126,7 @@ QByteArray csvField(const QString& text) {
 QByteArray daysCsv(const QList<DayTotal>& days) {
     QByteArray csv = "date,characters,growth,lines,pages,remaining,format\r\n";
     for (const DayTotal& day : days) {
-        const PageCount p = day.pages();
+        const DayPages p = day.pages();
         const QString format = day.pageLines > 0
                                    ? QStringLiteral("%1×%2").arg(day.lineWidth).arg(day.pageLines)
                                    : QString();

@@ -7,6 +7,8 @@
 // log.csv) read back and checked against the command-line counter. Run by xsession.sh, which
 // provides the X server and the window manager.
 
+#include "history/historystore.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -126,6 +128,7 @@ private slots:
     void secondStartHandsItsFileOver();
     void screenReaderHearsNamesAndOneStopwatch();
     void layoutEditedWithMouseAndKeys();
+    void historyWindowOverTwoDays();
     void cleanupTestCase();
 
 private:
@@ -313,9 +316,9 @@ void EndToEnd::firstStartDropEditClose() {
 
     closeThroughWindowManager();
 
-    // The settings: 78 keys, the watched file, and the count at exit as the next previous count.
+    // The settings: 81 keys, the watched file, and the count at exit as the next previous count.
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
-    QCOMPARE(ini.size(), 78);
+    QCOMPARE(ini.size(), 81);
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript_ + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")),
              QString::number(countAtExit_["pages"].toInt()));
@@ -383,7 +386,7 @@ void EndToEnd::secondStartRemembers() {
     closeThroughWindowManager();
 
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
-    QCOMPARE(ini.size(), 78);
+    QCOMPARE(ini.size(), 81);
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")),
              QString::number(countAtExit_["pages"].toInt()));
     QFile log(dir_.filePath(QStringLiteral("log.csv")));
@@ -515,7 +518,7 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     closeThroughWindowManager();
 
     const auto ini = readIni(home + QStringLiteral("/.config/fumikazo/fmkz.ini"));
-    QCOMPARE(ini.size(), 78);
+    QCOMPARE(ini.size(), 81);
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
     QFile log(home + QStringLiteral("/.local/share/fumikazo/log.csv"));
@@ -895,12 +898,12 @@ void EndToEnd::layoutEditedWithMouseAndKeys() {
     };
 
     // The menu by a right click (the menu key would open the focused spin box's own menu),
-    // then keys only: up from the bottom to the appearance submenu (seventh from the end), into
+    // then keys only: up from the bottom to the appearance submenu (tenth from the end), into
     // it, and its first item, the layout edit mode.
     pointer(client + QPoint(300, 90));
     xdotool({QStringLiteral("click"), QStringLiteral("3")});
     QThread::msleep(700);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 10; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Right")});
     const QString shotDir = env("E2E_SHOT_DIR");
@@ -947,6 +950,61 @@ void EndToEnd::layoutEditedWithMouseAndKeys() {
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"),
             {QStringLiteral("shot"), shotDir + QStringLiteral("/layout-restart.png")});
+    closeThroughWindowManager();
+}
+
+void EndToEnd::historyWindowOverTwoDays() {
+    startProgram({manuscript_});
+    // The characters the window counts now, from its 全…字 label.
+    qint64 characters = -1;
+    QVERIFY(waitFor(
+        [&] {
+            for (const QString& text : labels())
+                if (text.startsWith(u'全') && text.endsWith(u'字'))
+                    characters = text.mid(1, text.size() - 2).remove(u',').toLongLong();
+            return characters >= 0;
+        },
+        5000));
+    closeThroughWindowManager();
+
+    // Yesterday evening: the manuscript grew from 900 to 500 characters short of what it has now.
+    const QDateTime evening(QDate::currentDate().addDays(-1), QTime(20, 0));
+    {
+        HistoryStore store(dir_.filePath(QStringLiteral("history.sqlite3")));
+        QVERIFY(store.open());
+        QVERIFY(store.addCounts({{evening, manuscript_, characters - 900, 10},
+                                 {evening.addSecs(3600), manuscript_, characters - 500, 20}}));
+    }
+
+    startProgram({manuscript_});
+    QVERIFY(
+        waitForLabel(QStringLiteral("全%1字").arg(QLocale(QLocale::C).toString(characters)), 5000));
+    // The menu by a right click, then keys: up from the bottom to "執筆の記録…" (fifth from the
+    // end), and Return.
+    const Geometry g = geometryOf(window_);
+    const QPoint client(g.x + 4, g.y + 4 + 17);
+    xdotool({QStringLiteral("mousemove"), QString::number(client.x() + 300),
+             QString::number(client.y() + 90)});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(700);
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(waitFor(
+                 [&] {
+                     return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("執筆の記録")})
+                                 .trimmed()
+                                 .isEmpty();
+                 },
+                 5000),
+             "the history window did not open");
+    // Its totals as a screen reader reads them: today +500, yesterday +400, two days in a row.
+    QVERIFY2(waitForLabel(QStringLiteral("+500字"), 5000), qPrintable(labels().join(u'|')));
+    QVERIFY2(labels().contains(QStringLiteral("2日")), qPrintable(labels().join(u'|')));
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/history.png")});
     closeThroughWindowManager();
 }
 

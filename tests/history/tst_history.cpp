@@ -39,7 +39,7 @@ CountSample sample(const char* iso, qint64 file, qint64 characters, qint64 lines
 QStringList describe(const QList<DayTotal>& days) {
     QStringList rows;
     for (const DayTotal& d : days) {
-        const PageCount p = d.pages();
+        const DayPages p = d.pages();
         rows << QStringLiteral("%1 %2 %3 %4 %5")
                     .arg(d.date.toString(Qt::ISODate))
                     .arg(d.characters)

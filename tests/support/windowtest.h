@@ -11,6 +11,8 @@
 #include "app/popupmenu.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -35,7 +37,7 @@ class PopupMenu;
 
 // Tests only: what the window keeps to itself. Its refresh and stopwatch ticks, called here,
 // make "it follows" and "nothing changes" deterministic; the clock set here is the time of day
-// the refresh and the stopwatch read.
+// the refresh, the stopwatch and the writing history read.
 class Form1TestAccess {
 public:
     [[nodiscard]] static ManuscriptState& state(Form1& form) { return form.state; }
@@ -43,7 +45,12 @@ public:
     static void refresh(Form1& form) { form.Timer1Timer(); }
     // One tick of Timer2: the stopwatch.
     static void tickStopwatch(Form1& form) { form.Timer2Timer(); }
+    // The time of day on today's date.
     static void setClock(Form1& form, std::function<QTime()> clock) {
+        form.clock_ = [clock = std::move(clock)] { return QDateTime(QDate::currentDate(), clock()); };
+    }
+    // The date and time, for the writing history and today by the day.
+    static void setDateClock(Form1& form, std::function<QDateTime()> clock) {
         form.clock_ = std::move(clock);
     }
     [[nodiscard]] static LayoutEditor* layoutEditor(Form1& form) { return form.SizeCtrl1.get(); }

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+#pragma once
+// The window "執筆の記録": the writing history at a glance. A calendar of the last 53 weeks, the
+// last 30 days as bars, the totals of today, this week, this month and the whole history, the
+// current and the longest run of writing days, and the runs; for every file or one of them. It
+// follows the watched file while open (the count now, before it is written) and reads the
+// database again now and then; it never writes to it. The days can be written out as CSV.
+
+#include "history/historyrecorder.h"
+#include "history/historyreport.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace fumikazo {
+
+class DayChart;
+
+inline const QString kHistoryWindowTitle = QStringLiteral("執筆の記録");
+inline const QString kAllFilesChoice = QStringLiteral("すべてのファイル");
+inline const QString kExportButtonText = QStringLiteral("CSVに書き出す…");
+
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    HistoryWindow(const QString& databasePath, int dayStartHour, Clock clock,
+                  QWidget* parent = nullptr);
+
+    // The watched file's count now (each refresh), or none.
+    void setLiveCount(const std::optional<CountSnapshot>& count);
+    // Reads the database again and shows it.
+    void reload();
+    // Writes the days shown as CSV to `path`; false (with the reason in `error`) on failure.
+    bool exportCsv(const QString& path, QString* error = nullptr) const;
+
+    [[nodiscard]] const HistoryOverview& overview() const { return overview_; }
+
+private:
+    void recompute();
+    void fillRuns();
+    void fillFilter();
+    void chooseExportFile();
+    [[nodiscard]] QString chosenFile() const;
+
+    QString databasePath_;
+    int dayStart_;
+    Clock clock_;
+    HistoryRecords records_;
+    HistoryOverview overview_;
+    std::optional<CountSnapshot> live_;
+    QDateTime liveAt_;
+
+    QComboBox* fileFilter_;
+    QLabel* todayTotal_;
+    QLabel* weekTotal_;
+    QLabel* monthTotal_;
+    QLabel* allTotal_;
+    QLabel* currentStreak_;
+    QLabel* longestStreak_;
+    DayChart* calendar_;
+    DayChart* dayChart_;
+    QTableWidget* runsTable_;
+    QPushButton* exportButton_;
+    QTimer* follow_;
+    int ticksSinceReload_ = 0;
+};
+
+} // namespace fumikazo

@@ -1,0 +1,257 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The writing history in the window: what it records over two days of a writer's work (the clock
+// set by the test), today counted by the day, the switch that keeps no history, the history
+// window's figures and its CSV, and `fumikazo --history` on the command line.
+
+#include "app/commandline.h"
+#include "app/form1.h"
+#include "app/historywindow.h"
+#include "history/historystore.h"
+#include "store/settings.h"
+#include "support/windowtest.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fumikazo;
+using namespace fumikazo::test;
+
+namespace {
+
+QDateTime at(const char* iso) {
+    QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    t.setTimeSpec(Qt::OffsetFromUTC);
+    t.setOffsetFromUtc(9 * 3600);
+    return t;
+}
+
+void writeText(const QString& path, int paragraphs) {
+    // Each paragraph of 42 full-width characters is one manuscript line at 42 × 34.
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (int i = 0; i < paragraphs; ++i)
+        bytes += QString(42, u'あ').toUtf8() + "\n";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// One run of the window on `ini`: watches `manuscript`, counting at the given moments as the file
+// takes the given number of paragraphs, then closes. Returns Label5's text at the last count.
+// Today by the day on or off, as the writer sets it in the menu.
+void setByDay(Form1& form, bool on) {
+    if (ui(form).PopupMenu1->item(QStringLiteral("NTodayByDay"))->isChecked() != on)
+        choose(form, QStringLiteral("NTodayByDay"));
+}
+
+struct Step {
+    const char* when;
+    int paragraphs;
+};
+
+} // namespace
+
+class TestWritingHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void historyCommandLine_data();
+    void historyCommandLine();
+    void todayByTheDayOverTwoDays();
+    void historySwitchedOffWritesNothing();
+    void historyCommandReadsTheDayStart();
+
+private:
+    QString runWindow(const QString& ini, const QString& manuscript, const QList<Step>& steps,
+                      bool byDay, Form1** keepOpen = nullptr);
+};
+
+QString TestWritingHistory::runWindow(const QString& ini, const QString& manuscript,
+                                      const QList<Step>& steps, bool byDay, Form1** keepOpen) {
+    // log.csv goes into the current folder: the test's own.
+    QDir::setCurrent(QFileInfo(ini).absolutePath());
+    auto* form = new Form1(ini);
+    QDateTime now = at(steps.first().when);
+    Form1TestAccess::setDateClock(*form, [&now] { return now; });
+    setByDay(*form, byDay);
+    stateOf(*form).FileName1 = manuscript;
+    for (const Step& step : steps) {
+        now = at(step.when);
+        writeText(manuscript, step.paragraphs);
+        refresh(*form);
+    }
+    const QString label5 = form->findChild<QLabel*>(QStringLiteral("Label5"))->text();
+    if (keepOpen) {
+        const QDateTime frozen = now;
+        Form1TestAccess::setDateClock(*form, [frozen] { return frozen; });
+        *keepOpen = form;
+    } else {
+        form->close();
+        delete form;
+    }
+    return label5;
+}
+
+void TestWritingHistory::historyCommandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<HistoryRequest>("request");
+    QTest::addColumn<QString>("error");
+    using A = WindowCommandLine::Action;
+    QTest::newRow("plain") << QStringList{"--history"} << int(A::History)
+                           << HistoryRequest{false, 30, {}, 0} << "";
+    QTest::newRow("json, days, file in any order")
+        << QStringList{"--days", "7", "--history", "--file", "原稿.txt", "--json"}
+        << int(A::History) << HistoryRequest{true, 7, "/home/w/原稿.txt", 0} << "";
+    QTest::newRow("with equals signs")
+        << QStringList{"--history", "--days=1", "--file=/m/a.txt"} << int(A::History)
+        << HistoryRequest{false, 1, "/m/a.txt", 0} << "";
+    QTest::newRow("zero days") << QStringList{"--history", "--days", "0"} << int(A::UsageError)
+                               << HistoryRequest{}
+                               << "--days needs a whole number of days from "
+                                  "1, not '0'";
+    QTest::newRow("days without a number")
+        << QStringList{"--history", "--days"} << int(A::UsageError) << HistoryRequest{}
+        << "--days needs a value";
+    QTest::newRow("json alone") << QStringList{"--json"} << int(A::UsageError) << HistoryRequest{}
+                                << "--json goes with --history";
+    QTest::newRow("a file to watch with --history")
+        << QStringList{"--history", "a.txt"} << int(A::UsageError) << HistoryRequest{}
+        << "--history prints the history and watches no FILE (use --file FILE)";
+    QTest::newRow("help wins") << QStringList{"--history", "--help"} << int(A::Help)
+                               << HistoryRequest{} << "";
+}
+
+void TestWritingHistory::historyCommandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(HistoryRequest, request);
+    QFETCH(QString, error);
+    arguments.prepend(QStringLiteral("fumikazo"));
+    const WindowCommandLine parsed = parseWindowCommandLine(arguments, QStringLiteral("/home/w"));
+    QCOMPARE(int(parsed.action), action);
+    QCOMPARE(parsed.error, error);
+    if (parsed.action == WindowCommandLine::Action::History)
+        QCOMPARE(parsed.history, request);
+}
+
+void TestWritingHistory::todayByTheDayOverTwoDays() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
+    const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
+    const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
+
+    // Day 1: a morning run from 40 to 50 lines (the first run: since nothing), closed for lunch,
+    // an afternoon run to 60.
+    QCOMPARE(runWindow(ini, manuscript, {{"2026-12-16T09:00:00", 40}, {"2026-12-16T11:00:00", 50}},
+                       false),
+             QStringLiteral("今日:1枚 16行"));
+    QCOMPARE(runWindow(ini, manuscript, {{"2026-12-16T14:00:00", 50}, {"2026-12-16T17:00:00", 60}},
+                       false),
+             QStringLiteral("今日:0枚 10行")); // since the last close
+    // Day 2, by the day: growth since the end of day 1 (60 lines), across a restart; the
+    // classic figure counts from the last close only.
+    QCOMPARE(runWindow(ini, manuscript, {{"2026-12-17T09:00:00", 60}, {"2026-12-17T10:00:00", 70}},
+                       true),
+             QStringLiteral("今日:0枚 10行"));
+    Form1* form = nullptr;
+    QCOMPARE(runWindow(ini, manuscript, {{"2026-12-17T13:00:00", 70}, {"2026-12-17T15:00:00", 100}},
+                       true, &form),
+             QStringLiteral("今日:1枚 6行")); // 40 lines since yesterday
+    // The same count the classic way: since the lunch close.
+    setByDay(*form, false);
+    refresh(*form);
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("Label5"))->text(),
+             QStringLiteral("今日:0枚 30行"));
+    // Another format than yesterday's last count: not measurable by the day.
+    setByDay(*form, true);
+    form->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(40);
+    refresh(*form);
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("Label5"))->text(),
+             QStringLiteral("測定不可"));
+    form->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(42);
+    refresh(*form);
+
+    // The history window: today 40 paragraphs of 42 characters, day 1 20, all 60.
+    choose(*form, QStringLiteral("NHistory"));
+    auto* window = form->findChild<HistoryWindow*>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("執筆の記録"));
+    QVERIFY(!window->isModal());
+    const auto text = [window](const char* name) {
+        return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QCOMPARE(text("todayTotal"), QStringLiteral("+1,680字"));
+    QCOMPARE(text("allTotal"), QStringLiteral("+2,520字"));
+    QCOMPARE(text("currentStreak"), QStringLiteral("2日"));
+    QCOMPARE(text("longestStreak"), QStringLiteral("2日"));
+    // It follows the file while open: ten more lines show within its next second.
+    writeText(manuscript, 110);
+    refresh(*form);
+    QTRY_COMPARE_WITH_TIMEOUT(text("todayTotal"), QStringLiteral("+2,100字"), 3000);
+    const QString csv = dir.filePath(QStringLiteral("days.csv"));
+    QVERIFY(window->exportCsv(csv));
+    QFile exported(csv);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QCOMPARE(exported.readAll(),
+             QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
+                        "2026-12-16,2520,840,60,1,26,42×34\r\n"
+                        "2026-12-17,4620,2100,110,3,8,42×34\r\n"));
+    form->close();
+    delete form;
+
+    // Four runs, and the settings keep the new switches.
+    HistoryStore store(database);
+    QVERIFY(store.open(false));
+    QCOMPARE(store.runs(10).size(), 4);
+    const SettingsLoad load(ini);
+    QCOMPARE(load.read(SettingKey::TodayByDay).value.flag, true);
+    QCOMPARE(load.read(SettingKey::HistoryOn).value.flag, true);
+}
+
+void TestWritingHistory::historySwitchedOffWritesNothing() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[history]\nrecord=0\n");
+    f.close();
+    const QString manuscript = dir.filePath(QStringLiteral("a.txt"));
+    QCOMPARE(runWindow(ini, manuscript, {{"2026-12-17T09:00:00", 10}, {"2026-12-17T09:30:00", 20}},
+                       true),
+             QStringLiteral("今日:0枚 10行")); // from the run's first count
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("history.sqlite3"))));
+    QCOMPARE(SettingsLoad(ini).read(SettingKey::HistoryOn).value.flag, false);
+}
+
+void TestWritingHistory::historyCommandReadsTheDayStart() {
+    QTemporaryDir dir;
+    const StoreLocation location =
+        StoreLocation::portable(dir.filePath(QStringLiteral("fmkz.ini")));
+    {
+        HistoryStore store(historyFilePath(location));
+        QVERIFY(store.open());
+        QVERIFY(
+            store.addCounts({{at("2026-12-16T20:00:00"), QStringLiteral("/m/a.txt"), 100, 10},
+                             {at("2026-12-17T02:00:00"), QStringLiteral("/m/a.txt"), 300, 30},
+                             {at("2026-12-17T09:00:00"), QStringLiteral("/m/a.txt"), 350, 35}}));
+    }
+    HistoryRequest request;
+    request.days = 2;
+    QCOMPARE(runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out,
+             QStringLiteral("2026-12-16 100 0 0枚 10行\n2026-12-17 350 +250 1枚 1行\n"));
+    QFile f(location.settingsFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[today]\ndaystart=4\n");
+    f.close();
+    QCOMPARE(runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out,
+             QStringLiteral("2026-12-16 300 +200 0枚 30行\n2026-12-17 350 +50 1枚 1行\n"));
+}
+
+QTEST_MAIN(TestWritingHistory)
+#include "tst_writinghistory.moc"
