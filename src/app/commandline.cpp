@@ -84,9 +84,9 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
         const QString& argument = arguments.at(i);
         if (!onlyFiles && argument.startsWith(u'-')) {
             if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
-                return {WindowCommandLine::Action::Help, {}, {}, {}};
+                return {WindowCommandLine::Action::Help, {}, {}};
             if (argument == QLatin1String("--version"))
-                return {WindowCommandLine::Action::Version, {}, {}, {}};
+                return {WindowCommandLine::Action::Version, {}, {}};
             // --days N, --days=N, --file FILE, --file=FILE
             const auto valueOf = [&](QLatin1String name, QString& value) {
                 if (argument == name) {
@@ -150,7 +150,7 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
     if (error.isEmpty() && !history && !historyOption.isEmpty())
         error = QStringLiteral("%1 goes with --history").arg(historyOption);
     if (!error.isEmpty())
-        return {WindowCommandLine::Action::UsageError, {}, error, {}};
+        return {WindowCommandLine::Action::UsageError, {}, error};
     if (history)
         result.action = WindowCommandLine::Action::History;
     return result;

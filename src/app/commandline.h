@@ -17,6 +17,11 @@ namespace fumikazo {
 
 struct WindowCommandLine {
     enum class Action { Run, Help, Version, UsageError, History };
+    WindowCommandLine() = default;
+    WindowCommandLine(Action what, QString fileName = {}, QString message = {},
+                      HistoryRequest request = {})
+        : action(what), file(std::move(fileName)), error(std::move(message)),
+          history(std::move(request)) {}
     Action action = Action::Run;
     QString file;           // Run: the file to watch from the start, as a full path; empty for none
     QString error;          // UsageError: what is wrong, in one line

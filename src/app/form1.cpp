@@ -318,7 +318,7 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     const CountSnapshot count = snapshot(in);
     const QDateTime now = dateTime();
     if (!destroyed_) {
-        if (history_->enabled())
+        if (history_->enabled() && !history_->store().isOpen())
             location_.makeFolderFor(history_->store().path());
         history_->counted(now, count);
         if (const QString message = history_->takeMessage(); !message.isEmpty())

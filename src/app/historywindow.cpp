@@ -109,7 +109,6 @@ HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Cloc
     for (int i = 0; i < rows.size(); ++i) {
         auto* caption = new QLabel(rows[i].first, this);
         caption->setBuddy(rows[i].second);
-        rows[i].second->setAccessibleName(rows[i].first);
         totals->addWidget(caption, i / 2, (i % 2) * 2);
         totals->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
     }

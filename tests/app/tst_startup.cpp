@@ -305,6 +305,7 @@ void TestStartup::failedSaveShowsTheErrorAndSkipsTheLog() {
     BoxWatcher boxes;
     {
         Form1 form(unwritable);
+        choose(form, QStringLiteral("NHistoryOn")); // no history either: its folder is missing too
         stateOf(form).FileName1 = file("a.txt");
         refresh(form);
         QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));

@@ -54,9 +54,12 @@ const MenuRow kMenuRows[] = {
     {"N8", "表示しているページ数のフォント変更", "", 16, 0},
     {"N2", "禁則文字の編集", "", 17, 0},
     {"N13", "執筆状況を記録する(log.csv生成)", "", 18, 2},
-    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 19, 0},
-    {"N21", "このソフトについて", "", 20, 0},
-    {"N33", "アップデートを調べる", "", 21, 0},
+    {"NTodayByDay", "今日を日付で区切る", "", 19, 1},
+    {"NHistory", "執筆の記録…", "", 20, 0},
+    {"NHistoryOn", "執筆の記録を残す(history.sqlite3)", "", 21, 2},
+    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 22, 0},
+    {"N21", "このソフトについて", "", 23, 0},
+    {"N33", "アップデートを調べる", "", 24, 0},
     {"N23", "電撃文庫", "N22", 0, 0},
     {"N24", "富士見", "N22", 1, 0},
     {"MF1", "MF文庫", "N22", 2, 0},
@@ -238,7 +241,7 @@ void TestWindowRules::menuTreeAsDesigned() {
                                                     : MenuItemData::Mark::Ticked;
     QCOMPARE(found->mark, expected);
     // Menus hold exactly the designed items.
-    QCOMPARE(tree.size(), 22);
+    QCOMPARE(tree.size(), 25);
     QCOMPARE(submenu(QStringLiteral("N22"))->size(), 13);
     QCOMPARE(submenu(QStringLiteral("N14"))->size(), 3);
     QCOMPARE(submenu(QStringLiteral("N8"))->size(), 6);

@@ -957,11 +957,15 @@ void EndToEnd::historyWindowOverTwoDays() {
     startProgram({manuscript_});
     // The characters the window counts now, from its 全…字 label.
     qint64 characters = -1;
+    QString total;
     QVERIFY(waitFor(
         [&] {
-            for (const QString& text : labels())
-                if (text.startsWith(u'全') && text.endsWith(u'字'))
+            for (const QString& text : labels()) {
+                if (text.startsWith(u'全') && text.endsWith(u'字')) {
                     characters = text.mid(1, text.size() - 2).remove(u',').toLongLong();
+                    total = text;
+                }
+            }
             return characters >= 0;
         },
         5000));
@@ -970,15 +974,14 @@ void EndToEnd::historyWindowOverTwoDays() {
     // Yesterday evening: the manuscript grew from 900 to 500 characters short of what it has now.
     const QDateTime evening(QDate::currentDate().addDays(-1), QTime(20, 0));
     {
-        HistoryStore store(dir_.filePath(QStringLiteral("history.sqlite3")));
+        fumikazo::HistoryStore store(dir_.filePath(QStringLiteral("history.sqlite3")));
         QVERIFY(store.open());
         QVERIFY(store.addCounts({{evening, manuscript_, characters - 900, 10},
                                  {evening.addSecs(3600), manuscript_, characters - 500, 20}}));
     }
 
     startProgram({manuscript_});
-    QVERIFY(
-        waitForLabel(QStringLiteral("全%1字").arg(QLocale(QLocale::C).toString(characters)), 5000));
+    QVERIFY(waitForLabel(total, 5000));
     // The menu by a right click, then keys: up from the bottom to "執筆の記録…" (fifth from the
     // end), and Return.
     const Geometry g = geometryOf(window_);
