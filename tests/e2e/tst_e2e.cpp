@@ -316,9 +316,9 @@ void EndToEnd::firstStartDropEditClose() {
 
     closeThroughWindowManager();
 
-    // The settings: 81 keys, the watched file, and the count at exit as the next previous count.
+    // The settings: 78 keys, the watched file, and the count at exit as the next previous count.
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
-    QCOMPARE(ini.size(), 81);
+    QCOMPARE(ini.size(), 78);
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript_ + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")),
              QString::number(countAtExit_["pages"].toInt()));
@@ -386,7 +386,7 @@ void EndToEnd::secondStartRemembers() {
     closeThroughWindowManager();
 
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
-    QCOMPARE(ini.size(), 81);
+    QCOMPARE(ini.size(), 78);
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")),
              QString::number(countAtExit_["pages"].toInt()));
     QFile log(dir_.filePath(QStringLiteral("log.csv")));
@@ -518,7 +518,7 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     closeThroughWindowManager();
 
     const auto ini = readIni(home + QStringLiteral("/.config/fumikazo/fmkz.ini"));
-    QCOMPARE(ini.size(), 81);
+    QCOMPARE(ini.size(), 78);
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
     QFile log(home + QStringLiteral("/.local/share/fumikazo/log.csv"));
