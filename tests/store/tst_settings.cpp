@@ -440,7 +440,7 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
         QCOMPARE(loaded.value, values.value(key));
     }
     // keys, section lines, blank lines between sections
-    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 11 + 10);
+    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 13 + 12);
 }
 
 void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
