@@ -375,8 +375,9 @@ CountSnapshot Form1::snapshot(const RefreshInputs& in) const {
 
 void Form1::NHistoryClick() {
     if (!historyWindow_) {
-        historyWindow_ = new HistoryWindow(history_->store().path(), validDayStart(dayStartSetting_),
-                                           [this] { return dateTime(); }, this);
+        historyWindow_ = new HistoryWindow(
+            history_->store().path(), validDayStart(dayStartSetting_),
+            [this] { return dateTime(); }, this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
         historyWindow_->setPalette(palette());
     }

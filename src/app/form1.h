@@ -144,12 +144,12 @@ private:
     PopupMenu* PopupMenu1 = nullptr;
     // Menu items whose check marks are the program's settings, and the two file commands.
     // A command toggles its own mark; the menu shows them.
-    QAction* N1 = nullptr;  // stay on top
-    QAction* N12 = nullptr; // leave ruby out of the count
-    QAction* N13 = nullptr; // write the log
-    QAction* N16 = nullptr; // open the watched file
-    QAction* N17 = nullptr; // translucent
-    QAction* N34 = nullptr; // forget the watched file
+    QAction* N1 = nullptr;          // stay on top
+    QAction* N12 = nullptr;         // leave ruby out of the count
+    QAction* N13 = nullptr;         // write the log
+    QAction* N16 = nullptr;         // open the watched file
+    QAction* N17 = nullptr;         // translucent
+    QAction* N34 = nullptr;         // forget the watched file
     QAction* NTodayByDay = nullptr; // today's figure counts from the day's start
     QAction* NHistoryOn = nullptr;  // the writing history is kept
 

@@ -9,7 +9,7 @@
 #include "app/historywindow.h"
 #include "history/historystore.h"
 #include "store/settings.h"
-#include "support/windowtest.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QDir>

@@ -47,7 +47,9 @@ public:
     static void tickStopwatch(Form1& form) { form.Timer2Timer(); }
     // The time of day on today's date.
     static void setClock(Form1& form, std::function<QTime()> clock) {
-        form.clock_ = [clock = std::move(clock)] { return QDateTime(QDate::currentDate(), clock()); };
+        form.clock_ = [clock = std::move(clock)] {
+            return QDateTime(QDate::currentDate(), clock());
+        };
     }
     // The date and time, for the writing history and today by the day.
     static void setDateClock(Form1& form, std::function<QDateTime()> clock) {
