@@ -60,7 +60,6 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     onShownTextChange(SpinEdit2, this, [this] { SpinEdit2Change(); });
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
-    Timer2->setTimerType(Qt::PreciseTimer); // its ticks follow whole seconds (Timer2Timer)
     createMenu();
     // The menu key and Shift+F10 open the menu wherever the focus is, a spin box included.
     new KeyboardMenu(this, [this](QPoint place) { PopupMenu1->popup(place); });
@@ -398,15 +397,10 @@ void Form1::NHistoryOnClick() {
 }
 
 void Form1::Timer2Timer() {
-    const int elapsed = elapsedMilliseconds(state.t1, now());
-    const StopwatchTexts texts = stopwatchTexts(splitElapsed(elapsed));
+    const StopwatchTexts texts = stopwatchTexts(splitElapsed(elapsedMilliseconds(state.t1, now())));
     Label6->showText(texts.hours);
     Label7->showText(texts.minutes);
     Label8->showText(texts.seconds);
-    // The labels change once a second: the next tick comes just after the next whole second of
-    // the stopwatch instead of ten times a second, so that a window left alone wakes up half as
-    // often.
-    Timer2->setInterval(1000 - elapsed % 1000 + 10);
 }
 
 void Form1::setFormat(int charsPerLine, int linesPerPage) {
