@@ -27,31 +27,31 @@ DisplayLabel* SettingsBinding::label(QStringView name) const {
 void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& value) const {
     Form1& f = form_;
     switch (info.target) {
-    case SettingTarget::FileName1:
+    case SettingTarget::WatchedFile:
         f.state.FileName1 = value.text;
         break;
-    case SettingTarget::SpinEdit1:
+    case SettingTarget::CharsPerLine:
         f.SpinEdit1->setValue(std::clamp(value.integer, 1, 1000));
         break;
-    case SettingTarget::SpinEdit2:
+    case SettingTarget::LinesPerPage:
         f.SpinEdit2->setValue(std::clamp(value.integer, 1, 1000));
         break;
-    case SettingTarget::Kmoji:
+    case SettingTarget::KinsokuSet:
         f.state.kmoji = value.text;
         break;
-    case SettingTarget::FormColour:
+    case SettingTarget::WindowColour:
         f.setFormColour(value.colour);
         break;
-    case SettingTarget::FormTop:
+    case SettingTarget::WindowTop:
         f.move(f.x(), value.integer);
         break;
-    case SettingTarget::FormLeft:
+    case SettingTarget::WindowLeft:
         f.move(value.integer, f.y());
         break;
-    case SettingTarget::FormWidth:
+    case SettingTarget::WindowWidth:
         f.resize(value.integer, f.height());
         break;
-    case SettingTarget::FormHeight:
+    case SettingTarget::WindowHeight:
         f.resize(f.width(), value.integer);
         break;
     case SettingTarget::PreviousPage:
@@ -69,16 +69,16 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
     case SettingTarget::HistoryOn:
         f.NHistoryOn->setChecked(value.flag);
         break;
-    case SettingTarget::N1Checked:
+    case SettingTarget::StayOnTop:
         f.N1->setChecked(value.flag);
         break;
-    case SettingTarget::N13Checked:
+    case SettingTarget::WriteLog:
         f.N13->setChecked(value.flag);
         break;
-    case SettingTarget::N12Checked:
+    case SettingTarget::LeaveOutRuby:
         f.N12->setChecked(value.flag);
         break;
-    case SettingTarget::N17Checked:
+    case SettingTarget::Translucent:
         f.N17->setChecked(value.flag);
         break;
     case SettingTarget::ControlTop:
@@ -139,23 +139,23 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return l ? l->font() : f.font();
     };
     switch (info.target) {
-    case SettingTarget::FileName1:
+    case SettingTarget::WatchedFile:
         return SettingValue::ofText(f.state.FileName1);
-    case SettingTarget::SpinEdit1:
+    case SettingTarget::CharsPerLine:
         return SettingValue::ofInteger(shownValue(f.SpinEdit1));
-    case SettingTarget::SpinEdit2:
+    case SettingTarget::LinesPerPage:
         return SettingValue::ofInteger(shownValue(f.SpinEdit2));
-    case SettingTarget::Kmoji:
+    case SettingTarget::KinsokuSet:
         return SettingValue::ofText(f.state.kmoji);
-    case SettingTarget::FormColour:
+    case SettingTarget::WindowColour:
         return SettingValue::ofColour(f.formColour());
-    case SettingTarget::FormTop:
+    case SettingTarget::WindowTop:
         return SettingValue::ofInteger(f.frameGeometry().top());
-    case SettingTarget::FormLeft:
+    case SettingTarget::WindowLeft:
         return SettingValue::ofInteger(f.frameGeometry().left());
-    case SettingTarget::FormWidth:
+    case SettingTarget::WindowWidth:
         return SettingValue::ofInteger(f.frameGeometry().width());
-    case SettingTarget::FormHeight:
+    case SettingTarget::WindowHeight:
         return SettingValue::ofInteger(f.frameGeometry().height());
     // A run that never read the watched file has no count of its own: the previous one stays.
     case SettingTarget::PreviousPage:
@@ -168,13 +168,13 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofInteger(f.dayStartSetting_);
     case SettingTarget::HistoryOn:
         return SettingValue::ofBoolean(f.NHistoryOn->isChecked());
-    case SettingTarget::N1Checked:
+    case SettingTarget::StayOnTop:
         return SettingValue::ofBoolean(f.N1->isChecked());
-    case SettingTarget::N13Checked:
+    case SettingTarget::WriteLog:
         return SettingValue::ofBoolean(f.N13->isChecked());
-    case SettingTarget::N12Checked:
+    case SettingTarget::LeaveOutRuby:
         return SettingValue::ofBoolean(f.N12->isChecked());
-    case SettingTarget::N17Checked:
+    case SettingTarget::Translucent:
         return SettingValue::ofBoolean(f.N17->isChecked());
     case SettingTarget::ControlTop:
         return SettingValue::ofInteger(f.layoutPlace(control(info.control)).y());

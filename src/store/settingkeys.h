@@ -75,21 +75,21 @@ inline constexpr int kSettingKeyCount = 87;
 
 // What a key's value sets at start-up and is taken from at exit.
 enum class SettingTarget {
-    FileName1,     // the watched file's full path
-    SpinEdit1,     // characters per line (value of SpinEdit1)
-    SpinEdit2,     // lines per page (value of SpinEdit2)
-    Kmoji,         // the kinsoku set
-    FormColour,    // the main window's background colour
-    FormTop,       // window top edge, screen pixels
-    FormLeft,      // window left edge
-    FormWidth,     // window outer width
-    FormHeight,    // window outer height
-    PreviousPage,  // loaded into wpage; saved from page
-    PreviousLines, // loaded into wmaisu; saved from maisu
-    N1Checked,     // stay on top
-    N13Checked,    // write the log
-    N12Checked,    // leave ruby out of the count
-    N17Checked,    // translucent window
+    WatchedFile,   // the watched file's full path
+    CharsPerLine,  // characters per line of the format
+    LinesPerPage,  // lines per page of the format
+    KinsokuSet,    // the kinsoku set
+    WindowColour,  // the main window's background colour
+    WindowTop,     // window top edge, screen pixels
+    WindowLeft,    // window left edge
+    WindowWidth,   // window outer width
+    WindowHeight,  // window outer height
+    PreviousPage,  // the previous run's pages: the last count's at exit
+    PreviousLines, // the previous run's lines past the last full page
+    StayOnTop,     // the window stays on top
+    WriteLog,      // write the log
+    LeaveOutRuby,  // leave ruby out of the count
+    Translucent,   // the window is translucent
     ControlTop,    // `control`'s top in the client area, pixels
     ControlLeft,   // `control`'s left
     ControlWidth,  // `control`'s width

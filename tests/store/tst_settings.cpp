@@ -99,10 +99,10 @@ void TestStore::keyTable() {
         {QStringLiteral("history"), 1},
     };
     QCOMPARE(perSection, expected);
-    QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::N1Checked);
-    QCOMPARE(settingKeyInfo(SettingKey::AllLogChk).target, SettingTarget::N13Checked);
-    QCOMPARE(settingKeyInfo(SettingKey::RubyOnOff).target, SettingTarget::N12Checked);
-    QCOMPARE(settingKeyInfo(SettingKey::AlphaBlend).target, SettingTarget::N17Checked);
+    QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::StayOnTop);
+    QCOMPARE(settingKeyInfo(SettingKey::AllLogChk).target, SettingTarget::WriteLog);
+    QCOMPARE(settingKeyInfo(SettingKey::RubyOnOff).target, SettingTarget::LeaveOutRuby);
+    QCOMPARE(settingKeyInfo(SettingKey::AlphaBlend).target, SettingTarget::Translucent);
     QCOMPARE(settingKeyInfo(SettingKey::WPage).target, SettingTarget::PreviousPage);
     QCOMPARE(settingKeyInfo(SettingKey::WMaisu).target, SettingTarget::PreviousLines);
 }
