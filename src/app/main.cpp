@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "app/platformchoice.h"
 #include "app/qttranslations.h"
+#include "app/terminationsignals.h"
 #include "instance/singleinstance.h"
 #include "store/location.h"
 #include "version.h"
@@ -98,6 +99,13 @@ int main(int argc, char* argv[]) {
     // Qt's own dialogs and menus in the writer's language.
     fumikazo::installQtTranslations();
     fumikazo::installFontSubstitutions();
+    // A logout, a shutdown or a `kill` ends the run as closing the window does (the settings
+    // saved, the log record appended), without a box: the event loops end, and the window's
+    // shutdown runs as it goes. Caught until the very end, so a second signal cannot cut that
+    // shutdown short.
+    fumikazo::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &fumikazo::TerminationSignals::received, &app,
+                     [] { QApplication::exit(0); });
     fumikazo::Form1 form(location);
     if (!command.file.isEmpty())
         form.FilesDropped({QUrl::fromLocalFile(command.file)});

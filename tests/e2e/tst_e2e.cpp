@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,8 @@ private slots:
     void presetChosenFromThePopupMenu();
     void menuFromTheKeyboard();
     void secondStartHandsItsFileOver();
+    void endedBySignalKeepsTheRun_data();
+    void endedBySignalKeepsTheRun();
     void screenReaderHearsNamesAndOneStopwatch();
     void layoutEditedWithMouseAndKeys();
     void historyWindowOverTwoDays();
@@ -840,6 +843,51 @@ void EndToEnd::secondStartHandsItsFileOver() {
         QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(records.size(), 1);
     QVERIFY2(records.first().endsWith(QStringLiteral(",第二稿.txt,") + pagesText(count)),
+             qPrintable(records.first()));
+}
+
+void EndToEnd::endedBySignalKeepsTheRun_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM (logout, shutdown, kill)") << int(SIGTERM);
+    QTest::newRow("SIGHUP (the terminal closed)") << int(SIGHUP);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+void EndToEnd::endedBySignalKeepsTheRun() {
+    // A session that ends without the window being closed: the run is kept as a close keeps it,
+    // the settings saved with the file and its count, one log record, exit status 0.
+    QFETCH(int, signalNumber);
+    const QString folder = dir_.filePath(QStringLiteral("終了%1").arg(signalNumber));
+    QVERIFY(QDir().mkpath(folder));
+    const QString manuscript = folder + QStringLiteral("/原稿.txt");
+    {
+        QFile file(manuscript);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 50; ++i)
+            file.write(QStringLiteral("　男は、門の下で雨やみを待っていた。\n").toUtf8());
+    }
+    const QJsonObject count = countWithCli(manuscript);
+    QVERIFY(!count.isEmpty());
+    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    startProgram({manuscript}, folder);
+    QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
+
+    QCOMPARE(::kill(pid_t(program_.processId()), signalNumber), 0);
+    QVERIFY2(program_.waitForFinished(10000), "the program did not end after the signal");
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
+    QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
+    QFile log(folder + QStringLiteral("/log.csv"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList records =
+        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
              qPrintable(records.first()));
 }
 
