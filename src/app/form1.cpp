@@ -13,6 +13,7 @@
 #include "app/layoutgeometry.h"
 #include "app/menucommands.h"
 #include "app/menudata.h"
+#include "app/paperpreview.h"
 #include "app/popupmenu.h"
 #include "app/rangecolours.h"
 #include "app/settingsbinding.h"
@@ -30,6 +31,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -106,6 +108,7 @@ void Form1::createMenu() {
     on(u"N34", [this] { N34Click(); });
     on(u"N4", [this] { N4Click(); });
     on(u"NTarget", [this] { NTargetClick(); });
+    on(u"NPaper", [this] { NPaperClick(); });
     on(u"N12", [this] { commands_->N12Click(); });
     on(u"N13", [this] { commands_->N13Click(); });
     on(kTodayByDayItem, [this] { NTodayByDay->setChecked(!NTodayByDay->isChecked()); });
@@ -336,6 +339,7 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     }
     counted_ = true;
     showTargetRange();
+    followInPreview();
 }
 
 void Form1::showTargetRange() {
@@ -394,6 +398,29 @@ HistoryWindow* Form1::historyWindow() const {
 void Form1::NHistoryOnClick() {
     NHistoryOn->setChecked(!NHistoryOn->isChecked());
     history_->setEnabled(NHistoryOn->isChecked());
+}
+
+void Form1::NPaperClick() {
+    if (!preview_)
+        preview_ = new PaperPreview(this);
+    followInPreview();
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+void Form1::followInPreview() {
+    if (!preview_)
+        return;
+    PreviewSource source;
+    source.fileName = state.FileName1;
+    source.text = state.StringList1.text;
+    source.leaveOutRuby = N12->isChecked();
+    source.charsPerLine = shownValue(SpinEdit1);
+    source.linesPerPage = shownValue(SpinEdit2);
+    source.kinsoku = state.kmoji;
+    source.fontFamily = QFontInfo(Label1->font()).family();
+    preview_->follow(source);
 }
 
 void Form1::Timer2Timer() {

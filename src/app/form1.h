@@ -39,6 +39,7 @@ class AppearanceCommands;
 class HistoryWindow;
 class HistoryWindow;
 class MenuCommands;
+class PaperPreview;
 class PopupMenu;
 
 inline const QString kWindowCaption = QStringLiteral("ふみかぞえ。");
@@ -107,6 +108,10 @@ private:
     void NHistoryClick();
     void NHistoryOnClick();
     [[nodiscard]] HistoryWindow* historyWindow() const;
+    // The manuscript on manuscript paper: opens the preview window (or brings it forward); it
+    // then follows every count.
+    void NPaperClick();
+    void followInPreview();
     // Label13 from the page range and the last count, coloured by where the count stands.
     void showTargetRange();
     // Opens the popup menu at the pointer, once per request.
@@ -158,6 +163,7 @@ private:
     const std::unique_ptr<LayoutEditor> SizeCtrl1;
 
     QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command
+    QPointer<PaperPreview> preview_; // the manuscript-paper window while it is open
     MenuCommands* commands_ = nullptr;
     AppearanceCommands* appearance_ = nullptr;
     StoreLocation location_;

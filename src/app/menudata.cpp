@@ -27,6 +27,7 @@ const QList<MenuItemData>& popupMenuTree() {
         item(u"N12", u"ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)",
              Mark::Ticked),
         item(u"N16", u"読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)"),
+        item(u"NPaper", u"原稿用紙で見る…"),
         item(u"N11", u"-"),
         submenu(u"N22", u"応募規定を調べる",
                 {item(u"N23", u"電撃文庫"), item(u"N24", u"富士見"), item(u"MF1", u"MF文庫"),

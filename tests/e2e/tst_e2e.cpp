@@ -705,9 +705,9 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
 
-    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the sixth item, the
+    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the seventh item, the
     // separator skipped) and Return.
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
@@ -770,15 +770,15 @@ void EndToEnd::menuFromTheKeyboard() {
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(waitFor([&] { return openMenu(0).height == 0; }, 3000));
 
-    // Shift+F10 with the pointer away from the window: at the window's top-left corner. Down six
-    // times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
+    // Shift+F10 with the pointer away from the window: at the window's top-left corner. Down
+    // seven times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
     m = openMenu(5000);
     QVERIFY2(m.height > 200, "Shift+F10 opened no menu");
     QCOMPARE(m.x, g.x);
     QCOMPARE(m.y, g.y);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();

@@ -1,0 +1,423 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The manuscript on manuscript paper: the window opened from the menu shows as many sheets as the
+// count gives (a partial last page is a sheet), in the window's format and ruby rule; paging by
+// keys, buttons and the page box; the end of the text marked; the sheets drawn vertically from
+// the right or horizontally from the top; the file followed live with the sheet in view kept;
+// the PDF written through the file dialog, and a failure shown in the error box.
+
+#include "app/displaylabel.h"
+#include "app/form1.h"
+#include "app/menudata.h"
+#include "app/paperpreview.h"
+#include "app/sheetview.h"
+#include "boxwatcher.h"
+#include "files.h"
+#include "papertools.h"
+#include "windowtest.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace fumikazo;
+using namespace fumikazo::test;
+
+namespace {
+
+PaperPreview* previewOf(const Form1& form) {
+    return form.findChild<PaperPreview*>(QStringLiteral("PaperPreview"));
+}
+
+template <typename T> T* control(const PaperPreview* preview, const char* name) {
+    return preview->findChild<T*>(QLatin1String(name));
+}
+
+// The sheets the count gives: whole pages, and one more for a partial last page.
+int sheetsOfLabel(const QString& label1) {
+    static const QRegularExpression figures(QStringLiteral("^(\\d+)枚 (\\d+)行$"));
+    const QRegularExpressionMatch match = figures.match(label1);
+    return match.hasMatch() ? match.captured(1).toInt() + (match.captured(2).toInt() > 0 ? 1 : 0)
+                            : -1;
+}
+
+// `lines` text lines of ten full-width characters: one manuscript line each at 20 or more
+// characters per line.
+QByteArray paragraphs(int lines) {
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("走れメロス羅生門一二\n").toUtf8();
+    return text;
+}
+
+// The share of dark pixels in a strip of the image.
+double inkIn(const QImage& image, QRectF strip) {
+    const QRect area(int(strip.x() * image.width()), int(strip.y() * image.height()),
+                     int(strip.width() * image.width()), int(strip.height() * image.height()));
+    qint64 dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 160)
+                ++dark;
+        }
+    }
+    return double(dark) / double(std::max(1, area.width() * area.height()));
+}
+
+} // namespace
+
+class TestPaperPreview : public WindowTest {
+    Q_OBJECT
+private slots:
+    void menuItemFollowsN16();
+    void opensFromTheMenuWithTheCountsSheets_data();
+    void opensFromTheMenuWithTheCountsSheets();
+    void pagingByKeysButtonsAndPageBox();
+    void endOfTextMarked();
+    void verticalFromTheRightHorizontalFromTheTop();
+    void followsTheFileAndKeepsTheSheet();
+    void followsFormatAndRuby();
+    void pdfWrittenThroughTheDialog();
+    void pdfFailureShownNeverSuccess();
+};
+
+void TestPaperPreview::menuItemFollowsN16() {
+    const QList<MenuItemData>& tree = popupMenuTree();
+    for (qsizetype i = 0; i + 1 < tree.size(); ++i) {
+        if (tree.at(i).name == u"N16") {
+            QCOMPARE(tree.at(i + 1).caption, QStringLiteral("原稿用紙で見る…"));
+            return;
+        }
+    }
+    QFAIL("N16 not found");
+}
+
+void TestPaperPreview::opensFromTheMenuWithTheCountsSheets_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("100 lines at 42 x 34: 2枚 32行, three sheets")
+        << "原稿.txt" << hundredLines() << 42 << 34;
+    QTest::newRow("exactly two pages at 20 x 20: no partial sheet")
+        << "二枚.txt" << paragraphs(40) << 20 << 20;
+    QTest::newRow("hanging marks and half-width pairs at 20 x 20")
+        << "約物.txt"
+        << QStringLiteral("あいうえおかきくけこさしすせそたちつてと。\nabcdefghijklmnopqrstuvwxyz01"
+                          "23456789ABCDEFGHIJ\n")
+               .repeated(30)
+               .toUtf8()
+        << 20 << 20;
+    QTest::newRow("an empty file: one blank sheet") << "空.txt" << QByteArray() << 42 << 34;
+}
+
+void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, chars);
+    QFETCH(int, lines);
+    writeBytes(file(name), bytes);
+    Form1 form(ini());
+    ui(form).SpinEdit1->setValue(chars);
+    ui(form).SpinEdit2->setValue(lines);
+    stateOf(form).FileName1 = file(name);
+    refresh(form);
+    QVERIFY(previewOf(form) == nullptr); // nothing is laid out before it is asked for
+
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->isWindow());
+    QVERIFY(!preview->isModal());
+    QCOMPARE(preview->windowTitle(), QStringLiteral("原稿用紙　") + name);
+    const int sheets = std::max(sheetsOfLabel(ui(form).Label1->text()), 1);
+    QCOMPARE(preview->sheetCount(), sheets);
+    QCOMPARE(preview->layout().count(), (PageCount{stateOf(form).page, stateOf(form).maisu}));
+    QCOMPARE(control<QSpinBox>(preview, "pageBox")->maximum(), sheets);
+    QCOMPARE(control<QLabel>(preview, "sheetsLabel")->text(),
+             QStringLiteral("／全%1枚").arg(sheets));
+    QVERIFY(control<QLabel>(preview, "countLabel")->text().endsWith(ui(form).Label1->text()));
+
+    // Chosen again: the same window, brought forward.
+    choose(form, QStringLiteral("NPaper"));
+    QCOMPARE(form.findChildren<PaperPreview*>().size(), 1);
+}
+
+void TestPaperPreview::pagingByKeysButtonsAndPageBox() {
+    writeBytes(file("a.txt"), hundredLines()); // 2枚 32行: three sheets
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* pageBox = control<QSpinBox>(preview, "pageBox");
+    auto* next = control<QPushButton>(preview, "nextButton");
+    auto* previous = control<QPushButton>(preview, "previousButton");
+    auto* heading = control<QLabel>(preview, "headingLabel");
+    QCOMPARE(preview->currentSheet(), 0);
+    QCOMPARE(heading->text(), QStringLiteral("1枚目"));
+    QVERIFY(!previous->isEnabled());
+
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCOMPARE(preview->currentSheet(), 1);
+    QCOMPARE(pageBox->value(), 2);
+    QCOMPARE(heading->text(), QStringLiteral("2枚目"));
+    // Written vertically, the next sheet lies to the left.
+    QTest::keyClick(preview, Qt::Key_Left);
+    QCOMPARE(preview->currentSheet(), 2);
+    QVERIFY(!next->isEnabled());
+    QTest::keyClick(preview, Qt::Key_PageDown); // no sheet after the last
+    QCOMPARE(preview->currentSheet(), 2);
+    QTest::keyClick(preview, Qt::Key_Home);
+    QCOMPARE(preview->currentSheet(), 0);
+    QTest::keyClick(preview, Qt::Key_End);
+    QCOMPARE(preview->currentSheet(), 2);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    QCOMPARE(preview->currentSheet(), 1);
+
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(preview->currentSheet(), 0);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(preview->currentSheet(), 1);
+
+    // A jump to a sheet by its number.
+    pageBox->setValue(3);
+    QCOMPARE(preview->currentSheet(), 2);
+    pageBox->setValue(1);
+    QCOMPARE(preview->currentSheet(), 0);
+
+    // Horizontally, the next sheet lies to the right.
+    control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
+    QTest::keyClick(preview, Qt::Key_Right);
+    QCOMPARE(preview->currentSheet(), 1);
+    QTest::keyClick(preview, Qt::Key_Left);
+    QCOMPARE(preview->currentSheet(), 0);
+
+    // Zoom: the sheet grows and shrinks with the zoom box and the keys.
+    auto* view = preview->findChild<SheetView*>();
+    const QSize whole = view->size();
+    QTest::keyClick(preview, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(control<QSpinBox>(preview, "zoomBox")->value(), 125);
+    QVERIFY(view->width() > whole.width());
+    QTest::keyClick(preview, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(view->size(), whole);
+}
+
+void TestPaperPreview::endOfTextMarked() {
+    writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    QCOMPARE(sheetHeading(preview->layout(), 1), QStringLiteral("2枚目"));
+    QCOMPARE(sheetHeading(preview->layout(), 2), QStringLiteral("3枚目　本文の終わり：32行目"));
+    preview->showSheet(2);
+    QCOMPARE(control<QLabel>(preview, "headingLabel")->text(),
+             QStringLiteral("3枚目　本文の終わり：32行目"));
+
+    // The mark is drawn on the last sheet only, in its own blue.
+    const auto blue = [](const QImage& image) {
+        qint64 count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 150 && c.red() < 90 && c.green() < 140)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    auto* view = preview->findChild<SheetView*>();
+    QVERIFY(blue(view->image()) > 0);
+    preview->showSheet(1);
+    QCOMPARE(blue(view->image()), 0);
+}
+
+void TestPaperPreview::verticalFromTheRightHorizontalFromTheTop() {
+    if (const QString missing = paperToolsMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    // Two short lines: vertically they stand at the right of the sheet, horizontally at the top.
+    writeBytes(file("a.txt"),
+               QStringLiteral("一二三四五六七八九十\n一二三四五六七八九十\n").toUtf8());
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    control<QCheckBox>(preview, "gridBox")->setChecked(false); // ink of the characters only
+    auto* view = preview->findChild<SheetView*>();
+    QImage image = view->image();
+    QVERIFY(image.width() > image.height()); // landscape paper
+    QVERIFY(inkIn(image, {0.75, 0, 0.25, 1}) > 0.0005);
+    QCOMPARE(inkIn(image, {0, 0, 0.5, 0.85}), 0.0);
+
+    control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
+    image = view->image();
+    QVERIFY(image.height() > image.width()); // portrait paper
+    QVERIFY(inkIn(image, {0, 0, 1, 0.2}) > 0.0005);
+    QCOMPARE(inkIn(image, {0, 0.3, 1, 0.55}), 0.0);
+    QCOMPARE(preview->sheetCount(), 1);
+}
+
+void TestPaperPreview::followsTheFileAndKeepsTheSheet() {
+    writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    preview->showSheet(1);
+
+    // The writer adds two pages' worth of lines: the sheets grow, the sheet in view stays.
+    writeBytes(file("a.txt"), hundredLines() + paragraphs(68));
+    refresh(form);
+    QCOMPARE(ui(form).Label1->text(), QStringLiteral("4枚 32行"));
+    QCOMPARE(preview->sheetCount(), 5);
+    QCOMPARE(preview->currentSheet(), 1);
+    QCOMPARE(control<QSpinBox>(preview, "pageBox")->maximum(), 5);
+    QCOMPARE(control<QLabel>(preview, "headingLabel")->text(), QStringLiteral("2枚目"));
+
+    // A change within the sheet in view shows at the next count.
+    QByteArray edited = hundredLines() + paragraphs(68);
+    edited.replace(QStringLiteral("あいうえお").toUtf8(), QStringLiteral("アイウエオ").toUtf8());
+    writeBytes(file("a.txt"), edited);
+    refresh(form);
+    QCOMPARE(preview->layout().textLines.at(40), QStringLiteral("アイウエオかきくけこ"));
+    QCOMPARE(preview->currentSheet(), 1);
+
+    // The text shrinks below the sheet in view: the last sheet is shown.
+    writeBytes(file("a.txt"), QStringLiteral("一行\n").toUtf8());
+    refresh(form);
+    QCOMPARE(preview->sheetCount(), 1);
+    QCOMPARE(preview->currentSheet(), 0);
+
+    // Another file is watched: the title follows.
+    writeBytes(file("b.txt"), hundredLines());
+    stateOf(form).FileName1 = file("b.txt");
+    refresh(form);
+    QCOMPARE(preview->windowTitle(), QStringLiteral("原稿用紙　b.txt"));
+    QCOMPARE(preview->sheetCount(), 3);
+
+    // Closed, it is gone, and the count goes on without it.
+    preview->close();
+    QTRY_VERIFY(previewOf(form) == nullptr);
+    refresh(form);
+}
+
+void TestPaperPreview::followsFormatAndRuby() {
+    // 100 lines with ruby: each line is 10 characters with ruby left out, 16 with it kept.
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("｜走れ《はしれ》メロス羅生門一二\n").toUtf8();
+    writeBytes(file("a.txt"), text);
+    Form1 form(ini());
+    ui(form).SpinEdit1->setValue(20);
+    ui(form).SpinEdit2->setValue(20);
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    QCOMPARE(preview->sheetCount(), 5);
+    QCOMPARE(preview->layout().textLines.at(0), QStringLiteral("走れメロス羅生門一二"));
+    preview->showSheet(3); // text lines 60 to 79
+
+    // 10 characters a line: each text line takes two manuscript lines; 200 lines in 20s.
+    ui(form).SpinEdit1->setValue(5);
+    refresh(form);
+    QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).Label1->text()));
+    QCOMPARE(preview->sheetCount(), 10);
+    QCOMPARE(preview->currentSheet(), 6); // text line 60 starts sheet 7
+    QVERIFY(control<QLabel>(preview, "countLabel")->text().startsWith(QStringLiteral("5字×20行")));
+
+    // Ruby kept: the same text lines, now 16 characters each.
+    ui(form).N12->trigger();
+    refresh(form);
+    QCOMPARE(preview->layout().textLines.at(0), QStringLiteral("｜走れ《はしれ》メロス羅生門一二"));
+    QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).Label1->text()));
+    QCOMPARE(preview->sheetCount(), 20);
+    QCOMPARE(preview->currentSheet(), 12); // text line 60 starts line 240: sheet 13
+}
+
+void TestPaperPreview::pdfWrittenThroughTheDialog() {
+    if (const QString missing = paperToolsMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    writeBytes(file("原稿.txt"), hundredLines()); // three sheets
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("原稿.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    auto* button = control<QPushButton>(preview, "pdfButton");
+    QCOMPARE(button->text(), QStringLiteral("PDFに書き出す…"));
+
+    // The dialog suggests the manuscript's name; a name without ".pdf" gets it.
+    QString suggested;
+    DialogDriver<QFileDialog> driver([&](QFileDialog* dialog) {
+        suggested = dialog->selectedFiles().value(0);
+        dialog->selectFile(file("提出"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    BoxWatcher boxes;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(driver.seen, 1);
+    QCOMPARE(suggested, file("原稿.pdf"));
+    QVERIFY(boxes.boxes.isEmpty());
+    const QString pdf = file("提出.pdf");
+    QVERIFY(QFile::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("841.89 x 595.276 pts (A4)")), qPrintable(out));
+    QVERIFY(control<QStatusBar>(preview, "statusBar")
+                ->currentMessage()
+                .contains(QStringLiteral("3ページ")));
+
+    // Written horizontally: portrait paper.
+    control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
+    QString error;
+    QVERIFY2(preview->writePdf(file("横.pdf"), &error), qPrintable(error));
+    info.start(QStringLiteral("pdfinfo"), {file("横.pdf")});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QStringLiteral("595.276 x 841.89 pts (A4)")));
+}
+
+void TestPaperPreview::pdfFailureShownNeverSuccess() {
+    writeBytes(file("a.txt"), hundredLines());
+    Form1 form(ini());
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    PaperPreview* preview = previewOf(form);
+    // A folder stands where the PDF would go.
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("out.pdf")));
+    DialogDriver<QFileDialog> driver([&](QFileDialog* dialog) {
+        // The widget dialog would refuse a folder's name; the writer's name reaches the writer
+        // through the dialog's answer as it is.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(file("out.pdf"));
+        QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+    });
+    BoxWatcher boxes;
+    QTest::mouseClick(control<QPushButton>(preview, "pdfButton"), Qt::LeftButton);
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.at(0).icon, QMessageBox::Critical);
+    QVERIFY2(boxes.boxes.at(0).text.startsWith(QStringLiteral("ファイル ") + file("out.pdf") +
+                                               QStringLiteral(" に書き出せません。")),
+             qPrintable(boxes.boxes.at(0).text));
+    QVERIFY(control<QStatusBar>(preview, "statusBar")->currentMessage().isEmpty());
+    QVERIFY(QFileInfo(file("out.pdf")).isDir());
+}
+
+QTEST_MAIN(TestPaperPreview)
+#include "tst_paperpreview.moc"
