@@ -126,6 +126,7 @@ private slots:
     void startFromAWindowHeightOfZero();
     void presetChosenFromThePopupMenu();
     void menuFromTheKeyboard();
+    void manuscriptPaperFromTheMenu();
     void secondStartHandsItsFileOver();
     void endedBySignalKeepsTheRun_data();
     void endedBySignalKeepsTheRun();
@@ -788,6 +789,56 @@ void EndToEnd::menuFromTheKeyboard() {
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("rule/tate")), QStringLiteral("42"));
     QCOMPARE(ini.value(QStringLiteral("rule/yoko")), QStringLiteral("17"));
+}
+
+void EndToEnd::manuscriptPaperFromTheMenu() {
+    // 原稿用紙で見る…, the item after N16 (the fourth from the top), opens a window of its own
+    // over the counting window; it shows as many sheets as the count gives, pages from the
+    // keyboard and marks where the text ends.
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
+                u'"' + manuscript_ + u'"');
+    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    startProgram();
+    const QJsonObject count = countWithCli(manuscript_);
+    QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
+    QVERIFY2(openMenu(5000).height > 200, "Shift+F10 opened no menu");
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    QString preview;
+    QVERIFY2(waitFor(
+                 [&] {
+                     preview = xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                        QStringLiteral("^原稿用紙　走れメロス\\.txt$")})
+                                   .section(u'\n', 0, 0);
+                     return !preview.isEmpty();
+                 },
+                 5000),
+             "no manuscript-paper window");
+    const int pages = count["pages"].toInt(), remaining = count["remaining"].toInt();
+    const int sheets = pages + (remaining > 0 ? 1 : 0);
+    QVERIFY2(waitForLabel(QStringLiteral("／全%1枚").arg(sheets), 5000),
+             qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("1枚目")));
+    QVERIFY(buttons().contains(QStringLiteral("PDFに書き出す…")));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
+    xdotool({QStringLiteral("key"), QStringLiteral("End")});
+    const QString end = QStringLiteral("%1枚目　本文の終わり：%2行目")
+                            .arg(sheets)
+                            .arg(remaining > 0 ? remaining : 34);
+    QVERIFY2(waitForLabel(end, 3000), qPrintable(labels().join(u'|')));
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/manuscript-paper.png")});
+
+    // Closing the counting window ends the program, the preview with it.
+    closeThroughWindowManager();
 }
 
 void EndToEnd::secondStartHandsItsFileOver() {
