@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -67,6 +68,14 @@ double inkIn(const QImage& image, QRectF strip) {
         }
     }
     return double(dark) / double(std::max(1, area.width() * area.height()));
+}
+
+// Types `name` into the file dialog's name field, as the writer does (selectFile() leaves the
+// field alone once it has the focus).
+void typeFileName(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(name);
 }
 
 } // namespace
@@ -362,7 +371,7 @@ void TestPaperPreview::pdfWrittenThroughTheDialog() {
     QString suggested;
     DialogDriver<QFileDialog> driver([&](QFileDialog* dialog) {
         suggested = dialog->selectedFiles().value(0);
-        dialog->selectFile(file("提出"));
+        typeFileName(dialog, file("提出"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     BoxWatcher boxes;
@@ -405,7 +414,7 @@ void TestPaperPreview::pdfFailureShownNeverSuccess() {
         // The widget dialog would refuse a folder's name; the writer's name reaches the writer
         // through the dialog's answer as it is.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->selectFile(file("out.pdf"));
+        typeFileName(dialog, file("out.pdf"));
         QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
     });
     BoxWatcher boxes;
