@@ -37,7 +37,6 @@ namespace fumikazo {
 
 class AppearanceCommands;
 class HistoryWindow;
-class HistoryWindow;
 class MenuCommands;
 class PaperPreview;
 class PopupMenu;
