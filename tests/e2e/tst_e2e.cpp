@@ -99,6 +99,24 @@ QString pagesText(const QJsonObject& count) {
     return QStringLiteral("%1枚 %2行").arg(count["pages"].toInt()).arg(count["remaining"].toInt());
 }
 
+// A manuscript of `times` copies of one paragraph, in UTF-8.
+bool writeParagraphs(const QString& path, const QString& paragraph, int times) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (int i = 0; i < times; ++i)
+        file.write(paragraph.toUtf8() + '\n');
+    return true;
+}
+
+// The records of the log.csv in `folder`, one per run.
+QStringList logRecords(const QString& folder) {
+    QFile log(folder + QStringLiteral("/log.csv"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 // Today's progress against a previous count, with one borrow, as the window shows it.
 QString todayText(const QJsonObject& count, int previousPages, int previousLines) {
     int pages = count["pages"].toInt() - previousPages;
@@ -141,6 +159,8 @@ private:
     void waitForWindow();
     void closeThroughWindowManager();
     void setIniValue(const QString& section, const QString& key, const QString& value);
+    // The log switched on and the format 42×34 in the settings file of the next start.
+    void logAt42By34();
     QString errorBoxWindow() const;
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
@@ -540,6 +560,12 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     QFile::setPermissions(bin, everyone);
 }
 
+void EndToEnd::logAt42By34() {
+    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
+    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+}
+
 void EndToEnd::setIniValue(const QString& section, const QString& key, const QString& value) {
     QFile file(dir_.filePath(QStringLiteral("fmkz.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -847,17 +873,11 @@ void EndToEnd::secondStartHandsItsFileOver() {
     const QString folder = dir_.filePath(QStringLiteral("二度目"));
     QVERIFY(QDir().mkpath(folder));
     const QString second = folder + QStringLiteral("/第二稿.txt");
-    {
-        QFile file(second);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 30; ++i)
-            file.write(QStringLiteral("　下人は、老婆の答が存外、平凡なのに失望した。\n").toUtf8());
-    }
+    QVERIFY(writeParagraphs(second,
+                            QStringLiteral("　下人は、老婆の答が存外、平凡なのに失望した。"), 30));
     const QJsonObject count = countWithCli(second);
     QVERIFY(!count.isEmpty());
-    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    logAt42By34();
     startProgram({}, folder);
     const QString first = window_;
 
@@ -888,10 +908,7 @@ void EndToEnd::secondStartHandsItsFileOver() {
 
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + second + u'"');
-    QFile log(folder + QStringLiteral("/log.csv"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList records =
-        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList records = logRecords(folder);
     QCOMPARE(records.size(), 1);
     QVERIFY2(records.first().endsWith(QStringLiteral(",第二稿.txt,") + pagesText(count)),
              qPrintable(records.first()));
@@ -911,17 +928,11 @@ void EndToEnd::endedBySignalKeepsTheRun() {
     const QString folder = dir_.filePath(QStringLiteral("終了%1").arg(signalNumber));
     QVERIFY(QDir().mkpath(folder));
     const QString manuscript = folder + QStringLiteral("/原稿.txt");
-    {
-        QFile file(manuscript);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 50; ++i)
-            file.write(QStringLiteral("　男は、門の下で雨やみを待っていた。\n").toUtf8());
-    }
+    QVERIFY(
+        writeParagraphs(manuscript, QStringLiteral("　男は、門の下で雨やみを待っていた。"), 50));
     const QJsonObject count = countWithCli(manuscript);
     QVERIFY(!count.isEmpty());
-    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    logAt42By34();
     startProgram({manuscript}, folder);
     QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
 
@@ -933,10 +944,7 @@ void EndToEnd::endedBySignalKeepsTheRun() {
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
-    QFile log(folder + QStringLiteral("/log.csv"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList records =
-        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList records = logRecords(folder);
     QCOMPARE(records.size(), 1);
     QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
              qPrintable(records.first()));
