@@ -277,25 +277,39 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ---- the live display ----
 
 void Form1::Timer1Timer() {
-    refreshDisplay(RefreshFailure::Show);
+    // One reading of the clock for the whole tick.
+    const QDateTime at = dateTime();
+    // The stopwatch is brought up to this moment first, so that the caption made by the refresh
+    // shows the same time as the stopwatch and both are repainted together.
+    if (Timer2->isActive())
+        showStopwatch(at.time());
+    refreshDisplay(RefreshFailure::Show, at);
     // A count whose minute is over is written even when the file stays as it is.
-    history_->tick(dateTime());
+    history_->tick(at);
 }
 
 RefreshInputs Form1::lastInputs() const {
+    return lastInputs(dateTime());
+}
+
+RefreshInputs Form1::lastInputs(const QDateTime& at) const {
     RefreshInputs in;
     in.charsPerLine = shownValue(SpinEdit1);
     in.linesPerPage = shownValue(SpinEdit2);
     in.leaveOutRuby = N12->isChecked();
     in.stopwatchRunning = Timer2->isActive();
     in.stopwatchText = stopwatchText();
-    in.now = now();
+    in.now = at.time();
     in.locale = QLocale();
     return in;
 }
 
 void Form1::refreshDisplay(RefreshFailure failure) {
-    const RefreshInputs in = lastInputs();
+    refreshDisplay(failure, dateTime());
+}
+
+void Form1::refreshDisplay(RefreshFailure failure, const QDateTime& at) {
+    const RefreshInputs in = lastInputs(at);
     const RefreshOutcome outcome = refreshManuscript(state, in);
     switch (outcome.kind) {
     case RefreshOutcome::Kind::NoFile:
@@ -318,7 +332,7 @@ void Form1::refreshDisplay(RefreshFailure failure) {
     Label4->showText(outcome.texts.label4);
     Label12->showText(outcome.texts.label12);
     const CountSnapshot count = snapshot(in);
-    const QDateTime now = dateTime();
+    const QDateTime& now = at;
     if (!destroyed_) {
         if (history_->enabled() && !history_->store().isOpen())
             location_.makeFolderFor(history_->store().path());
@@ -424,7 +438,11 @@ void Form1::followInPreview() {
 }
 
 void Form1::Timer2Timer() {
-    const StopwatchTexts texts = stopwatchTexts(splitElapsed(elapsedMilliseconds(state.t1, now())));
+    showStopwatch(now());
+}
+
+void Form1::showStopwatch(const QTime& at) {
+    const StopwatchTexts texts = stopwatchTexts(splitElapsed(elapsedMilliseconds(state.t1, at)));
     Label6->showText(texts.hours);
     Label7->showText(texts.minutes);
     Label8->showText(texts.seconds);

@@ -123,6 +123,9 @@ private:
 
     void shutdown(ShutdownFailure failure);
     void refreshDisplay(RefreshFailure failure);
+    void refreshDisplay(RefreshFailure failure, const QDateTime& at);
+    // The stopwatch's labels at the time of day `at`.
+    void showStopwatch(const QTime& at);
     void createMenu();
     void runCommand(const QString& name);
     void setTranslucent(bool on);
@@ -179,6 +182,7 @@ private:
     [[nodiscard]] CountSnapshot snapshot(const RefreshInputs& in) const;
     // The refresh's inputs as the controls stand now.
     [[nodiscard]] RefreshInputs lastInputs() const;
+    [[nodiscard]] RefreshInputs lastInputs(const QDateTime& at) const;
     bool destroyed_ = false;
     // Controls shown elsewhere than their place because the client area cannot hold them there.
     struct ShownElsewhere {

@@ -61,6 +61,7 @@ private slots:
     void spinBoxesShowEveryValueWhole();
     void anotherBrokenFileIsAnotherFailure();
     void stopwatchStartsAtTheFirstReadAndIsNeverRestarted();
+    void captionShowsTheStopwatchOfTheSameTick();
     void labelsSizeThemselvesToText();
 };
 
@@ -411,6 +412,28 @@ void TestLiveDisplay::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
     const WindowControls c = ui(form);
     QCOMPARE(c.Label6->text() + u':' + c.Label7->text() + u':' + c.Label8->text(),
              QStringLiteral("01:02:03"));
+}
+
+void TestLiveDisplay::captionShowsTheStopwatchOfTheSameTick() {
+    writeBytes(file("a.txt"), QByteArray("一\n"));
+    QTime now(10, 0, 0);
+    Form1 form(ini());
+    Form1TestAccess::setClock(form, [&now] { return now; });
+    stateOf(form).FileName1 = file("a.txt");
+    refresh(form);
+    QVERIFY(ui(form).Timer2->isActive());
+    // A refresh whose second has moved on shows the new second in the stopwatch and the caption
+    // alike, without waiting for the stopwatch's own tick.
+    for (const auto& [time, shown] :
+         {std::pair{QTime(10, 0, 5, 300), "00:00:05"},
+          std::pair{QTime(10, 59, 59, 900), "00:59:59"}, std::pair{QTime(12, 0, 0), "02:00:00"}}) {
+        now = time;
+        refresh(form);
+        const WindowControls c = ui(form);
+        QCOMPARE(c.Label6->text() + u':' + c.Label7->text() + u':' + c.Label8->text(),
+                 QLatin1String(shown));
+        QCOMPARE(form.caption(), QStringLiteral("a.txtのカウント　") + QLatin1String(shown));
+    }
 }
 
 void TestLiveDisplay::labelsSizeThemselvesToText() {
