@@ -3,9 +3,9 @@
 
 // Speed of the live count on real novels, on a generated 10 MB manuscript and on two files of
 // very many short lines (64 MiB of lone CRs, 5 million "a" LF lines): the whole refresh after the
-// file changed, the refresh over an unchanged file (its status only, and its bytes compared), and
-// two floors: reading the file and decoding
-// its bytes into one text, and the start-up read (read and decode).
+// file changed, the refresh over an unchanged file (its status only, and its bytes compared), the
+// count alone on the decoded text, and two floors: reading the file and decoding its bytes into
+// one text, and the start-up read (read and decode).
 
 #include "count/manuscript.h"
 #include "count/refresh.h"
@@ -78,6 +78,20 @@ void readAndDecode(benchmark::State& bench, const QString& path) {
         if (!decodeTextInto(buffer, text))
             bench.SkipWithError("not decoded");
         benchmark::DoNotOptimize(text.constData());
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
+// The count alone, on the decoded text: ruby left out, 42 characters a line, the default set.
+void countOnly(benchmark::State& bench, const QString& path) {
+    QByteArray buffer;
+    QString text;
+    if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
+        bench.SkipWithError("not read");
+    const QString kmoji = kDefaultKinsoku;
+    for (auto _ : bench) {
+        const TextCount count = countText(text, true, 42, kmoji);
+        benchmark::DoNotOptimize(count);
     }
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
@@ -173,6 +187,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadAndDecode/" + name).c_str(), readAndDecode, path)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Count/" + name).c_str(), countOnly, path)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadDecodeSplit/" + name).c_str(), readDecodeAndSplit, path)
             ->Unit(benchmark::kMicrosecond);

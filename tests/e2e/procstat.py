@@ -14,6 +14,19 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def cpu_seconds_fine(pid):
+    """CPU time the process's threads have used so far, in seconds, to the nanosecond (the
+    scheduler's own accounting; /proc/PID/stat counts in clock ticks of 10 ms)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:  # a thread that ended meanwhile
+            pass
+    return total / 1e9
+
+
 def rss_mib(pid):
     """Resident memory of the process, in MiB."""
     with open(f"/proc/{pid}/status") as f:
