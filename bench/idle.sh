@@ -5,7 +5,9 @@
 # Idle cost of the window (a benchmark, not a test): the CPU share of one core and the resident
 # memory of the real program watching an unchanged manuscript, for rashomon, ooka_seidan (from
 # ../shared/corpus, skipped when it is absent) and generated manuscripts of 10 MB and 64 MiB,
-# under Xvfb with openbox. Usage: bash bench/idle.sh [SECONDS]   (default 60 seconds per manuscript)
+# under Xvfb with openbox: SECONDS behind another window that has the focus (the writer's editor),
+# then SECONDS with the window active (bench/idle.py).
+# Usage: bash bench/idle.sh [SECONDS]   (default 60 seconds each way per manuscript)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
