@@ -7,6 +7,7 @@
 #include "cli/filename.h"
 #include "cli/output.h"
 #include "cli/watcher.h"
+#include "count/hugepages.h"
 #include "count/manuscript.h"
 #include "count/refresh.h"
 #include "count/state.h"
@@ -54,6 +55,7 @@ bool readAll(int fd, QByteArray& bytes) {
             if (total > kMaxManuscriptBytes)
                 break;
             bytes.resize(qMin<qint64>(qMax<qint64>(2 * total, 65536), kMaxManuscriptBytes + 1));
+            adviseHugePages(bytes.constData(), bytes.size());
         }
         const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
         if (n < 0 && errno == EINTR)

@@ -9,6 +9,7 @@
 
 #include "count/refresh.h"
 
+#include "count/hugepages.h"
 #include "count/linecounter.h"
 #include "count/manuscript.h"
 
@@ -262,12 +263,14 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
                 continue;
             }
             into.resize(qMax(qint64(info.st_size), total + n) + 1);
+            adviseHugePages(into.constData(), into.size());
             std::memcpy(into.data() + total, piece.get(), size_t(n));
             total += n;
             break;
         }
     } else {
         into.resize(qint64(info.st_size) + 1);
+        adviseHugePages(into.constData(), into.size());
     }
 
     // The file may grow while it is read: read to its end, but never past the limit.
@@ -278,6 +281,7 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
                 return failed(shownName, kTooLargeReason);
             capacity = qMin(capacity * 2, kMaxManuscriptBytes + 1);
             into.resize(capacity);
+            adviseHugePages(into.constData(), into.size());
         }
         const ssize_t n = readSome(into.data() + total, capacity - total);
         if (n < 0) {

@@ -6,6 +6,8 @@
 
 #include "count/textcodec.h"
 
+#include "count/hugepages.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -178,6 +180,7 @@ namespace {
 void decodeUtf16Into(QByteArrayView bytes, bool littleEndian, QString& out) {
     const qsizetype units = bytes.size() / 2;
     out.resize(units);
+    adviseHugePages(out.constData(), units * 2);
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     if (littleEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -192,6 +195,7 @@ void decodeUtf16Into(QByteArrayView bytes, bool littleEndian, QString& out) {
 void decodeCp932Into(QByteArrayView bytes, QString& out) {
     const quint32* const units = cp932Tables().units.data();
     out.resize(bytes.size());
+    adviseHugePages(out.constData(), bytes.size() * 2);
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     auto* const first = dst;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -218,6 +222,7 @@ void decodeCp932Into(QByteArrayView bytes, QString& out) {
 // Strict UTF-8 in one pass: false at the first byte that breaks it.
 bool decodeUtf8Into(QByteArrayView bytes, QString& out) {
     out.resize(bytes.size());
+    adviseHugePages(out.constData(), bytes.size() * 2);
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     auto* const first = dst;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

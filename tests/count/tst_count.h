@@ -96,6 +96,7 @@ private slots:
     void refreshReadFailureChangesNothing();
     void refreshUnopenableFile();
     void refreshTooLargeFile();
+    void refreshAsksHugePagesForLongManuscripts();
     void refreshFollowsLinks();
     void refreshStartsStopwatchOnce();
     void refreshUnchangedFileGivesSameResult();

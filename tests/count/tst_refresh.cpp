@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,29 @@ Snapshot snapshot(const ManuscriptState& s) {
 
 QByteArray utf8(const QString& text) {
     return text.toUtf8();
+}
+
+// The flags (VmFlags of /proc/self/smaps) of the mapping that holds `address`.
+QByteArrayList mappingFlags(const void* address) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const quintptr at = reinterpret_cast<quintptr>(address);
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.startsWith("VmFlags")) {
+            bool ok1 = false, ok2 = false;
+            const quintptr from = line.left(dash).toULongLong(&ok1, 16);
+            const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
+            if (ok1 && ok2)
+                inside = from <= at && at < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8).simplified().split(' ');
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -345,6 +369,26 @@ void TestCount::refreshTooLargeFile() {
 
     QCOMPARE(readErrorMessage(QStringLiteral("/a/b.txt"), QStringLiteral("Permission denied")),
              QStringLiteral("ファイル /a/b.txt は開けません。 Permission denied "));
+}
+
+void TestCount::refreshAsksHugePagesForLongManuscripts() {
+    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        QSKIP("this kernel offers no transparent huge pages");
+    // 8 MiB of UTF-8 and 12 MiB of code page 932 (decoded text of 16 MiB and 24 MiB): the bytes
+    // and the text are each backed by huge pages on request, kept by later refreshes too.
+    const QByteArray line = QStringLiteral("吾輩は猫である。名前はまだ無い。\r\n").toUtf8();
+    const QByteArray sjisLine("\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\r\n");
+    for (const QByteArray& bytes : {line.repeated(8 * 1024 * 1024 / line.size()),
+                                    sjisLine.repeated(12 * 1024 * 1024 / sjisLine.size())}) {
+        RefreshFixture f;
+        f.write(bytes);
+        QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::Counted);
+        const QByteArray& read = f.state.GetStream;
+        const QString& text = f.state.StringList1.text;
+        QCOMPARE(read, bytes);
+        QVERIFY(mappingFlags(read.constData() + read.size() / 2).contains("hg"));
+        QVERIFY(mappingFlags(text.constData() + text.size() / 2).contains("hg"));
+    }
 }
 
 void TestCount::refreshFollowsLinks() {
