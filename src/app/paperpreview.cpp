@@ -38,6 +38,12 @@ constexpr int kZoomStep = 25; // percent
 constexpr int kZoomMin = 50;  // percent of the whole sheet in the window
 constexpr int kZoomMax = 400;
 
+// Whether the two lay their text out by the same rules: ruby, format and kinsoku set.
+bool sameRules(const PreviewSource& a, const PreviewSource& b) {
+    return a.leaveOutRuby == b.leaveOutRuby && a.charsPerLine == b.charsPerLine &&
+           a.linesPerPage == b.linesPerPage && a.kinsoku == b.kinsoku;
+}
+
 } // namespace
 
 QString paperPreviewTitle(const QString& fileName) {
@@ -219,9 +225,7 @@ void PaperPreview::follow(const PreviewSource& source) {
         const QSignalBlocker blocker(fontBox_);
         fontBox_->setCurrentFont(QFont(source.fontFamily));
     }
-    if (firstTime || before.text != source.text || before.leaveOutRuby != source.leaveOutRuby ||
-        before.charsPerLine != source.charsPerLine || before.linesPerPage != source.linesPerPage ||
-        before.kinsoku != source.kinsoku)
+    if (firstTime || before.text != source.text || !sameRules(before, source))
         relayOut(before);
     redraw();
 }
@@ -233,11 +237,7 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
     layout_ = layOutText(source_.text, source_.leaveOutRuby, source_.charsPerLine,
                          source_.linesPerPage, source_.kinsoku);
-    const bool sameRules = before.leaveOutRuby == source_.leaveOutRuby &&
-                           before.charsPerLine == source_.charsPerLine &&
-                           before.linesPerPage == source_.linesPerPage &&
-                           before.kinsoku == source_.kinsoku;
-    if (!sameRules && hadLine) {
+    if (!sameRules(before, source_) && hadLine) {
         // Ruby left out or put back moves the characters within their text line, not the lines.
         const qint32 position = before.leaveOutRuby == source_.leaveOutRuby ? anchor.from : 0;
         sheet_ = layout_.sheetOf(anchor.textLine, position);

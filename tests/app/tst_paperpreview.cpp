@@ -93,7 +93,18 @@ private slots:
     void followsFormatAndRuby();
     void pdfWrittenThroughTheDialog();
     void pdfFailureShownNeverSuccess();
+
+private:
+    // Watches `name` in `form`, counts it once and opens the manuscript-paper window from the menu.
+    PaperPreview* openPreview(Form1& form, const QString& name);
 };
+
+PaperPreview* TestPaperPreview::openPreview(Form1& form, const QString& name) {
+    stateOf(form).FileName1 = file(name);
+    refresh(form);
+    choose(form, QStringLiteral("NPaper"));
+    return previewOf(form);
+}
 
 void TestPaperPreview::menuItemFollowsN16() {
     const QList<MenuItemData>& tree = popupMenuTree();
@@ -161,10 +172,7 @@ void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
 void TestPaperPreview::pagingByKeysButtonsAndPageBox() {
     writeBytes(file("a.txt"), hundredLines()); // 2枚 32行: three sheets
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     auto* pageBox = control<QSpinBox>(preview, "pageBox");
     auto* next = control<QPushButton>(preview, "nextButton");
@@ -222,10 +230,7 @@ void TestPaperPreview::pagingByKeysButtonsAndPageBox() {
 void TestPaperPreview::endOfTextMarked() {
     writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     QCOMPARE(sheetHeading(preview->layout(), 1), QStringLiteral("2枚目"));
     QCOMPARE(sheetHeading(preview->layout(), 2), QStringLiteral("3枚目　本文の終わり：32行目"));
     preview->showSheet(2);
@@ -257,10 +262,7 @@ void TestPaperPreview::verticalFromTheRightHorizontalFromTheTop() {
     writeBytes(file("a.txt"),
                QStringLiteral("一二三四五六七八九十\n一二三四五六七八九十\n").toUtf8());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     control<QCheckBox>(preview, "gridBox")->setChecked(false); // ink of the characters only
     auto* view = preview->findChild<SheetView*>();
     QImage image = view->image();
@@ -279,10 +281,7 @@ void TestPaperPreview::verticalFromTheRightHorizontalFromTheTop() {
 void TestPaperPreview::followsTheFileAndKeepsTheSheet() {
     writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     preview->showSheet(1);
 
     // The writer adds two pages' worth of lines: the sheets grow, the sheet in view stays.
@@ -330,10 +329,7 @@ void TestPaperPreview::followsFormatAndRuby() {
     Form1 form(ini());
     ui(form).SpinEdit1->setValue(20);
     ui(form).SpinEdit2->setValue(20);
-    stateOf(form).FileName1 = file("a.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     QCOMPARE(preview->sheetCount(), 5);
     QCOMPARE(preview->layout().textLines.at(0), QStringLiteral("走れメロス羅生門一二"));
     preview->showSheet(3); // text lines 60 to 79
@@ -360,10 +356,7 @@ void TestPaperPreview::pdfWrittenThroughTheDialog() {
         QSKIP(qPrintable(missing));
     writeBytes(file("原稿.txt"), hundredLines()); // three sheets
     Form1 form(ini());
-    stateOf(form).FileName1 = file("原稿.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("原稿.txt"));
     auto* button = control<QPushButton>(preview, "pdfButton");
     QCOMPARE(button->text(), QStringLiteral("PDFに書き出す…"));
 
@@ -404,10 +397,7 @@ void TestPaperPreview::pdfWrittenThroughTheDialog() {
 void TestPaperPreview::pdfFailureShownNeverSuccess() {
     writeBytes(file("a.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
-    refresh(form);
-    choose(form, QStringLiteral("NPaper"));
-    PaperPreview* preview = previewOf(form);
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     // A folder stands where the PDF would go.
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("out.pdf")));
     DialogDriver<QFileDialog> driver([&](QFileDialog* dialog) {

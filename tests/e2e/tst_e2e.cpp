@@ -159,8 +159,12 @@ private:
     void waitForWindow();
     void closeThroughWindowManager();
     void setIniValue(const QString& section, const QString& key, const QString& value);
-    // The log switched on and the format 42×34 in the settings file of the next start.
+    // The format 42×34 in the settings file of the next start.
+    void at42By34();
+    // And the log switched on.
     void logAt42By34();
+    // And the test's manuscript watched.
+    void watchManuscriptAt42By34();
     QString errorBoxWindow() const;
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
@@ -560,10 +564,20 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     QFile::setPermissions(bin, everyone);
 }
 
-void EndToEnd::logAt42By34() {
-    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
+void EndToEnd::at42By34() {
     setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
     setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+}
+
+void EndToEnd::logAt42By34() {
+    setIniValue(QStringLiteral("alllog"), QStringLiteral("chk"), QStringLiteral("1"));
+    at42By34();
+}
+
+void EndToEnd::watchManuscriptAt42By34() {
+    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
+                u'"' + manuscript_ + u'"');
+    at42By34();
 }
 
 void EndToEnd::setIniValue(const QString& section, const QString& key, const QString& value) {
@@ -667,10 +681,7 @@ void EndToEnd::startFromAWindowHeightOfZero() {
 }
 
 void EndToEnd::presetChosenFromThePopupMenu() {
-    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
-                u'"' + manuscript_ + u'"');
-    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    watchManuscriptAt42By34();
     setIniValue(QStringLiteral("fmTLWH"), QStringLiteral("height"), QStringLiteral("113"));
     startProgram();
     const QJsonObject count = countWithCli(manuscript_);
@@ -777,10 +788,7 @@ static Geometry openMenu(int ms) {
 void EndToEnd::menuFromTheKeyboard() {
     // The spin box holds the focus, as at every start: the menu key and Shift+F10 still open the
     // window's menu, not the box's edit menu, and every command is reached by keys alone.
-    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
-                u'"' + manuscript_ + u'"');
-    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    watchManuscriptAt42By34();
     startProgram();
     const QJsonObject count = countWithCli(manuscript_);
     QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
@@ -821,10 +829,7 @@ void EndToEnd::manuscriptPaperFromTheMenu() {
     // 原稿用紙で見る…, the item after N16 (the fourth from the top), opens a window of its own
     // over the counting window; it shows as many sheets as the count gives, pages from the
     // keyboard and marks where the text ends.
-    setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
-                u'"' + manuscript_ + u'"');
-    setIniValue(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42"));
-    setIniValue(QStringLiteral("rule"), QStringLiteral("yoko"), QStringLiteral("34"));
+    watchManuscriptAt42By34();
     startProgram();
     const QJsonObject count = countWithCli(manuscript_);
     QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
