@@ -333,10 +333,11 @@ void Form1::refreshDisplay(RefreshFailure failure, const QDateTime& at) {
     Label12->showText(outcome.texts.label12);
     const CountSnapshot count = snapshot(in);
     const QDateTime& now = at;
+    // The last count at shutdown reaches the history too: its exit row holds the final count.
+    if (history_->enabled() && !history_->store().isOpen())
+        location_.makeFolderFor(history_->store().path());
+    history_->counted(now, count);
     if (!destroyed_) {
-        if (history_->enabled() && !history_->store().isOpen())
-            location_.makeFolderFor(history_->store().path());
-        history_->counted(now, count);
         if (const QString message = history_->takeMessage(); !message.isEmpty())
             showMessage(message);
         if (historyWindow_)

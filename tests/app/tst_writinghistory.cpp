@@ -65,6 +65,7 @@ private slots:
     void todayByTheDayOverTwoDays();
     void historySwitchedOffWritesNothing();
     void historyCommandReadsTheDayStart();
+    void closingKeepsTheLastSaveEverywhere();
 
 private:
     QString runWindow(const QString& ini, const QString& manuscript, const QList<Step>& steps,
@@ -251,6 +252,44 @@ void TestWritingHistory::historyCommandReadsTheDayStart() {
     f.close();
     QCOMPARE(runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out,
              QStringLiteral("2026-12-16 300 +200 0枚 30行\n2026-12-17 350 +50 1枚 1行\n"));
+}
+
+void TestWritingHistory::closingKeepsTheLastSaveEverywhere() {
+    // A save in the last tenth of a second before the window closes: no tick counts it, yet the
+    // settings, the log and the history's exit row all hold the count of the file as it is then.
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
+    const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
+    auto* form = new Form1(ini);
+    const QDateTime now = at("2026-12-17T09:00:00");
+    Form1TestAccess::setDateClock(*form, [now] { return now; });
+    stateOf(*form).FileName1 = manuscript;
+    writeText(manuscript, 40);
+    refresh(*form);
+    QCOMPARE(ui(*form).Label1->text(), QStringLiteral("1枚 6行"));
+    writeText(manuscript, 80); // 80 lines: 2枚 12行 at 42 × 34
+    form->close();
+    delete form;
+
+    QFile settings(ini);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray saved = settings.readAll();
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wpage")), QStringLiteral("2"));
+    QCOMPARE(iniValue(saved, QStringLiteral("wlog"), QStringLiteral("wmaisu")),
+             QStringLiteral("12"));
+    QFile log(dir.filePath(QStringLiteral("log.csv")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(log.readAll()).endsWith(QStringLiteral(",原稿.txt,2枚 12行\r\n")),
+             "the log's record ends in the final pages");
+    HistoryStore store(dir.filePath(QStringLiteral("history.sqlite3")));
+    QVERIFY(store.open(false));
+    const QList<RunRecord> runs = store.runs(1);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().lines, qint64(80));
+    const QList<CountSample> samples = store.daySamples(now.date(), 0);
+    QVERIFY(!samples.isEmpty());
+    QCOMPARE(samples.last().lines, qint64(80)); // the exit row, the hour's last count
 }
 
 QTEST_MAIN(TestWritingHistory)
