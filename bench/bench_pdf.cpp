@@ -4,10 +4,10 @@
 // painted on an image as the preview paints it, and the whole PDF written out (vertical, A4
 // landscape, 42 × 34 with the grid). Each novel is decoded once, outside the timing.
 
-#include "count/layout.h"
-#include "count/textcodec.h"
 #include "paper/pdf.h"
 #include "paper/sheet.h"
+#include "text/layout.h"
+#include "text/textcodec.h"
 
 #include <benchmark/benchmark.h>
 

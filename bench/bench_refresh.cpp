@@ -7,9 +7,9 @@
 // count alone on the decoded text, and two floors: reading the file and decoding its bytes into
 // one text, and the start-up read (read and decode).
 
-#include "count/manuscript.h"
-#include "count/refresh.h"
-#include "count/textcodec.h"
+#include "session/refresh.h"
+#include "text/manuscript.h"
+#include "text/textcodec.h"
 
 #include <benchmark/benchmark.h>
 

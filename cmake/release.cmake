@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # What a release says about itself, each read from the one file that holds it:
-#   FUMIKAZO_HOMEPAGE           the home page the window's menu opens (kHomePage, src/app/menudata.h)
+#   FUMIKAZO_HOMEPAGE           the home page the window's menu opens (kHomePage, src/app/menu/menudata.h)
 #   FUMIKAZO_MAINTAINER         who answers for the package
 #   FUMIKAZO_SCREENSHOT         the README's picture of the window (docs/window.png) as published
 #   FUMIKAZO_RELEASE_DATE       the date of the newest entry of CHANGELOG.md
@@ -14,7 +14,7 @@
 set(FUMIKAZO_MAINTAINER "fumikazo developers <fumikazo@users.noreply.github.com>")
 set(FUMIKAZO_SCREENSHOT "https://raw.githubusercontent.com/fumikazo/fumikazo/main/docs/window.png")
 
-set(menu_header ${PROJECT_SOURCE_DIR}/src/app/menudata.h)
+set(menu_header ${PROJECT_SOURCE_DIR}/src/app/menu/menudata.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${menu_header})
 file(STRINGS ${menu_header} homepage_line REGEX "kHomePage = ")
 if(NOT homepage_line MATCHES "QStringLiteral\\(\"(https://[^\"]+)\"\\)")

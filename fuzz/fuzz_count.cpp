@@ -8,12 +8,12 @@
 // input to input (the window's case), and its failures to changing nothing. The splitting masks
 // are held to their one-unit-at-a-time form.
 
-#include "count/linecounter.h"
-#include "count/manuscript.h"
-#include "count/refresh.h"
-#include "count/textcodec.h"
-#include "count/windowmasks.h"
 #include "plainforms.h"
+#include "session/refresh.h"
+#include "text/linecounter.h"
+#include "text/manuscript.h"
+#include "text/textcodec.h"
+#include "text/windowmasks.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -6,11 +6,11 @@
 // it up whole, and the cells of each line cover its characters in order, side by side, with only
 // kinsoku characters after the last cell of the grid.
 
-#include "count/layout.h"
-#include "count/linecounter.h"
-#include "count/manuscript.h"
-#include "count/textcodec.h"
 #include "plainforms.h"
+#include "text/layout.h"
+#include "text/linecounter.h"
+#include "text/manuscript.h"
+#include "text/textcodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

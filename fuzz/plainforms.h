@@ -6,8 +6,8 @@
 // tables beyond the width lookup, no masks and no reused storage: what the fuzz targets hold the
 // library's fast forms to.
 
-#include "count/linecounter.h"
-#include "count/textcodec.h"
+#include "text/linecounter.h"
+#include "text/textcodec.h"
 
 #include <QByteArrayView>
 #include <QString>

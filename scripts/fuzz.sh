@@ -25,7 +25,7 @@ cmake --build build-san -j2 --target "${targets[@]}"
 seeds=build-san/fuzz/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds"/{fuzz_count,fuzz_layout,fuzz_settings,fuzz_logrecord} build-san/fuzz/findings
-cp tests/count/fixtures/*.txt tests/manuscripts/*.txt "$seeds/fuzz_count/"
+cp tests/text/fixtures/*.txt tests/manuscripts/*.txt "$seeds/fuzz_count/"
 cp "$seeds"/fuzz_count/* "$seeds/fuzz_layout/"
 cp tests/store/fixtures/*.ini "$seeds/fuzz_settings/"
 # Inputs that once made a target fail stay seeds for good.

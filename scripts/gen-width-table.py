@@ -3,9 +3,9 @@
 # SPDX-FileCopyrightText: 1991-2024 Unicode, Inc.
 # SPDX-License-Identifier: MIT AND LicenseRef-Unicode-3.0
 
-"""Writes src/count/widthtable.cpp from Windows' best-fit table for code page 932.
+"""Writes src/text/widthtable.cpp from Windows' best-fit table for code page 932.
 
-Usage: scripts/gen-width-table.py BESTFIT932.TXT > src/count/widthtable.cpp
+Usage: scripts/gen-width-table.py BESTFIT932.TXT > src/text/widthtable.cpp
 
 The WCTABLE section of the best-fit file maps each UTF-16 code unit that Windows converts to the
 code it writes. A unit mapped to a two-byte code (lead byte 0x81-0x9F or 0xE0-0xFC) is full-width;

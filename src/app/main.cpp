@@ -3,14 +3,14 @@
 
 // ふみかぞえ。: the manuscript counter's window.
 
-#include "app/appearance.h"
-#include "app/commandline.h"
-#include "app/errorbox.h"
-#include "app/form1.h"
-#include "app/platformchoice.h"
-#include "app/qttranslations.h"
-#include "app/terminationsignals.h"
-#include "instance/singleinstance.h"
+#include "app/main/commandline.h"
+#include "app/main/errorbox.h"
+#include "app/main/form1.h"
+#include "app/menu/appearance.h"
+#include "desktop/platformchoice.h"
+#include "desktop/qttranslations.h"
+#include "desktop/singleinstance.h"
+#include "desktop/terminationsignals.h"
 #include "store/location.h"
 #include "version.h"
 

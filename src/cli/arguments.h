@@ -7,10 +7,10 @@
 // of a name that is not UTF-8.
 
 #include "cli/output.h"
-#include "count/manuscript.h"
-#include "count/state.h"
-#include "count/targetrange.h"
 #include "paper/sheet.h"
+#include "session/state.h"
+#include "text/manuscript.h"
+#include "text/targetrange.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,12 +6,11 @@
 
 #include "cli/filename.h"
 #include "cli/output.h"
-#include "cli/watcher.h"
-#include "count/hugepages.h"
-#include "count/manuscript.h"
-#include "count/refresh.h"
-#include "count/state.h"
 #include "paper/pdf.h"
+#include "session/refresh.h"
+#include "session/state.h"
+#include "text/manuscript.h"
+#include "watch/watcher.h"
 
 #include <QFile>
 
@@ -45,31 +44,6 @@ void print(FILE* stream, const QString& text) {
     return false;
 }
 
-// Reads all that `fd` gives (a pipe, a device, a file), at most one byte past the manuscript
-// limit, into `bytes` (whose storage is reused). False (errno set) when reading fails.
-bool readAll(int fd, QByteArray& bytes) {
-    qint64 total = 0;
-    bytes.resize(bytes.capacity());
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > kMaxManuscriptBytes)
-                break;
-            bytes.resize(qMin<qint64>(qMax<qint64>(2 * total, 65536), kMaxManuscriptBytes + 1));
-            adviseHugePages(bytes.constData(), bytes.size());
-        }
-        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        total += n;
-    }
-    bytes.resize(total);
-    return true;
-}
-
 bool standardInputClosed = false;
 
 // Why a name the refresh skips as "no file" cannot be counted.
@@ -100,8 +74,7 @@ RefreshOutcome countReadBytes(ManuscriptState& state, const FileArgument& file, 
         outcome.error = readErrorMessage(file.shown, qt_error_string(errno));
     } else if (bytes.size() > kMaxManuscriptBytes) {
         outcome.kind = RefreshOutcome::Kind::Failed;
-        outcome.error =
-            readErrorMessage(file.shown, QStringLiteral("64 MiB を超えるファイルは読み込みません"));
+        outcome.error = readErrorMessage(file.shown, kTooLargeReason);
     } else {
         outcome = countManuscriptBytes(state, bytes, in);
     }
@@ -121,7 +94,7 @@ std::optional<RefreshOutcome> countSpecialFile(ManuscriptState& state, const Fil
     if (fd < 0)
         return countReadBytes(state, file, false, state.GetStream, in);
     state.cache = CountCache{}; // GetStream is read over
-    const bool read = readAll(fd, state.GetStream);
+    const bool read = readToLimit(fd, state.GetStream);
     const int error = errno;
     ::close(fd);
     errno = error;
@@ -148,7 +121,7 @@ std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& 
             return std::nullopt;
         }
         state.cache = CountCache{}; // GetStream is read over
-        const bool read = readAll(STDIN_FILENO, state.GetStream);
+        const bool read = readToLimit(STDIN_FILENO, state.GetStream);
         outcome = countReadBytes(state, file, read, state.GetStream, in);
     } else if (once && (special = countSpecialFile(state, file, in))) {
         outcome = *special;

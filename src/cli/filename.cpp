@@ -5,7 +5,7 @@
 
 #include "cli/filename.h"
 
-#include "count/textcodec.h"
+#include "text/textcodec.h"
 
 namespace fumikazo {
 

@@ -6,9 +6,9 @@
 // manuscript (--total), and its three forms: the window's texts in tab-separated columns, one
 // JSON object, or a template of the user's with named fields.
 
-#include "count/manuscript.h"
-#include "count/targetrange.h"
-#include "count/textcodec.h"
+#include "text/manuscript.h"
+#include "text/targetrange.h"
+#include "text/textcodec.h"
 
 #include <QLocale>
 #include <QString>

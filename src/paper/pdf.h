@@ -4,8 +4,8 @@
 // A manuscript written out as a PDF for submission: one page of paper per sheet, drawn by
 // paintSheet() on Cairo's PDF surface, which embeds the fonts as subsets and keeps the text.
 
-#include "count/layout.h"
 #include "paper/sheet.h"
+#include "text/layout.h"
 
 #include <QString>
 

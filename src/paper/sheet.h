@@ -8,7 +8,7 @@
 // asked. Every character is drawn in the cell the layout gives it, line after line in reading
 // order, with its text attached, so a PDF carries the true characters in reading order.
 
-#include "count/layout.h"
+#include "text/layout.h"
 
 #include <QString>
 

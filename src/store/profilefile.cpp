@@ -5,7 +5,7 @@
 
 #include "store/profilefile.h"
 
-#include "count/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "store/writinglog.h"
 
-#include "count/textcodec.h"
+#include "text/textcodec.h"
 
 #include <QFile>
 #include <QStringList>

@@ -5,17 +5,17 @@
 // effects, the kinsoku editor and its message fitting their texts, and the double click that
 // opens the watched file in another application, never in this one.
 
-#include "app/accessibility.h"
-#include "app/appearance.h"
-#include "app/classicpalette.h"
-#include "app/errorbox.h"
-#include "app/form1.h"
-#include "app/keyboardmenu.h"
-#include "app/popupmenu.h"
-#include "app/titlefit.h"
+#include "app/main/accessibility.h"
+#include "app/main/classicpalette.h"
+#include "app/main/errorbox.h"
+#include "app/main/form1.h"
+#include "app/main/titlefit.h"
+#include "app/menu/appearance.h"
+#include "app/menu/keyboardmenu.h"
+#include "app/menu/popupmenu.h"
 #include "boxwatcher.h"
+#include "desktop/editorchoice.h"
 #include "files.h"
-#include "watch/editorchoice.h"
 #include "windowtest.h"
 
 #include <QAccessible>

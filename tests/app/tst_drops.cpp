@@ -3,14 +3,14 @@
 // Files dropped on the window, and the commands on the watched file: opening it by a double click
 // on the background, and forgetting it.
 
-#include "app/appearancecommands.h"
-#include "app/commandline.h"
-#include "app/displaylabel.h"
-#include "app/errorbox.h"
-#include "app/form1.h"
-#include "app/menudata.h"
-#include "app/popupmenu.h"
-#include "app/windowplacement.h"
+#include "app/main/commandline.h"
+#include "app/main/displaylabel.h"
+#include "app/main/errorbox.h"
+#include "app/main/form1.h"
+#include "app/main/windowplacement.h"
+#include "app/menu/appearancecommands.h"
+#include "app/menu/menudata.h"
+#include "app/menu/popupmenu.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "store/settings.h"

@@ -4,8 +4,8 @@
 // What the writer set survives the window: a pasted line break in the kinsoku editor, a window
 // too small for its layout, one bad value at start-up, and the places the controls are created at.
 
-#include "app/form1.h"
-#include "app/form1controls.h"
+#include "app/main/form1.h"
+#include "app/main/form1controls.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "store/settingkeys.h"

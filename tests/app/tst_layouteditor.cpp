@@ -4,10 +4,10 @@
 // selecting, dragging, resizing by every handle, the limits that keep a control in the client
 // area, Esc, Tab, and the input it keeps from the controls.
 
-#include "app/displaylabel.h"
-#include "app/form1.h"
-#include "app/layouteditor.h"
-#include "app/layoutgeometry.h"
+#include "app/layout/layouteditor.h"
+#include "app/layout/layoutgeometry.h"
+#include "app/main/displaylabel.h"
+#include "app/main/form1.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "windowtest.h"

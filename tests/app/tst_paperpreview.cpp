@@ -6,11 +6,11 @@
 // the right or horizontally from the top; the file followed live with the sheet in view kept;
 // the PDF written through the file dialog, and a failure shown in the error box.
 
-#include "app/displaylabel.h"
-#include "app/form1.h"
-#include "app/menudata.h"
-#include "app/paperpreview.h"
-#include "app/sheetview.h"
+#include "app/main/displaylabel.h"
+#include "app/main/form1.h"
+#include "app/menu/menudata.h"
+#include "app/preview/paperpreview.h"
+#include "app/preview/sheetview.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "papertools.h"

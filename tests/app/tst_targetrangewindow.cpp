@@ -5,11 +5,11 @@
 // palette, the page count keeping its own colour), the range kept across a format change, saved
 // with the label's place, and Label13 moved in the layout edit mode.
 
-#include "app/displaylabel.h"
-#include "app/form1.h"
-#include "app/menudata.h"
-#include "app/rangecolours.h"
-#include "app/targetrangedialog.h"
+#include "app/main/displaylabel.h"
+#include "app/main/form1.h"
+#include "app/main/rangecolours.h"
+#include "app/menu/menudata.h"
+#include "app/menu/targetrangedialog.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "windowtest.h"

@@ -3,7 +3,7 @@
 // Qt's own dialogs speak the writer's language: run under LANG=ja_JP.UTF-8, the colour and font
 // dialogs and the standard buttons are Japanese once Qt's translations are installed.
 
-#include "app/qttranslations.h"
+#include "desktop/qttranslations.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -4,14 +4,14 @@
 // platform choice, the menu tree as data, the caption style switch, the placement on the screens,
 // and the layout editor's geometry (hit test, handles, Tab order, moves and resizes, clamping).
 
-#include "app/captionbar.h"
-#include "app/commandline.h"
-#include "app/errorbox.h"
-#include "app/framelesswindow.h"
-#include "app/layoutgeometry.h"
-#include "app/menudata.h"
-#include "app/platformchoice.h"
-#include "app/windowplacement.h"
+#include "app/layout/layoutgeometry.h"
+#include "app/main/captionbar.h"
+#include "app/main/commandline.h"
+#include "app/main/errorbox.h"
+#include "app/main/framelesswindow.h"
+#include "app/main/windowplacement.h"
+#include "app/menu/menudata.h"
+#include "desktop/platformchoice.h"
 
 #include <QRect>
 

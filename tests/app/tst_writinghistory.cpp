@@ -4,9 +4,9 @@
 // set by the test), today counted by the day, the switch that keeps no history, the history
 // window's figures and its CSV, and `fumikazo --history` on the command line.
 
-#include "app/commandline.h"
-#include "app/form1.h"
-#include "app/historywindow.h"
+#include "app/history/historywindow.h"
+#include "app/main/commandline.h"
+#include "app/main/form1.h"
 #include "history/historystore.h"
 #include "store/settings.h"
 #include "windowtest.h"

@@ -20,9 +20,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # The home page the window's menu opens.
-homepage=$(sed -n 's/.*kHomePage = QStringLiteral("\([^"]*\)").*/\1/p' "$SOURCE_DIR/src/app/menudata.h")
+homepage=$(sed -n 's/.*kHomePage = QStringLiteral("\([^"]*\)").*/\1/p' "$SOURCE_DIR/src/app/menu/menudata.h")
 [[ $homepage == https://* ]] || {
-    echo "no kHomePage in $SOURCE_DIR/src/app/menudata.h" >&2
+    echo "no kHomePage in $SOURCE_DIR/src/app/menu/menudata.h" >&2
     exit 1
 }
 

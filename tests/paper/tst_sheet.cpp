@@ -3,12 +3,12 @@
 // Manuscript sheets: vertical forms and turned letters as Pango and HarfBuzz shape them in a
 // cell, the grid's geometry, and the PDF as poppler's tools read it (pages, paper, fonts, text).
 
-#include "count/layout.h"
-#include "count/manuscript.h"
-#include "count/textcodec.h"
 #include "paper/pdf.h"
 #include "paper/sheet.h"
 #include "papertools.h"
+#include "text/layout.h"
+#include "text/manuscript.h"
+#include "text/textcodec.h"
 
 #include <QFile>
 #include <QProcess>

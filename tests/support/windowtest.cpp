@@ -4,9 +4,9 @@
 
 #include "windowtest.h"
 
-#include "app/displaylabel.h"
-#include "app/menudata.h"
-#include "app/popupmenu.h"
+#include "app/main/displaylabel.h"
+#include "app/menu/menudata.h"
+#include "app/menu/popupmenu.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -6,9 +6,9 @@
 // clock it reads, its layout editor), a drop as the window system delivers it, opened URLs and
 // dialogs answered, and the value of a key in a settings file's text.
 
-#include "app/displaylabel.h"
-#include "app/form1.h"
-#include "app/popupmenu.h"
+#include "app/main/displaylabel.h"
+#include "app/main/form1.h"
+#include "app/menu/popupmenu.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,0 +1,202 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The calendar and the bar chart of the history window.
+
+#include "app/history/historycharts.h"
+
+#include <QHelpEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fumikazo {
+
+namespace {
+
+constexpr int kCell = 12; // a calendar square with its gap
+constexpr int kMargin = 4;
+constexpr int kBarHeight = 120;
+constexpr int kBarWidth = 14;
+constexpr int kLabelHeight = 14;
+
+QColor mix(const QColor& a, const QColor& b, double share) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * share),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * share));
+}
+
+QColor deletionColour(const QPalette& palette) {
+    // A red that reads on light and dark backgrounds alike.
+    return mix(palette.color(QPalette::Base), QColor(0xd0, 0x40, 0x40), 0.85);
+}
+
+} // namespace
+
+DayChart::DayChart(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(kind == Kind::Calendar ? QStringLiteral("過去53週のカレンダー")
+                                             : QStringLiteral("過去30日の文字数グラフ"));
+}
+
+QString DayChart::dayText(const DayTotal& day) {
+    const QLocale locale(QLocale::Japanese, QLocale::Japan);
+    const DayPages p = day.pages();
+    QString text =
+        QStringLiteral("%1 %2%3字")
+            .arg(day.date.toString(QStringLiteral("yyyy/MM/dd")),
+                 day.growth > 0 ? QStringLiteral("+") : QString(), locale.toString(day.growth));
+    if (day.pageLines > 0)
+        text += QStringLiteral("（全%1字、%2×%3で%4枚 %5行）")
+                    .arg(locale.toString(day.characters))
+                    .arg(day.lineWidth)
+                    .arg(day.pageLines)
+                    .arg(p.pages)
+                    .arg(p.remaining);
+    return text;
+}
+
+void DayChart::setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek) {
+    const int keep = kind_ == Kind::Calendar ? kCalendarWeeks * 7 : kChartDays;
+    days_ = days.size() > keep ? days.mid(days.size() - keep) : days;
+    firstDayOfWeek_ = firstDayOfWeek;
+    // What a screen reader says of the chart: the span, the days written and the sum.
+    qint64 sum = 0;
+    int written = 0;
+    int deleted = 0;
+    for (const DayTotal& d : days_) {
+        sum += d.growth;
+        written += d.growth > 0 ? 1 : 0;
+        deleted += d.growth < 0 ? 1 : 0;
+    }
+    const QLocale locale(QLocale::Japanese, QLocale::Japan);
+    QString description = QStringLiteral("%1日間: 書いた日 %2日、削った日 %3日、合計 %4字")
+                              .arg(days_.size())
+                              .arg(written)
+                              .arg(deleted)
+                              .arg(locale.toString(sum));
+    if (kind_ == Kind::Bars && !days_.isEmpty())
+        description += QStringLiteral("。今日 %1").arg(dayText(days_.last()));
+    setAccessibleDescription(description);
+    updateGeometry();
+    update();
+}
+
+int DayChart::calendarColumn(int index) const {
+    // Columns are weeks; the last column holds today's week.
+    if (days_.isEmpty())
+        return 0;
+    const QDate today = days_.last().date;
+    const int todayRow = (today.dayOfWeek() - int(firstDayOfWeek_) + 7) % 7;
+    const int fromEnd = int(days_[index].date.daysTo(today)) - todayRow; // days before row 0
+    const int weeksBack = fromEnd <= 0 ? 0 : (fromEnd + 6) / 7;
+    return kCalendarWeeks - 1 - weeksBack;
+}
+
+QRectF DayChart::dayRect(int index) const {
+    if (kind_ == Kind::Calendar) {
+        const int row = (days_[index].date.dayOfWeek() - int(firstDayOfWeek_) + 7) % 7;
+        return QRectF(kMargin + calendarColumn(index) * kCell, kMargin + row * kCell, kCell - 2,
+                      kCell - 2);
+    }
+    const double slot = double(width() - 2 * kMargin) / kChartDays;
+    const int offset = kChartDays - int(days_.size());
+    return QRectF(kMargin + (index + offset) * slot, kMargin, std::max(2.0, slot - 2),
+                  height() - 2 * kMargin - kLabelHeight);
+}
+
+int DayChart::dayAt(const QPoint& point) const {
+    for (int i = 0; i < days_.size(); ++i)
+        if (dayRect(i).contains(point))
+            return i;
+    return -1;
+}
+
+QSize DayChart::sizeHint() const {
+    if (kind_ == Kind::Calendar)
+        return {2 * kMargin + kCalendarWeeks * kCell, 2 * kMargin + 7 * kCell};
+    return {2 * kMargin + kChartDays * kBarWidth, kBarHeight + kLabelHeight + 2 * kMargin};
+}
+
+QSize DayChart::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void DayChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    if (days_.isEmpty())
+        return;
+    const QColor empty = mix(pal.color(QPalette::Base), pal.color(QPalette::Text), 0.12);
+    const QColor ink = pal.color(QPalette::Highlight);
+    const QColor deletion = deletionColour(pal);
+    qint64 most = 1;
+    qint64 least = -1;
+    for (const DayTotal& d : days_) {
+        most = std::max(most, d.growth);
+        least = std::min(least, d.growth);
+    }
+    if (kind_ == Kind::Calendar) {
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < days_.size(); ++i) {
+            const qint64 g = days_[i].growth;
+            QColor colour = empty;
+            if (g > 0) // four shades, by the square root so that small days still show
+                colour = mix(empty, ink, 0.25 + 0.75 * std::sqrt(double(g) / double(most)));
+            else if (g < 0)
+                colour = deletion;
+            painter.setBrush(colour);
+            painter.drawRect(dayRect(i));
+        }
+        return;
+    }
+    // Bars: the zero line sits where deletions leave room below it.
+    const QRectF area = dayRect(0);
+    const double span = double(most - least);
+    const double zero = area.top() + area.height() * double(most) / span;
+    painter.setPen(QPen(mix(pal.color(QPalette::Base), pal.color(QPalette::Text), 0.4), 1));
+    painter.drawLine(QPointF(kMargin, zero), QPointF(width() - kMargin, zero));
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < days_.size(); ++i) {
+        const QRectF slot = dayRect(i);
+        const qint64 g = days_[i].growth;
+        if (g == 0)
+            continue;
+        const double h = area.height() * double(std::abs(g)) / span;
+        painter.setBrush(g > 0 ? ink : deletion);
+        painter.drawRect(g > 0 ? QRectF(slot.left(), zero - h, slot.width(), h)
+                               : QRectF(slot.left(), zero, slot.width(), h));
+    }
+    painter.setPen(pal.color(QPalette::Text));
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.75));
+    painter.setFont(small);
+    for (int i = 0; i < days_.size(); ++i) {
+        if ((days_.size() - 1 - i) % 7 != 0)
+            continue; // a date under today and every seventh day before it
+        const QRectF slot = dayRect(i);
+        painter.drawText(
+            QRectF(slot.center().x() - 20, height() - kMargin - kLabelHeight, 40, kLabelHeight),
+            Qt::AlignCenter, days_[i].date.toString(QStringLiteral("M/d")));
+    }
+}
+
+bool DayChart::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int index = dayAt(help->pos());
+        if (index >= 0)
+            QToolTip::showText(help->globalPos(), dayText(days_[index]), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace fumikazo

@@ -1,0 +1,260 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The history window.
+
+#include "app/history/historywindow.h"
+
+#include "app/history/historycharts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace fumikazo {
+
+namespace {
+
+constexpr int kFollowIntervalMs = 1000;
+constexpr int kReloadEveryTicks = 30; // the window writes at most once a minute
+
+QString characters(qint64 n, bool sign) {
+    const QLocale locale(QLocale::Japanese, QLocale::Japan);
+    return (sign && n > 0 ? QStringLiteral("+") : QString()) + locale.toString(n) +
+           QStringLiteral("字");
+}
+
+QString dateTimeText(const QDateTime& t) {
+    return t.isValid() ? t.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
+}
+
+QString durationText(const QDateTime& from, const QDateTime& to) {
+    if (!from.isValid() || !to.isValid())
+        return QString();
+    const qint64 s = std::max<qint64>(0, from.secsTo(to));
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QLabel* figure(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Clock clock,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), databasePath_(databasePath),
+      dayStart_(validDayStart(dayStartHour)), clock_(std::move(clock)) {
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowTitle(kHistoryWindowTitle);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    fileFilter_ = new QComboBox(this);
+    fileFilter_->setObjectName(QStringLiteral("fileFilter"));
+    fileFilter_->setAccessibleName(QStringLiteral("ファイル"));
+    todayTotal_ = figure(QStringLiteral("todayTotal"), this);
+    weekTotal_ = figure(QStringLiteral("weekTotal"), this);
+    monthTotal_ = figure(QStringLiteral("monthTotal"), this);
+    allTotal_ = figure(QStringLiteral("allTotal"), this);
+    currentStreak_ = figure(QStringLiteral("currentStreak"), this);
+    longestStreak_ = figure(QStringLiteral("longestStreak"), this);
+    calendar_ = new DayChart(DayChart::Kind::Calendar, this);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    dayChart_ = new DayChart(DayChart::Kind::Bars, this);
+    dayChart_->setObjectName(QStringLiteral("dayChart"));
+    runsTable_ = new QTableWidget(0, 5, this);
+    runsTable_->setObjectName(QStringLiteral("runsTable"));
+    runsTable_->setAccessibleName(QStringLiteral("起動ごとの記録"));
+    runsTable_->setHorizontalHeaderLabels({QStringLiteral("開始"), QStringLiteral("終了"),
+                                           QStringLiteral("時間"), QStringLiteral("ファイル"),
+                                           QStringLiteral("文字数")});
+    runsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    runsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    runsTable_->verticalHeader()->setVisible(false);
+    runsTable_->horizontalHeader()->setStretchLastSection(false);
+    runsTable_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    exportButton_ = new QPushButton(kExportButtonText, this);
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+
+    auto* top = new QHBoxLayout;
+    auto* filterLabel = new QLabel(QStringLiteral("ファイル:"), this);
+    filterLabel->setBuddy(fileFilter_);
+    top->addWidget(filterLabel);
+    top->addWidget(fileFilter_, 1);
+    top->addWidget(exportButton_);
+    auto* totals = new QGridLayout;
+    const QList<std::pair<QString, QLabel*>> rows{
+        {QStringLiteral("今日"), todayTotal_},    {QStringLiteral("今週"), weekTotal_},
+        {QStringLiteral("今月"), monthTotal_},    {QStringLiteral("全期間"), allTotal_},
+        {QStringLiteral("連続"), currentStreak_}, {QStringLiteral("最長"), longestStreak_}};
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* caption = new QLabel(rows[i].first, this);
+        caption->setBuddy(rows[i].second);
+        totals->addWidget(caption, i / 2, (i % 2) * 2);
+        totals->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    totals->setColumnStretch(1, 1);
+    totals->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(totals);
+    layout->addWidget(new QLabel(QStringLiteral("過去53週"), this));
+    layout->addWidget(calendar_, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(QStringLiteral("過去30日"), this));
+    layout->addWidget(dayChart_);
+    layout->addWidget(runsTable_, 1);
+
+    connect(fileFilter_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    connect(exportButton_, &QPushButton::clicked, this, &HistoryWindow::chooseExportFile);
+    follow_ = new QTimer(this);
+    follow_->setInterval(kFollowIntervalMs);
+    connect(follow_, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            return;
+        if (++ticksSinceReload_ >= kReloadEveryTicks)
+            reload();
+        else
+            recompute();
+    });
+    follow_->start();
+    reload();
+    resize(sizeHint().width(), 560);
+}
+
+QString HistoryWindow::chosenFile() const {
+    return fileFilter_->currentIndex() <= 0 ? QString() : fileFilter_->currentData().toString();
+}
+
+void HistoryWindow::setLiveCount(const std::optional<CountSnapshot>& count) {
+    if (count == live_)
+        return;
+    liveAt_ = clock_();
+    live_ = count;
+    recompute();
+}
+
+void HistoryWindow::reload() {
+    ticksSinceReload_ = 0;
+    HistoryStore store(databasePath_, 2000);
+    records_ = loadRecords(store, dayStart_, chosenFile());
+    fillRuns();
+    recompute();
+    fillFilter();
+}
+
+void HistoryWindow::fillFilter() {
+    const QString chosen = chosenFile();
+    QList<QString> files = overview_.files;
+    QList<QString> shown;
+    for (int i = 1; i < fileFilter_->count(); ++i)
+        shown << fileFilter_->itemData(i).toString();
+    if (chosen.isEmpty() && shown == files && fileFilter_->count() > 0)
+        return;
+    if (!chosen.isEmpty() && fileFilter_->count() > 0)
+        return; // one file chosen: the list stays as it is
+    const QSignalBlocker block(fileFilter_);
+    fileFilter_->clear();
+    fileFilter_->addItem(kAllFilesChoice);
+    for (const QString& path : files) {
+        fileFilter_->addItem(QFileInfo(path).fileName(), path);
+        fileFilter_->setItemData(fileFilter_->count() - 1, path, Qt::ToolTipRole);
+    }
+    fileFilter_->setCurrentIndex(0);
+}
+
+void HistoryWindow::recompute() {
+    const QDateTime now = clock_();
+    std::optional<LiveCount> live;
+    if (live_) {
+        const QDateTime at = liveAt_.isValid() ? liveAt_ : now;
+        live = LiveCount{live_->file,
+                         {at.toSecsSinceEpoch(), at.offsetFromUtc(), 0, live_->characters,
+                          live_->lines, live_->lineWidth, live_->pageLines}};
+    }
+    const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
+    overview_ = overviewOf(records_, live, now, dayStart_, chosenFile(), firstDay);
+    const HistorySummary& s = overview_.summary;
+    todayTotal_->setText(characters(s.today, true));
+    weekTotal_->setText(characters(s.week, true));
+    monthTotal_->setText(characters(s.month, true));
+    allTotal_->setText(characters(s.all, true));
+    currentStreak_->setText(QStringLiteral("%1日").arg(s.currentStreak));
+    longestStreak_->setText(QStringLiteral("%1日").arg(s.longestStreak));
+    // The calendar always spans 53 weeks, the bars 30 days, days before the first count empty.
+    QList<DayTotal> days = overview_.days;
+    const QDate today = historyDay(now, dayStart_);
+    const QDate spanStart = today.addDays(-(kCalendarWeeks * 7 - 1));
+    QList<DayTotal> padded;
+    for (QDate d = spanStart; !days.isEmpty() && d < days.first().date; d = d.addDays(1)) {
+        DayTotal empty;
+        empty.date = d;
+        padded << empty;
+    }
+    padded += days;
+    calendar_->setDays(padded, firstDay);
+    dayChart_->setDays(padded, firstDay);
+}
+
+void HistoryWindow::fillRuns() {
+    runsTable_->setRowCount(int(records_.runs.size()));
+    for (int row = 0; row < records_.runs.size(); ++row) {
+        const RunRecord& run = records_.runs[row];
+        const QStringList cells{dateTimeText(run.started), dateTimeText(run.ended),
+                                run.ended.isValid() ? durationText(run.started, run.ended)
+                                                    : QString(),
+                                QFileInfo(run.file).fileName(), characters(run.characters, false)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == 3)
+                item->setToolTip(run.file);
+            if (column == 4)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            runsTable_->setItem(row, column, item);
+        }
+    }
+    runsTable_->resizeColumnsToContents();
+}
+
+bool HistoryWindow::exportCsv(const QString& path, QString* error) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(daysCsv(overview_.days)) < 0 ||
+        !file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+void HistoryWindow::chooseExportFile() {
+    const QString suggested = QStringLiteral("執筆の記録_%1.csv")
+                                  .arg(clock_().date().toString(QStringLiteral("yyyyMMdd")));
+    const QString path = QFileDialog::getSaveFileName(this, kExportButtonText, suggested,
+                                                      QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exportCsv(path, &error))
+        QMessageBox::critical(this, kHistoryWindowTitle, error);
+}
+
+} // namespace fumikazo

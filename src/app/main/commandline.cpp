@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// The window program's command line.
+
+#include "app/main/commandline.h"
+
+#include "store/settings.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include "version.h"
+
+namespace fumikazo {
+
+namespace {
+
+const char kWindowHelp[] = R"(Usage: fumikazo [OPTION]... [FILE]
+ふみかぞえ。: a small always-on-top window that shows a Japanese manuscript's length as
+manuscript-paper pages, re-reading the file ten times a second, with the progress since the last
+run, a stopwatch and a writing log.
+
+With FILE, the window watches FILE from the start, as if it had been dropped on the window (the
+previous run's count stays the previous count). Without it, the window watches the file it
+watched when it was last closed. Drop a file on the window to watch another one.
+
+There is one window per settings file. A second start opens no second window: it hands FILE to
+the running window, which takes it as a drop and comes forward (without FILE it only comes
+forward), and ends at once with status 0.
+
+The window is an X11 client; on a Wayland desktop it runs through XWayland, because a Wayland
+client may neither keep itself above other windows nor move its own frameless window.
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+  --history      print the writing history, one line per day (date, characters at the day's
+                 end, growth, pages and lines), oldest first, without opening a window
+    --json       one JSON object per line instead
+    --days N     the last N days, today included (default 30)
+    --file FILE  only FILE's history
+Qt's own options (such as -platform or -style) are accepted too.
+
+Files:
+  fmkz.ini  the settings, read at start and written when the window closes. An installed
+            program (its desktop entry in ../share/applications) keeps it in
+            $XDG_CONFIG_HOME/fumikazo (~/.config/fumikazo); a copied one beside its executable.
+  log.csv   the writing log, one line per run. A copied program appends it in the folder it was
+            started from; an installed one in $XDG_DATA_HOME/fumikazo (~/.local/share/fumikazo).
+  history.sqlite3
+            the writing history, read by --history and the window "執筆の記録": beside fmkz.ini
+            for a copied program, beside log.csv for an installed one.
+
+Exit status: 0 when the window was closed or a second start was handed over, 1 when the running
+window did not answer, or with --history when there is no history (of FILE) to print, 2 for bad
+usage.
+)";
+
+QString fullPath(const QString& argument, const QString& currentDirectory) {
+    QString path = argument;
+    if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(argument);
+        if (url.isLocalFile())
+            path = url.toLocalFile();
+    }
+    return QDir::cleanPath(QDir(currentDirectory).absoluteFilePath(path));
+}
+
+} // namespace
+
+WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
+                                         const QString& currentDirectory) {
+    WindowCommandLine result;
+    QString error;
+    bool onlyFiles = false;
+    bool history = false;
+    QString historyOption; // the first option that needs --history
+    auto fail = [&](const QString& message) {
+        if (error.isEmpty())
+            error = message;
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!onlyFiles && argument.startsWith(u'-')) {
+            if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
+                return {WindowCommandLine::Action::Help, {}, {}};
+            if (argument == QLatin1String("--version"))
+                return {WindowCommandLine::Action::Version, {}, {}};
+            // --days N, --days=N, --file FILE, --file=FILE
+            const auto valueOf = [&](QLatin1String name, QString& value) {
+                if (argument == name) {
+                    if (i + 1 >= arguments.size()) {
+                        fail(QStringLiteral("%1 needs a value").arg(name));
+                        value.clear();
+                    } else {
+                        value = arguments.at(++i);
+                    }
+                    return true;
+                }
+                if (argument.startsWith(name + u'=')) {
+                    value = argument.mid(name.size() + 1);
+                    return true;
+                }
+                return false;
+            };
+            QString value;
+            if (argument == QLatin1String("--")) {
+                onlyFiles = true;
+            } else if (argument == QLatin1String("--history")) {
+                history = true;
+            } else if (argument == QLatin1String("--json")) {
+                result.history.json = true;
+                historyOption = historyOption.isEmpty() ? argument : historyOption;
+            } else if (valueOf(QLatin1String("--days"), value)) {
+                bool ok = false;
+                const int days = value.toInt(&ok);
+                if (!ok || days < 1)
+                    fail(QStringLiteral("--days needs a whole number of days from 1, not '%1'")
+                             .arg(value));
+                else
+                    result.history.days = days;
+                historyOption = historyOption.isEmpty() ? QStringLiteral("--days") : historyOption;
+            } else if (valueOf(QLatin1String("--file"), value)) {
+                if (value.isEmpty())
+                    fail(QStringLiteral("--file needs a file name"));
+                else
+                    result.history.file = fullPath(value, currentDirectory);
+                historyOption = historyOption.isEmpty() ? QStringLiteral("--file") : historyOption;
+            } else {
+                fail(QStringLiteral("unknown option %1").arg(argument));
+            }
+            continue;
+        }
+        if (argument.isEmpty()) {
+            if (error.isEmpty())
+                error = QStringLiteral("an empty FILE name");
+            continue;
+        }
+        if (!result.file.isEmpty()) {
+            if (error.isEmpty())
+                error = QStringLiteral("only one FILE can be watched");
+            continue;
+        }
+        result.file = fullPath(argument, currentDirectory);
+    }
+    if (error.isEmpty() && history && !result.file.isEmpty())
+        error =
+            QStringLiteral("--history prints the history and watches no FILE (use --file FILE)");
+    if (error.isEmpty() && !history && !historyOption.isEmpty())
+        error = QStringLiteral("%1 goes with --history").arg(historyOption);
+    if (!error.isEmpty())
+        return {WindowCommandLine::Action::UsageError, {}, error};
+    if (history)
+        result.action = WindowCommandLine::Action::History;
+    return result;
+}
+
+HistoryOutput runHistoryCommand(const HistoryRequest& request, const StoreLocation& location,
+                                const QDateTime& now) {
+    HistoryRequest withDayStart = request;
+    withDayStart.dayStartHour =
+        validDayStart(SettingsLoad(location.settingsFile).read(SettingKey::DayStart).value.integer);
+    return historyTable(historyFilePath(location), withDayStart, now);
+}
+
+QString windowHelpText() {
+    return QString::fromUtf8(kWindowHelp);
+}
+
+QString versionText(const QString& program) {
+    return QStringLiteral("%1 %2\n").arg(program, QStringLiteral(FUMIKAZO_VERSION));
+}
+
+} // namespace fumikazo

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+// The program's window. Form1 creates, owns and connects its parts and keeps the start-up and
+// shutdown order: the frameless window with its own caption (FramelessWindow), the controls as
+// created (Form1Controls), the binding of the settings keys to them (SettingsBinding), the popup
+// menu (PopupMenu) and its commands (MenuCommands, AppearanceCommands). It runs the live display
+// from its two 100 ms timers, takes file drops, and handles the commands on the watched file and
+// the window's stacking and translucency. Handlers catch their own failures and show them in the
+// error box; nothing throws across the event loop. Its controls are found by their objectName.
+
+#include "app/layout/layouteditor.h"
+#include "app/main/errorbox.h"
+#include "app/main/form1controls.h"
+#include "app/main/framelesswindow.h"
+#include "app/menu/appearance.h"
+#include "app/menu/commandwindow.h"
+#include "history/historyrecorder.h"
+#include "session/refresh.h"
+#include "session/state.h"
+#include "store/location.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTime>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace fumikazo {
+
+class AppearanceCommands;
+class HistoryWindow;
+class MenuCommands;
+class PaperPreview;
+class PopupMenu;
+
+inline const QString kWindowCaption = QStringLiteral("ふみかぞえ。");
+inline const QString kWindowHint = QStringLiteral(
+    "フォーム上の何もないところをダブルクリックで、読み込み中ファイルを起動できます。");
+inline constexpr double kTranslucentOpacity = 110 / 255.0;
+
+class Form1 : public FramelessWindow, private Form1Controls, private CommandWindow {
+    Q_OBJECT
+public:
+    // `settingsFile` is the settings file's full path, with log.csv in the current directory as a
+    // portable program keeps them; empty means where the running program keeps them.
+    explicit Form1(const QString& settingsFile = QString(), QWidget* parent = nullptr);
+    // Settings and log where `location` says.
+    explicit Form1(const StoreLocation& location, QWidget* parent = nullptr);
+    // Runs the shutdown (stops the timers, counts once more, saves the settings, appends the log
+    // record) unless closing the window already has, without opening any box.
+    ~Form1() override;
+
+    [[nodiscard]] const QString& settingsFile() const { return location_.settingsFile; }
+    // Where fmkz.ini and log.csv live for this window (the settings tip names the folder).
+    [[nodiscard]] const StoreLocation& storeLocation() const override { return location_; }
+
+    // The window's background colour behind the labels, as a colour value of the settings file.
+    [[nodiscard]] quint32 formColour() const { return formColour_; }
+    void setFormColour(quint32 value) override;
+
+    // A file given on the command line or dropped: watched from now on. False when it is refused
+    // (a name with a line break), with a message.
+    bool FilesDropped(const QList<QUrl>& urls);
+    // Brings the window forward (out of the taskbar too), as a second start of the program asks.
+    void bringForward();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class SettingsBinding; // reads and writes what the 78 keys stand for
+    friend class Form1TestAccess; // tests/support/windowtest.h: the tests' clock and ticks
+
+    enum class RefreshFailure { Show, Ignore };
+    enum class ShutdownFailure { Show, Print };
+
+    void FormCreate();
+    // The shutdown: runs once, from the close event (or the destructor of a window never closed).
+    void FormDestroy();
+    void Timer1Timer();
+    void Timer2Timer();
+    void SpinEdit1Change();
+    void SpinEdit2Change();
+    void FormDblClick();
+    void N16Click();
+    void N34Click();
+    void N1Click();
+    void N17Click();
+    // The layout edit mode's menu item: shows its two messages and switches the layout editor
+    // on for the fourteen controls (again: the messages only).
+    void N4Click();
+    void NTargetClick();
+    // "執筆の記録…": opens the history window, or brings it to the front.
+    void NHistoryClick();
+    void NHistoryOnClick();
+    [[nodiscard]] HistoryWindow* historyWindow() const;
+    // The manuscript on manuscript paper: opens the preview window (or brings it forward); it
+    // then follows every count.
+    void NPaperClick();
+    void followInPreview();
+    // Label13 from the page range and the last count, coloured by where the count stands.
+    void showTargetRange();
+    // Opens the popup menu at the pointer, once per request.
+    void FormContextPopup();
+    // The controls the layout editor may move and size, in its Tab order.
+    [[nodiscard]] QList<QWidget*> layoutControls() const;
+    // A layout control's place in the layout: where it stands, or, while the client area is too
+    // small to show it there, the place it keeps (and is saved at) until the writer moves it.
+    [[nodiscard]] QPoint layoutPlace(const QWidget* control) const;
+
+    void shutdown(ShutdownFailure failure);
+    void refreshDisplay(RefreshFailure failure);
+    void refreshDisplay(RefreshFailure failure, const QDateTime& at);
+    // The stopwatch's labels at the time of day `at`.
+    void showStopwatch(const QTime& at);
+    void createMenu();
+    void runCommand(const QString& name);
+    void setTranslucent(bool on);
+    void fitControlsToClientArea();
+    // The time of day the refresh and the stopwatch read.
+    [[nodiscard]] QTime now() const { return dateTime().time(); }
+    [[nodiscard]] QDateTime dateTime() const {
+        return clock_ ? clock_() : QDateTime::currentDateTime();
+    }
+
+    void showError(const QString& message);
+
+    // CommandWindow
+    QWidget* dialogParent() override { return this; }
+    void showMessage(const QString& message) override;
+    void setFormat(int charsPerLine, int linesPerPage) override;
+    [[nodiscard]] QString kinsokuSet() const override { return state.kmoji; }
+    void setKinsokuSet(const QString& characters) override { state.kmoji = characters; }
+
+    // The program-wide working state.
+    ManuscriptState state;
+
+    PopupMenu* PopupMenu1 = nullptr;
+    // Menu items whose check marks are the program's settings, and the two file commands.
+    // A command toggles its own mark; the menu shows them.
+    QAction* N1 = nullptr;          // stay on top
+    QAction* N12 = nullptr;         // leave ruby out of the count
+    QAction* N13 = nullptr;         // write the log
+    QAction* N16 = nullptr;         // open the watched file
+    QAction* N17 = nullptr;         // translucent
+    QAction* N34 = nullptr;         // forget the watched file
+    QAction* NTodayByDay = nullptr; // today's figure counts from the day's start
+    QAction* NHistoryOn = nullptr;  // the writing history is kept
+
+    // The layout editor: off until N4Click switches it on, then on until the window goes. It
+    // goes before the controls it edits.
+    const std::unique_ptr<LayoutEditor> SizeCtrl1;
+
+    QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command
+    QPointer<PaperPreview> preview_; // the manuscript-paper window while it is open
+    MenuCommands* commands_ = nullptr;
+    AppearanceCommands* appearance_ = nullptr;
+    StoreLocation location_;
+    quint32 formColour_ = kButtonFaceColour;
+    RepeatedErrorGate refreshErrors_;
+    // The time the refresh, the stopwatch and the history read: the system's, or the tests'.
+    std::function<QDateTime()> clock_;
+    std::unique_ptr<HistoryRecorder> history_;
+    QPointer<HistoryWindow> historyWindow_;
+    // [today] daystart as stored: the hour a day starts (hours outside 0 to 23 count from
+    // midnight).
+    int dayStartSetting_ = 0;
+    // The watched file's count by the refresh that last counted it.
+    [[nodiscard]] CountSnapshot snapshot(const RefreshInputs& in) const;
+    // The refresh's inputs as the controls stand now.
+    [[nodiscard]] RefreshInputs lastInputs() const;
+    [[nodiscard]] RefreshInputs lastInputs(const QDateTime& at) const;
+    bool destroyed_ = false;
+    // Controls shown elsewhere than their place because the client area cannot hold them there.
+    struct ShownElsewhere {
+        QPoint place; // in the layout, saved at exit
+        QPoint shown; // where the control was put for now
+    };
+    QHash<const QWidget*, ShownElsewhere> shownElsewhere_;
+    bool counted_ = false; // a count has been shown since start-up
+};
+
+} // namespace fumikazo

@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// The window's controls as created.
+
+#include "app/main/form1controls.h"
+
+#include "app/main/accessibility.h"
+#include "app/main/classicpalette.h"
+#include "store/settingkeys.h"
+#include "store/valuetext.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace fumikazo {
+
+QFont faceOfHeight(const QString& face, int pixels) {
+    QFont font(face);
+    font.setPointSizeF(pixels * 72.0 / 96.0);
+    return font;
+}
+
+int shownValue(const QSpinBox* spin) {
+    return std::clamp(parseProfileInteger(spin->cleanText()).value_or(1), spin->minimum(),
+                      spin->maximum());
+}
+
+void onShownTextChange(QSpinBox* spin, QObject* context, std::function<void()> changed) {
+    // The box reports typing through its edit and set values through itself (the latter also
+    // when nothing changed, as after Return), so both are compared with the text shown before.
+    QLineEdit* edit = spin->findChild<QLineEdit*>();
+    auto shown = std::make_shared<QString>(edit->text());
+    const auto check = [edit, shown, changed = std::move(changed)] {
+        if (edit->text() == *shown)
+            return;
+        *shown = edit->text();
+        changed();
+    };
+    QObject::connect(spin, &QSpinBox::textChanged, context, check);
+    QObject::connect(edit, &QLineEdit::textChanged, context, check);
+}
+
+bool WheelNeedsFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// A spin box wide enough to show every number of its range whole in its font, with its arrows:
+// never narrower than the 35 pixels it is designed with.
+int spinEditWidth(const QSpinBox* spin) {
+    return std::max(35, spin->sizeHint().width());
+}
+
+QSpinBox* makeSpinEdit(const QString& name, int value, QPoint place, QWidget* parent) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(1, 1000);
+    spin->setValue(value);
+    spin->setFrame(true);
+    // The spin boxes keep a button-face background whatever the window's colour.
+    spin->setAutoFillBackground(true);
+    QPalette pal = classicPalette();
+    const QColor face = classicSystemColour(kButtonFaceIndex);
+    pal.setColor(QPalette::Base, face);
+    pal.setColor(QPalette::Window, face);
+    spin->setPalette(pal);
+    // A file dropped on a spin box is a file drop on the window, never text for the box.
+    spin->setAcceptDrops(false);
+    for (QLineEdit* edit : spin->findChildren<QLineEdit*>())
+        edit->setAcceptDrops(false);
+    // The wheel turns a box only once the writer has clicked or tabbed into it.
+    spin->setFocusPolicy(Qt::StrongFocus);
+    spin->installEventFilter(new WheelNeedsFocus(spin));
+    spin->setGeometry(place.x(), place.y(), spinEditWidth(spin), 22);
+    return spin;
+}
+
+QTimer* makeTimer(const QString& name, QObject* owner) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setInterval(100);
+    return timer;
+}
+
+// The place of the first-run layout of a control that is created there too: its "left" and "top"
+// keys' defaults. Creation and first run share it, so that a start-up whose load stops early
+// shows the wide spin boxes clear of their captions and of the previous count.
+QPoint firstRunPlace(QStringView control) {
+    QPoint place;
+    for (const SettingKey key : settingsSaveOrder()) {
+        const SettingKeyInfo& info = settingKeyInfo(key);
+        if (info.control != control)
+            continue;
+        if (info.target == SettingTarget::ControlLeft)
+            place.setX(int(info.defaultNumber));
+        else if (info.target == SettingTarget::ControlTop)
+            place.setY(int(info.defaultNumber));
+    }
+    return place;
+}
+
+} // namespace
+
+void Form1Controls::setupControls(QWidget* client, QObject* owner) {
+    const auto makeLabel = [client](const QString& name, const QString& text, QPoint place) {
+        auto* label = new DisplayLabel(name, text, client);
+        label->move(place);
+        return label;
+    };
+    const auto atFirstRunPlace = [&makeLabel](const QString& name, const QString& text) {
+        return makeLabel(name, text, firstRunPlace(name));
+    };
+    Label1 = makeLabel(QStringLiteral("Label1"), kDropInvitation, {8, 28});
+    Label1->setFont(faceOfHeight(QStringLiteral("ＭＳ Ｐ明朝"), 13));
+    Label2 = atFirstRunPlace(QStringLiteral("Label2"), QStringLiteral("縦"));
+    Label3 = atFirstRunPlace(QStringLiteral("Label3"), QStringLiteral("横"));
+    Label4 = atFirstRunPlace(QStringLiteral("Label4"), QString());
+    Label5 = makeLabel(QStringLiteral("Label5"), QString(), {134, 39});
+    Label5->setFont(faceOfHeight(QStringLiteral("游明朝"), 13));
+    Label6 = atFirstRunPlace(QStringLiteral("Label6"), QStringLiteral("00"));
+    Label7 = atFirstRunPlace(QStringLiteral("Label7"), QStringLiteral("00"));
+    Label8 = atFirstRunPlace(QStringLiteral("Label8"), QStringLiteral("00"));
+    Label9 = atFirstRunPlace(QStringLiteral("Label9"), QStringLiteral(":"));
+    Label10 = atFirstRunPlace(QStringLiteral("Label10"), QStringLiteral(":"));
+    Label11 = makeLabel(QStringLiteral("Label11"), QString(), {16, 112});
+    Label12 = makeLabel(QStringLiteral("Label12"), QString(), {40, 120});
+    // Empty while no page range is set, and then it takes no room at all.
+    Label13 = makeLabel(QStringLiteral("Label13"), QString(), {176, 31});
+    Label13->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
+    Label13->resize(0, 0);
+
+    SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);
+    SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, firstRunPlace(u"SpinEdit2"), client);
+    QWidget::setTabOrder(SpinEdit1, SpinEdit2);
+    // What a screen reader says of them: the boxes by name, the stopwatch as one text.
+    nameSpinBox(SpinEdit1, Label2, kCharsPerLineName);
+    nameSpinBox(SpinEdit2, Label3, kLinesPerPageName);
+    makeStopwatchOneText(Label6, Label7, Label8, Label9, Label10);
+
+    Timer1 = makeTimer(QStringLiteral("Timer1"), owner);
+    Timer2 = makeTimer(QStringLiteral("Timer2"), owner);
+}
+
+QString Form1Controls::stopwatchText() const {
+    return Label6->text() + u':' + Label7->text() + u':' + Label8->text();
+}
+
+} // namespace fumikazo

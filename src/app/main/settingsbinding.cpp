@@ -1,0 +1,214 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// The settings keys bound to the window's controls.
+
+#include "app/main/settingsbinding.h"
+
+#include "app/main/classicpalette.h"
+#include "app/main/form1.h"
+
+#include <QAction>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace fumikazo {
+
+QWidget* SettingsBinding::control(QStringView name) const {
+    return form_.clientArea()->findChild<QWidget*>(name.toString(), Qt::FindDirectChildrenOnly);
+}
+
+DisplayLabel* SettingsBinding::label(QStringView name) const {
+    return form_.clientArea()->findChild<DisplayLabel*>(name.toString(),
+                                                        Qt::FindDirectChildrenOnly);
+}
+
+void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& value) const {
+    Form1& f = form_;
+    switch (info.target) {
+    case SettingTarget::WatchedFile:
+        f.state.FileName1 = value.text;
+        break;
+    case SettingTarget::CharsPerLine:
+        f.SpinEdit1->setValue(std::clamp(value.integer, 1, 1000));
+        break;
+    case SettingTarget::LinesPerPage:
+        f.SpinEdit2->setValue(std::clamp(value.integer, 1, 1000));
+        break;
+    case SettingTarget::KinsokuSet:
+        f.state.kmoji = value.text;
+        break;
+    case SettingTarget::WindowColour:
+        f.setFormColour(value.colour);
+        break;
+    case SettingTarget::WindowTop:
+        f.move(f.x(), value.integer);
+        break;
+    case SettingTarget::WindowLeft:
+        f.move(value.integer, f.y());
+        break;
+    case SettingTarget::WindowWidth:
+        f.resize(value.integer, f.height());
+        break;
+    case SettingTarget::WindowHeight:
+        f.resize(f.width(), value.integer);
+        break;
+    case SettingTarget::PreviousPage:
+        f.state.wpage = value.integer;
+        break;
+    case SettingTarget::PreviousLines:
+        f.state.wmaisu = value.integer;
+        break;
+    case SettingTarget::TodayByDay:
+        f.NTodayByDay->setChecked(value.flag);
+        break;
+    case SettingTarget::DayStart:
+        f.dayStartSetting_ = value.integer;
+        break;
+    case SettingTarget::HistoryOn:
+        f.NHistoryOn->setChecked(value.flag);
+        break;
+    case SettingTarget::StayOnTop:
+        f.N1->setChecked(value.flag);
+        break;
+    case SettingTarget::WriteLog:
+        f.N13->setChecked(value.flag);
+        break;
+    case SettingTarget::LeaveOutRuby:
+        f.N12->setChecked(value.flag);
+        break;
+    case SettingTarget::Translucent:
+        f.N17->setChecked(value.flag);
+        break;
+    case SettingTarget::ControlTop:
+        if (QWidget* w = control(info.control))
+            w->move(w->x(), value.integer);
+        break;
+    case SettingTarget::ControlLeft:
+        if (QWidget* w = control(info.control))
+            w->move(value.integer, w->y());
+        break;
+    case SettingTarget::ControlWidth:
+        if (QWidget* w = control(info.control))
+            w->resize(value.integer, w->height());
+        break;
+    case SettingTarget::ControlHeight:
+        if (QWidget* w = control(info.control))
+            w->resize(w->width(), value.integer);
+        break;
+    case SettingTarget::FontSize:
+        if (DisplayLabel* l = label(info.control)) {
+            if (value.integer > 0) {
+                QFont font = l->font();
+                font.setPointSize(value.integer);
+                l->setFont(font);
+            }
+            l->adjustSize();
+        }
+        break;
+    case SettingTarget::FontType:
+        if (DisplayLabel* l = label(info.control)) {
+            // A font ignores an empty face name.
+            if (!value.text.isEmpty()) {
+                QFont font = l->font();
+                font.setFamily(value.text);
+                l->setFont(font);
+            }
+            l->adjustSize();
+        }
+        break;
+    case SettingTarget::FontColour:
+        if (DisplayLabel* l = label(info.control))
+            l->setFontColour(value.colour,
+                             colourOf(value.colour, classicSystemColour(kWindowTextIndex)));
+        break;
+    case SettingTarget::TargetMin:
+        f.state.target = storedTargetRange(value.integer, f.state.target.max);
+        break;
+    case SettingTarget::TargetMax:
+        f.state.target = storedTargetRange(f.state.target.min, value.integer);
+        break;
+    }
+}
+
+SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
+    const Form1& f = form_;
+    const auto labelFont = [this, &f, &info]() {
+        const DisplayLabel* l = label(info.control);
+        return l ? l->font() : f.font();
+    };
+    switch (info.target) {
+    case SettingTarget::WatchedFile:
+        return SettingValue::ofText(f.state.FileName1);
+    case SettingTarget::CharsPerLine:
+        return SettingValue::ofInteger(shownValue(f.SpinEdit1));
+    case SettingTarget::LinesPerPage:
+        return SettingValue::ofInteger(shownValue(f.SpinEdit2));
+    case SettingTarget::KinsokuSet:
+        return SettingValue::ofText(f.state.kmoji);
+    case SettingTarget::WindowColour:
+        return SettingValue::ofColour(f.formColour());
+    case SettingTarget::WindowTop:
+        return SettingValue::ofInteger(f.frameGeometry().top());
+    case SettingTarget::WindowLeft:
+        return SettingValue::ofInteger(f.frameGeometry().left());
+    case SettingTarget::WindowWidth:
+        return SettingValue::ofInteger(f.frameGeometry().width());
+    case SettingTarget::WindowHeight:
+        return SettingValue::ofInteger(f.frameGeometry().height());
+    // A run that never read the watched file has no count of its own: the previous one stays.
+    case SettingTarget::PreviousPage:
+        return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wpage : f.state.page);
+    case SettingTarget::PreviousLines:
+        return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wmaisu : f.state.maisu);
+    case SettingTarget::TodayByDay:
+        return SettingValue::ofBoolean(f.NTodayByDay->isChecked());
+    case SettingTarget::DayStart:
+        return SettingValue::ofInteger(f.dayStartSetting_);
+    case SettingTarget::HistoryOn:
+        return SettingValue::ofBoolean(f.NHistoryOn->isChecked());
+    case SettingTarget::StayOnTop:
+        return SettingValue::ofBoolean(f.N1->isChecked());
+    case SettingTarget::WriteLog:
+        return SettingValue::ofBoolean(f.N13->isChecked());
+    case SettingTarget::LeaveOutRuby:
+        return SettingValue::ofBoolean(f.N12->isChecked());
+    case SettingTarget::Translucent:
+        return SettingValue::ofBoolean(f.N17->isChecked());
+    case SettingTarget::ControlTop:
+        return SettingValue::ofInteger(f.layoutPlace(control(info.control)).y());
+    case SettingTarget::ControlLeft:
+        return SettingValue::ofInteger(f.layoutPlace(control(info.control)).x());
+    case SettingTarget::ControlWidth:
+        return SettingValue::ofInteger(control(info.control)->width());
+    case SettingTarget::ControlHeight:
+        return SettingValue::ofInteger(control(info.control)->height());
+    case SettingTarget::FontSize: {
+        const QFont font = labelFont();
+        const int points =
+            font.pointSize() > 0 ? font.pointSize() : qRound(font.pixelSize() * 72.0 / 96.0);
+        return SettingValue::ofInteger(points);
+    }
+    case SettingTarget::FontType:
+        return SettingValue::ofText(labelFont().family());
+    case SettingTarget::FontColour: {
+        const DisplayLabel* l = label(info.control);
+        return SettingValue::ofColour(l ? l->fontColour() : kWindowTextColour);
+    }
+    case SettingTarget::TargetMin:
+        return SettingValue::ofInteger(f.state.target.min);
+    case SettingTarget::TargetMax:
+        return SettingValue::ofInteger(f.state.target.max);
+    }
+    return settingDefault(info.id);
+}
+
+SettingsValues SettingsBinding::all() const {
+    SettingsValues values;
+    for (const SettingKey key : settingsSaveOrder())
+        values.set(key, current(settingKeyInfo(key)));
+    return values;
+}
+
+} // namespace fumikazo

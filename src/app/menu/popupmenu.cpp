@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// The popup menu built from its data.
+
+#include "app/menu/popupmenu.h"
+
+#include "app/menu/menudata.h"
+
+#include <QCursor>
+
+namespace fumikazo {
+
+namespace {
+
+// Desktops that add access keys to menus on their own (KDE's accelerator manager) leave a
+// widget with this property alone: the captions show exactly their text.
+constexpr const char* kNoAutomaticAccessKeys = "_kde_no_accelerators";
+
+} // namespace
+
+PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {
+    setObjectName(QStringLiteral("PopupMenu1"));
+    setProperty(kNoAutomaticAccessKeys, true);
+    const auto fill = [this](QMenu* menu, const QList<MenuItemData>& entries, auto& self) -> void {
+        for (const MenuItemData& entry : entries) {
+            QAction* action = nullptr;
+            if (entry.isSubmenu()) {
+                QMenu* sub = menu->addMenu(entry.caption);
+                sub->setObjectName(entry.name + QStringLiteral("Menu"));
+                sub->setProperty(kNoAutomaticAccessKeys, true);
+                action = sub->menuAction();
+                self(sub, entry.children, self);
+            } else if (entry.isSeparator()) {
+                action = menu->addSeparator();
+            } else {
+                action = menu->addAction(entry.caption);
+                action->setCheckable(entry.mark != MenuItemData::Mark::None);
+                action->setChecked(entry.mark == MenuItemData::Mark::Ticked);
+                const QString name = entry.name;
+                connect(action, &QAction::triggered, this, [this, action, name] {
+                    if (action->isCheckable())
+                        action->setChecked(!action->isChecked());
+                    emit commandChosen(name);
+                });
+            }
+            action->setObjectName(entry.name);
+            items_.insert(entry.name, action);
+        }
+    };
+    fill(this, popupMenuTree(), fill);
+}
+
+void PopupMenu::popupAtPointer() {
+    popup(QCursor::pos());
+}
+
+} // namespace fumikazo

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// A manuscript sheet painted by Cairo into an image, shown in a widget: see sheetview.h.
+
+#include "app/preview/sheetview.h"
+
+#include <cairo.h>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fumikazo {
+
+namespace {
+
+// The mark after the last character of the text: a short bar across the line, in a blue that
+// no sheet uses otherwise.
+void paintEndMark(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                  const SheetStyle& style, PaperSize paper) {
+    if (layout.lines.isEmpty() || sheet != layout.sheetCount() - 1)
+        return;
+    const qint32 last = qint32(layout.lines.size()) - 1;
+    const qint32 onSheet = last - layout.firstLineOfSheet(sheet);
+    const QList<LayoutCell> cells = layout.cellsOf(last);
+    const qint32 halfEnd = cells.isEmpty() ? 0 : cells.last().halfStart + cells.last().halfWidth;
+    const SheetGeometry g = sheetGeometry(layout.charsPerLine, layout.linesPerPage, style.vertical,
+                                          paper.width, paper.height);
+    const double along = halfEnd * g.cellPitch / 2 + g.cell * 0.12;
+    const double across = g.cell * 0.8;
+    const double thick = std::max(g.cell * 0.12, 0.8);
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.35, 0.85);
+    if (style.vertical) {
+        const double middle = g.left + g.width - (onSheet + 0.5) * g.linePitch;
+        cairo_rectangle(cr, middle - across / 2, g.top + along, across, thick);
+    } else {
+        const double middle = g.top + (onSheet + 0.5) * g.linePitch;
+        cairo_rectangle(cr, g.left + along, middle - across / 2, thick, across);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("sheetView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SheetView::showSheet(const ManuscriptLayout* layout, qint32 sheet, const SheetStyle& style,
+                          PaperSize paper) {
+    layout_ = layout;
+    sheet_ = sheet;
+    style_ = style;
+    paper_ = paper;
+    stale_ = true;
+    update();
+}
+
+QSize SheetView::sizeFor(QSize room, double zoom) const {
+    const double fit = std::min(room.width() / paper_.width, room.height() / paper_.height);
+    const double scale = std::max(fit, 0.05) * zoom;
+    return {std::max(1, int(std::lround(paper_.width * scale))),
+            std::max(1, int(std::lround(paper_.height * scale)))};
+}
+
+void SheetView::render(QSize pixels) {
+    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::white);
+    if (!layout_ || layout_->charsPerLine < 1 || layout_->linesPerPage < 1) {
+        stale_ = false;
+        return;
+    }
+    // Cairo draws straight into the image's memory: ARGB32 is the same layout in both.
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(image_.bits(), CAIRO_FORMAT_ARGB32, image_.width(),
+                                            image_.height(), int(image_.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pixels.width() / paper_.width, pixels.height() / paper_.height);
+    paintSheet(cr, *layout_, sheet_, style_, paper_.width, paper_.height);
+    paintEndMark(cr, *layout_, sheet_, style_, paper_);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    stale_ = false;
+}
+
+QImage SheetView::image() {
+    const QSize pixels = size() * devicePixelRatioF();
+    if (stale_ || image_.size() != pixels)
+        render(pixels);
+    return image_;
+}
+
+void SheetView::paintEvent(QPaintEvent* /*event*/) {
+    QImage shown = image();
+    shown.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), shown);
+}
+
+} // namespace fumikazo

@@ -1,0 +1,141 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// One window per settings file: a lock and a local socket named by the settings file's path.
+
+#include "desktop/singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace fumikazo {
+
+namespace {
+
+// The first word of every request, so that nothing else talking to the socket is taken for one.
+constexpr quint32 kRequestMagic = 0x666d6b7a; // "fmkz"
+constexpr char kAnswer = '\x06';
+// More than any file name can take (4096 bytes on Linux, as UTF-16, with the header).
+constexpr qint64 kLongestRequest = 64 * 1024;
+
+// The settings file's path with its folder resolved (links, "..") when the folder exists.
+QString canonicalSettingsPath(const QString& settingsFile) {
+    const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(settingsFile)));
+    const QString existing = info.canonicalFilePath();
+    if (!existing.isEmpty())
+        return existing;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& settingsFile, QObject* parent)
+    : QObject(parent), settingsFile_(settingsFile), socketPath_(socketPath(settingsFile)),
+      lock_(socketPath_ + QStringLiteral(".lock")) {
+    // Only a lock whose process is gone is stale, however old it is.
+    lock_.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() {
+    if (server_)
+        server_->close();
+}
+
+QString SingleInstance::socketPath(const QString& settingsFile) {
+    const QByteArray hash = QCryptographicHash::hash(canonicalSettingsPath(settingsFile).toUtf8(),
+                                                     QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(24);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
+        return runtime + QStringLiteral("/fumikazo-") + QString::fromLatin1(hash);
+    return QDir::tempPath() + QStringLiteral("/fumikazo-%1-").arg(::getuid()) +
+           QString::fromLatin1(hash);
+}
+
+SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (lock_.tryLock(0)) {
+            if (!listen())
+                error_ = QStringLiteral("cannot listen at %1: %2")
+                             .arg(socketPath_, server_ ? server_->errorString() : QString());
+            return Start::First;
+        }
+        QLocalSocket socket;
+        socket.connectToServer(socketPath_);
+        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
+            QByteArray request;
+            QDataStream out(&request, QIODevice::WriteOnly);
+            out << kRequestMagic << file;
+            socket.write(request);
+            socket.flush();
+            while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
+                   !deadline.hasExpired())
+                socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+            if (socket.bytesAvailable() >= 1 && socket.read(1).at(0) == kAnswer) {
+                socket.disconnectFromServer();
+                return Start::HandedOver;
+            }
+        }
+        if (deadline.hasExpired()) {
+            error_ = QStringLiteral("the window for %1 does not answer").arg(settingsFile_);
+            return Start::NoAnswer;
+        }
+        // The window is starting (locked, not listening yet), or just went: try again.
+        QThread::msleep(50);
+    }
+}
+
+bool SingleInstance::listen() {
+    // A socket left by a window that crashed: the lock is ours now, so nobody listens there.
+    QLocalServer::removeServer(socketPath_);
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath_))
+        return false;
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { readRequest(socket); });
+            readRequest(socket);
+        }
+    });
+    return true;
+}
+
+void SingleInstance::readRequest(QLocalSocket* socket) {
+    QDataStream in(socket);
+    in.startTransaction();
+    quint32 magic = 0;
+    QString file;
+    in >> magic;
+    if (in.status() == QDataStream::Ok && magic != kRequestMagic) {
+        socket->abort(); // not a start of this program
+        return;
+    }
+    in >> file;
+    if (!in.commitTransaction()) {
+        // The rest is still on its way, unless it could never be a file name.
+        if (socket->bytesAvailable() > kLongestRequest)
+            socket->abort();
+        return;
+    }
+    socket->write(&kAnswer, 1);
+    socket->flush();
+    // Answered first: the window may open a box for the request, and the later start must not
+    // wait for it.
+    QTimer::singleShot(0, this, [this, file] { emit requested(file); });
+}
+
+} // namespace fumikazo

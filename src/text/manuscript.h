@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+// The steps of a count that need no file: decoding a manuscript's bytes into text lines, leaving
+// ruby out, the character total, the page arithmetic and the display texts.
+
+#include "text/textcodec.h"
+
+#include <QByteArrayView>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace fumikazo {
+
+// The error of a manuscript whose bytes cannot be decoded in the encoding its mark names.
+inline const QString kDecodeErrorMessage = QStringLiteral(
+    "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません");
+
+struct DecodedManuscript {
+    Encoding encoding = Encoding::Utf8;
+    QStringList lines;
+    bool operator==(const DecodedManuscript&) const = default;
+};
+
+// Splits a text into text lines at CR LF, lone CR and lone LF. A break at the very end starts no
+// further line; an empty text has no lines. U+0000 ends the text: it and the rest are dropped.
+// With `leaveOutRuby`, each line comes out as removeRuby() gives it, in the same pass.
+[[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby = false);
+
+// The same, and `joined` receives all the lines without their breaks.
+[[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined);
+
+// The number of text lines splitTextLines() gives, without making them.
+[[nodiscard]] qsizetype countTextLines(QStringView text);
+
+// The two counts of a text.
+struct TextCount {
+    qint64 characters = 0;      // the character total of its lines
+    qint32 manuscriptLines = 0; // StringToLines of its lines
+    bool operator==(const TextCount&) const = default;
+};
+
+// The character total and the manuscript lines of the text lines of `text` (ruby left out when
+// asked) at `LineCount` characters per line with the kinsoku set `kmoji`, in one pass that
+// stores no line.
+[[nodiscard]] TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount,
+                                  QStringView kmoji);
+
+// The same counts taken the straightforward way: the text split and ruby left out one unit at a
+// time, each text line put together and handed to manuscriptLinesOf(). Slow; countText() must
+// always agree with it.
+[[nodiscard]] TextCount countTextLineByLine(QStringView text, bool leaveOutRuby, qint32 LineCount,
+                                            QStringView kmoji);
+
+// The text lines of a read (StringList1), kept as the one decoded text they are made of, line
+// breaks included: the lines, with ruby left out when `rubyLeftOut`, are made only when asked
+// for, so that a long manuscript costs one text and no string per line.
+struct TextLines {
+    QString text;
+    bool rubyLeftOut = false;
+
+    [[nodiscard]] QStringList lines() const;
+    [[nodiscard]] qsizetype size() const; // the number of text lines
+    [[nodiscard]] QString joined() const; // every line without its break (StringList2's text)
+    void clear() {
+        text.clear();
+        rubyLeftOut = false;
+    }
+    bool operator==(const TextLines&) const = default;
+};
+
+// Decodes a manuscript's bytes by their mark (see decodeText) and splits them into text lines.
+// No value when the decoding fails.
+[[nodiscard]] std::optional<DecodedManuscript> decodeManuscript(QByteArrayView bytes);
+
+// Leaves ruby out of one text line (a text without line breaks): each "《" with a "》" at least two
+// characters further on is removed together with everything up to the nearest such "》"; every
+// other "｜" (U+FF5C) is removed; everything else stays.
+[[nodiscard]] QString removeRuby(const QString& line);
+[[nodiscard]] QStringList removeRuby(const QStringList& lines);
+
+// The character total: the sum of the lines' lengths in UTF-16 code units.
+[[nodiscard]] qint64 countCharacters(const QStringList& lines);
+
+struct PageCount {
+    qint32 pages = 0; // whole pages
+    qint32 lines = 0; // lines on the last, partly filled page
+    bool operator==(const PageCount&) const = default;
+};
+
+// Manuscript lines divided into pages of `linesPerPage` lines (truncating toward zero; a
+// divisor below 1 counts as 1).
+[[nodiscard]] PageCount pagesOf(qint32 manuscriptLines, qint32 linesPerPage);
+
+// Today's progress: the difference of whole pages and of lines, with a single borrow of one page
+// when the lines come out negative. Every step is 32-bit arithmetic that wraps around, so any
+// previous count (a hand-edited settings file included) gives a defined result.
+[[nodiscard]] PageCount progressSince(PageCount now, PageCount previous, qint32 linesPerPage);
+
+// The integer written with the pattern "#,##0": the locale's group separator between every
+// three digits.
+[[nodiscard]] QString groupedNumber(qint64 value, const QLocale& locale);
+
+// The display texts.
+[[nodiscard]] QString characterTotalText(qint64 characters, const QLocale& locale); // 全45,678字
+[[nodiscard]] QString pagesText(PageCount count);                                   // 36枚 4行
+[[nodiscard]] QString captionText(const QString& path, const QString& stopwatch); // …のカウント　…
+[[nodiscard]] QString previousRunText(PageCount previous);               // 前回:30枚 10行
+[[nodiscard]] QString totalLinesText(const QString& gyou);               // 総1228行
+[[nodiscard]] QString todayText(bool notMeasurable, PageCount progress); // 今日:5枚 28行 / 測定不可
+
+// The file-name part of a full path: the text after its last "/".
+[[nodiscard]] QString fileNamePart(const QString& fullPath);
+
+} // namespace fumikazo
