@@ -37,12 +37,6 @@ QDate historyDay(const QDateTime& now, int dayStartHour) {
     return historyDay(now.toSecsSinceEpoch(), now.offsetFromUtc(), dayStartHour);
 }
 
-DayPages dayPages(qint64 lines, qint32 pageLines) {
-    if (pageLines <= 0)
-        return {0, lines};
-    return {lines / pageLines, lines % pageLines};
-}
-
 QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate first, QDate last) {
     QList<DayTotal> days;
     if (!first.isValid() || !last.isValid() || last < first)
@@ -132,21 +126,12 @@ HistorySummary summarize(const QList<DayTotal>& days, QDate today, Qt::DayOfWeek
     return summary;
 }
 
-TodayGrowth todayGrowth(const std::optional<CountSample>& baseline, qint64 lines, qint32 lineWidth,
-                        qint32 pageLines) {
+Progress todayGrowth(const std::optional<CountSample>& baseline, qint64 lines, qint32 lineWidth,
+                     qint32 pageLines) {
     if (!baseline)
-        return {true, 0, 0};
-    if (baseline->lineWidth != lineWidth || baseline->pageLines != pageLines)
-        return {false, 0, 0};
-    const DayPages now = dayPages(lines, pageLines);
-    const DayPages then = dayPages(baseline->lines, pageLines);
-    qint64 pages = now.pages - then.pages;
-    qint64 rest = now.remaining - then.remaining;
-    if (rest < 0) {
-        pages -= 1;
-        rest += pageLines;
-    }
-    return {true, qint32(pages), qint32(rest)};
+        return {};
+    return growthSince(baseline->lines, {baseline->lineWidth, baseline->pageLines}, lines,
+                       {lineWidth, pageLines});
 }
 
 } // namespace fumikazo

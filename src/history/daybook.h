@@ -13,6 +13,8 @@
 //     const QList<DayTotal> days = dayTotals(samples, 4, first, today);
 //     const HistorySummary summary = summarize(days, today, QLocale::system().firstDayOfWeek());
 
+#include "text/pages.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -42,14 +44,6 @@ inline constexpr int kLatestDayStart = 23;
 // The day "now" belongs to.
 [[nodiscard]] QDate historyDay(const class QDateTime& now, int dayStartHour);
 
-// Pages and lines on the last page for a number of manuscript lines.
-struct DayPages {
-    qint64 pages = 0;
-    qint64 remaining = 0;
-    bool operator==(const DayPages&) const = default;
-};
-[[nodiscard]] DayPages dayPages(qint64 lines, qint32 pageLines);
-
 // One day of the table.
 struct DayTotal {
     QDate date;
@@ -59,7 +53,7 @@ struct DayTotal {
     qint32 lineWidth = 0;  // the format of the latest count up to the day's end
     qint32 pageLines = 0;
     bool counted = false; // a count was recorded on this day
-    [[nodiscard]] DayPages pages() const { return dayPages(lines, pageLines); }
+    [[nodiscard]] PageCount pages() const { return pagesOf(lines, pageLines); }
     bool operator==(const DayTotal&) const = default;
 };
 
@@ -85,15 +79,9 @@ struct HistorySummary {
                                        Qt::DayOfWeek firstDayOfWeek);
 
 // Today's growth of one file in pages and lines, against its count at the end of the previous
-// day (or its first count today): whole pages and lines gained, borrowing once as the window's
-// 今日 figure does. Not measurable when that count was made at another format.
-struct TodayGrowth {
-    bool measurable = false;
-    qint32 pages = 0;
-    qint32 lines = 0;
-    bool operator==(const TodayGrowth&) const = default;
-};
-[[nodiscard]] TodayGrowth todayGrowth(const std::optional<CountSample>& baseline, qint64 lines,
-                                      qint32 lineWidth, qint32 pageLines);
+// day (or its first count today; none: no growth yet). Not measurable when that count was made
+// at another format.
+[[nodiscard]] Progress todayGrowth(const std::optional<CountSample>& baseline, qint64 lines,
+                                   qint32 lineWidth, qint32 pageLines);
 
 } // namespace fumikazo

@@ -16,6 +16,7 @@
 
 #include "history/daybook.h"
 #include "history/historystore.h"
+#include "text/pages.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,16 +25,6 @@
 #include <optional>
 
 namespace fumikazo {
-
-struct CountSnapshot {
-    QString file; // full path
-    qint64 characters = 0;
-    qint64 lines = 0;
-    qint32 lineWidth = 42;
-    qint32 pageLines = 34;
-    bool ruby = true;
-    bool operator==(const CountSnapshot&) const = default;
-};
 
 class HistoryRecorder {
 public:

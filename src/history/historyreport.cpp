@@ -11,25 +11,25 @@
 namespace fumikazo {
 
 QString dayLineText(const DayTotal& day) {
-    const DayPages p = day.pages();
+    const PageCount p = day.pages();
     return QStringLiteral("%1 %2 %3%4 %5枚 %6行")
         .arg(day.date.toString(Qt::ISODate))
         .arg(day.characters)
         .arg(day.growth > 0 ? QStringLiteral("+") : QString())
         .arg(day.growth)
         .arg(p.pages)
-        .arg(p.remaining);
+        .arg(p.lines);
 }
 
 QString dayLineJson(const DayTotal& day) {
-    const DayPages p = day.pages();
+    const PageCount p = day.pages();
     return QStringLiteral(
                R"({"date": "%1", "characters": %2, "growth": %3, "pages": %4, "remaining": %5})")
         .arg(day.date.toString(Qt::ISODate))
         .arg(day.characters)
         .arg(day.growth)
         .arg(p.pages)
-        .arg(p.remaining);
+        .arg(p.lines);
 }
 
 HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& request,
@@ -126,7 +126,7 @@ QByteArray csvField(const QString& text) {
 QByteArray daysCsv(const QList<DayTotal>& days) {
     QByteArray csv = "date,characters,growth,lines,pages,remaining,format\r\n";
     for (const DayTotal& day : days) {
-        const DayPages p = day.pages();
+        const PageCount p = day.pages();
         const QString format = day.pageLines > 0
                                    ? QStringLiteral("%1×%2").arg(day.lineWidth).arg(day.pageLines)
                                    : QString();
@@ -135,7 +135,7 @@ QByteArray daysCsv(const QList<DayTotal>& days) {
                QByteArray::number(day.date.day()).rightJustified(2, '0') + ',' +
                QByteArray::number(day.characters) + ',' + QByteArray::number(day.growth) + ',' +
                QByteArray::number(day.lines) + ',' + QByteArray::number(p.pages) + ',' +
-               QByteArray::number(p.remaining) + ',' + csvField(format) + "\r\n";
+               QByteArray::number(p.lines) + ',' + csvField(format) + "\r\n";
     }
     return csv;
 }

@@ -20,7 +20,8 @@
 namespace fumikazo {
 
 // What the refresh remembers of its last successful pass, so that a refresh over the same bytes
-// and inputs neither decodes nor counts again. Only the refresh reads and writes it.
+// and inputs neither decodes nor counts again. The refresh keeps it; the session reads its count,
+// and the command-line counter empties it before it reads new bytes over GetStream.
 struct CountCache {
     bool decoded = false; // GetStream holds the bytes that StringList1's text came from
     Encoding encoding = Encoding::Utf8;

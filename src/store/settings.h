@@ -6,26 +6,26 @@
 // exit. Values are typed by the key table (settingkeys.h); errors come back
 // as values, never as exceptions.
 //
-// Loading, at start-up (apply each value at once, stop at the first error):
+// Loading, at start-up (apply each value at once; a bad value costs only its own key):
 //
 //     const StoreLocation where = settingsLocation();
 //     SettingsLoad load(where.settingsFile);
-//     state.FileName1 = load.fileName1();
+//     session.watch(load.fileName1());
 //     ... read the watched file once if it exists ...
 //     for (SettingKey key : settingsLoadOrderAfterFileName()) {
 //         const LoadedValue v = load.read(key);
 //         if (!v.ok()) {                 // a colour text that is neither a name nor an integer
 //             report(v.error);           // "'red' は整数ではありません"
-//             return;                    // later keys keep their values of creation
+//             continue;                  // this key keeps its value of creation
 //         }
 //         apply(settingKeyInfo(key), v.value); // v.value.integer / .flag / .text / .colour
 //     }
-//     state.startupFinished();
+//     session.startupFinished();
 //
 // Saving, at exit once the counting has stopped:
 //
 //     SettingsValues values;                       // starts at the defaults
-//     values.setText(SettingKey::FileName1, state.FileName1);
+//     values.setText(SettingKey::FileName1, session.watchedFile());
 //     values.setInteger(SettingKey::Tate, ...);    // ... every key ...
 //     values.setColour(SettingKey::FmColor, ...);
 //     where.makeFolderFor(where.settingsFile);

@@ -10,9 +10,11 @@
 //
 // At exit, after a successful settings save and only when logging is on:
 //
-//     LogEntry entry{startedAt, QDateTime::currentDateTime(), "02:16:29", watchedPath, "25枚
-//     12行"}; where.makeFolderFor(where.logFile); const StoreResult r =
-//     appendLogRecord(where.logFile, entry, QLocale::system()); if (!r.ok()) report(r.error);
+//     const LogEntry entry{startedAt, endedAt, "02:16:29", fileName, "25枚 12行"};
+//     where.makeFolderFor(where.logFile);
+//     const StoreResult r = appendLogRecord(where.logFile, entry, QLocale::system());
+//     if (!r.ok())
+//         report(r.error);
 
 #include "store/storeresult.h"
 

@@ -481,34 +481,6 @@ qint64 countCharacters(const QStringList& lines) {
     return total;
 }
 
-PageCount pagesOf(qint32 manuscriptLines, qint32 linesPerPage) {
-    const qint32 p = std::max(linesPerPage, 1);
-    return {manuscriptLines / p, manuscriptLines % p};
-}
-
-namespace {
-
-// 32-bit two's-complement arithmetic that wraps around instead of overflowing.
-qint32 wrappingAdd(qint32 a, qint32 b) {
-    return qint32(quint32(a) + quint32(b));
-}
-
-qint32 wrappingSub(qint32 a, qint32 b) {
-    return qint32(quint32(a) - quint32(b));
-}
-
-} // namespace
-
-PageCount progressSince(PageCount now, PageCount previous, qint32 linesPerPage) {
-    PageCount progress{wrappingSub(now.pages, previous.pages),
-                       wrappingSub(now.lines, previous.lines)};
-    if (progress.lines < 0) {
-        progress.pages = wrappingSub(progress.pages, 1);
-        progress.lines = wrappingAdd(progress.lines, std::max(linesPerPage, 1));
-    }
-    return progress;
-}
-
 QString groupedNumber(qint64 value, const QLocale& locale) {
     QString digits = QString::number(value);
     if (value < 0)

@@ -5,6 +5,7 @@
 // The steps of a count that need no file: decoding a manuscript's bytes into text lines, leaving
 // ruby out, the character total, the page arithmetic and the display texts.
 
+#include "text/pages.h"
 #include "text/textcodec.h"
 
 #include <QByteArrayView>
@@ -85,21 +86,6 @@ struct TextLines {
 
 // The character total: the sum of the lines' lengths in UTF-16 code units.
 [[nodiscard]] qint64 countCharacters(const QStringList& lines);
-
-struct PageCount {
-    qint32 pages = 0; // whole pages
-    qint32 lines = 0; // lines on the last, partly filled page
-    bool operator==(const PageCount&) const = default;
-};
-
-// Manuscript lines divided into pages of `linesPerPage` lines (truncating toward zero; a
-// divisor below 1 counts as 1).
-[[nodiscard]] PageCount pagesOf(qint32 manuscriptLines, qint32 linesPerPage);
-
-// Today's progress: the difference of whole pages and of lines, with a single borrow of one page
-// when the lines come out negative. Every step is 32-bit arithmetic that wraps around, so any
-// previous count (a hand-edited settings file included) gives a defined result.
-[[nodiscard]] PageCount progressSince(PageCount now, PageCount previous, qint32 linesPerPage);
 
 // The integer written with the pattern "#,##0": the locale's group separator between every
 // three digits.

@@ -296,12 +296,6 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes) {
     return out;
 }
 
-QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
-    QString out;
-    decodeUtf16Into(bytes, littleEndian, out);
-    return out;
-}
-
 QString decodeCp932(QByteArrayView bytes) {
     QString out;
     decodeCp932Into(bytes, out);

@@ -36,9 +36,6 @@ enum class Encoding {
 // removed here.
 [[nodiscard]] std::optional<QString> decodeUtf8(QByteArrayView bytes);
 
-// UTF-16 code units in the given byte order; a final odd byte is ignored. Never fails.
-[[nodiscard]] QString decodeUtf16(QByteArrayView bytes, bool littleEndian);
-
 // Code page 932: one lookup per byte in tables built once from ICU's converter. Bytes or byte
 // pairs that the code page does not define become U+FFFD (one per undefined sequence, exactly
 // as ICU's converter delimits them).

@@ -96,7 +96,7 @@ void TestDrops::dropsAreTakenAsCopyOrLink() {
     QCOMPARE(drop.isAccepted(), accepted);
     if (accepted)
         QCOMPARE(int(drop.dropAction()), taken);
-    QCOMPARE(stateOf(form).FileName1, accepted ? file("a.txt") : QString());
+    QCOMPARE(sessionOf(form).watchedFile(), accepted ? file("a.txt") : QString());
 }
 
 void TestDrops::fileNameWithALineBreakIsRefused() {
@@ -107,7 +107,7 @@ void TestDrops::fileNameWithALineBreakIsRefused() {
     auto form = std::make_unique<Form1>(ini());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    stateOf(*form).FileName1 = file("a.txt");
+    sessionOf(*form).watch(file("a.txt"));
     refresh(*form);
     QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
     QVERIFY(!dropOn(*form, {QUrl::fromLocalFile(broken)}));
@@ -116,7 +116,7 @@ void TestDrops::fileNameWithALineBreakIsRefused() {
     QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("改行")), qPrintable(boxes.boxes[0].text));
     QVERIFY(boxes.boxes[0].text.contains(broken));
     // The file watched before stays watched, and the settings file reads back.
-    QCOMPARE(stateOf(*form).FileName1, file("a.txt"));
+    QCOMPARE(sessionOf(*form).watchedFile(), file("a.txt"));
     form.reset();
     const SettingsLoad load(ini());
     QCOMPARE(load.fileName1(), file("a.txt"));
@@ -129,18 +129,18 @@ void TestDrops::dropOfOneFileWatchesIt() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))}));
-    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
 
     // Dropped on the page-count label, or on a spin box: still a drop on the window.
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))},
                    ui(form).Label1->mapTo(&form, QPoint(5, 5))));
-    QCOMPARE(stateOf(form).FileName1, file("b.txt"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("b.txt"));
     QCOMPARE(ui(form).SpinEdit1->value(), 42);
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))},
                    ui(form).SpinEdit1->mapTo(&form, QPoint(8, 8))));
-    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
     QCOMPARE(ui(form).SpinEdit1->value(), 42);
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))}));
     refresh(form);
@@ -153,13 +153,13 @@ void TestDrops::dropOfTwoFilesForgetsTheWatchedFile() {
     writeBytes(file("b.txt"), QByteArray("一\n"));
     BoxWatcher boxes;
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     dropOn(form, {QUrl::fromLocalFile(file("b.txt")), QUrl::fromLocalFile(file("a.txt"))});
-    QVERIFY(stateOf(form).FileName1.isEmpty());
+    QVERIFY(sessionOf(form).watchedFile().isEmpty());
     // The display freezes at its last texts; no message.
     writeBytes(file("a.txt"), QByteArray("一\n"));
     for (int tick = 0; tick < 3; ++tick)
@@ -177,7 +177,7 @@ void TestDrops::dropOfAFolderTakesItAsAName() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("novels"))}));
-    QCOMPARE(stateOf(form).FileName1, file("novels"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("novels"));
     for (int tick = 0; tick < 3; ++tick)
         refresh(form);
     boxes.scan();
@@ -190,7 +190,7 @@ void TestDrops::dropOfANonUtf8NameTells() {
     writeBytes(file("a.txt"), hundredLines());
     BoxWatcher boxes;
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     refresh(form);
@@ -206,7 +206,7 @@ void TestDrops::dropOfANonUtf8NameTells() {
         folder() + QStringLiteral("/\uFFFD\uFFFDsjis.txt");
     QVERIFY2(boxes.boxes[0].text.startsWith(shown), qPrintable(boxes.boxes[0].text));
     // Refused before anything changes: the file watched before stays watched.
-    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
     writeBytes(file("a.txt"), QByteArray("a\n"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
@@ -215,7 +215,7 @@ void TestDrops::dropOfANonUtf8NameTells() {
 void TestDrops::dropOfSomethingElseIsRefused() {
     writeBytes(file("a.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!dropOn(form, {QUrl(QStringLiteral("https://example.com/a.txt"))}));
@@ -223,7 +223,7 @@ void TestDrops::dropOfSomethingElseIsRefused() {
     // Text dragged onto a spin box does not reach it either.
     QVERIFY(!dropOn(form, {}, ui(form).SpinEdit1->mapTo(&form, QPoint(8, 8)), QStringLiteral("7")));
     QCOMPARE(ui(form).SpinEdit1->value(), 42);
-    QCOMPARE(stateOf(form).FileName1, file("a.txt"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
 }
 
 void TestDrops::doubleClickOnTheBackgroundOpensTheFileOrTells() {
@@ -249,7 +249,7 @@ void TestDrops::forgetCommandTellsClosesAndSavesAnEmptyName() {
     BoxWatcher boxes;
     auto form = std::make_unique<Form1>(ini());
     form->show();
-    stateOf(*form).FileName1 = file("a.txt");
+    sessionOf(*form).watch(file("a.txt"));
     refresh(*form);
     QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
     ui(*form).N34->trigger();

@@ -84,7 +84,7 @@ void TestLiveDisplay::displayFollowsTheWatchedFile() {
     writeBytes(ini(), QByteArray("[wlog]\nwpage=1\nwmaisu=30\n"));
     writeBytes(file("原稿.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("原稿.txt");
+    sessionOf(form).watch(file("原稿.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
     QCOMPARE(ui(form).Label11->text(), QStringLiteral("全1,000字"));
@@ -111,7 +111,7 @@ void TestLiveDisplay::displayFollowsTheWatchedFile() {
 void TestLiveDisplay::formatChangeMakesTodayUnmeasurable() {
     writeBytes(file("a.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label5->text(), QStringLiteral("今日:2枚 32行"));
     ui(form).SpinEdit2->setValue(34); // the value shown: no change
@@ -132,7 +132,7 @@ void TestLiveDisplay::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
     writeBytes(file("a.txt"), broken);
     BoxWatcher boxes;
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     for (int tick = 0; tick < 12; ++tick)
         refresh(form);
     boxes.scan();
@@ -163,7 +163,7 @@ void TestLiveDisplay::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
 void TestLiveDisplay::errorBoxLeftOpenDoesNotStopTheCount() {
     writeBytes(file("a.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
     writeBytes(file("a.txt"), QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11));
@@ -250,7 +250,7 @@ void TestLiveDisplay::spinBoxChangeIsAChangeOfTheShownText() {
     Form1 form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
     auto* box = form.findChild<QSpinBox*>(spin);
@@ -266,7 +266,7 @@ void TestLiveDisplay::spinBoxChangeIsAChangeOfTheShownText() {
     QTRY_COMPARE(ui(form).Label12->text(), lines);
     refresh(form);
     QTRY_COMPARE(ui(form).Label1->text(), pages);
-    QCOMPARE(stateOf(form).nsokutei, nsokutei);
+    QCOMPARE(int(sessionOf(form).formatChanged()), nsokutei);
     QCOMPARE(ui(form).Label5->text(),
              nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
 }
@@ -276,7 +276,7 @@ void TestLiveDisplay::emptySpinBoxAtExitSavesAMatchingFormatAndCount() {
     auto form = std::make_unique<Form1>(ini());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    stateOf(*form).FileName1 = file("a.txt");
+    sessionOf(*form).watch(file("a.txt"));
     refresh(*form);
     QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
     form->activateWindow();
@@ -315,7 +315,7 @@ void TestLiveDisplay::wheelTurnsOnlyAFocusedSpinBox() {
     QVERIFY(!ui(form).SpinEdit2->hasFocus());
     turn();
     QCOMPARE(ui(form).SpinEdit2->value(), 34);
-    QCOMPARE(stateOf(form).nsokutei, 0);
+    QCOMPARE(int(sessionOf(form).formatChanged()), 0);
     QVERIFY(!ui(form).SpinEdit2->hasFocus());
 
     form.activateWindow();
@@ -324,7 +324,7 @@ void TestLiveDisplay::wheelTurnsOnlyAFocusedSpinBox() {
     QTRY_VERIFY(ui(form).SpinEdit2->hasFocus());
     turn();
     QCOMPARE(ui(form).SpinEdit2->value(), 35);
-    QCOMPARE(stateOf(form).nsokutei, 1);
+    QCOMPARE(int(sessionOf(form).formatChanged()), 1);
 }
 
 void TestLiveDisplay::spinBoxesShowEveryValueWhole() {
@@ -355,7 +355,7 @@ void TestLiveDisplay::anotherBrokenFileIsAnotherFailure() {
     writeBytes(file("b.txt"), broken);
     BoxWatcher boxes;
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 1);
@@ -390,10 +390,10 @@ void TestLiveDisplay::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
         refresh(form);
     QVERIFY(!ui(form).Timer2->isActive());
     QCOMPARE(ui(form).Label8->text(), QStringLiteral("00"));
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QVERIFY(ui(form).Timer2->isActive());
-    QCOMPARE(stateOf(form).t1, QTime(10, 0, 0));
+    QCOMPARE(sessionOf(form).stopwatchStart(), QTime(10, 0, 0));
     now = QTime(10, 0, 1, 200);
     Form1TestAccess::tickStopwatch(form);
     QCOMPARE(ui(form).Label8->text(), QStringLiteral("01"));
@@ -404,10 +404,10 @@ void TestLiveDisplay::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
     QCOMPARE(form.caption(), QStringLiteral("a.txtのカウント　00:00:01"));
     // Another file read later does not restart it.
     now = QTime(11, 2, 3);
-    stateOf(form).FileName1 = file("b.txt");
+    sessionOf(form).watch(file("b.txt"));
     refresh(form);
     QCOMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
-    QCOMPARE(stateOf(form).t1, QTime(10, 0, 0));
+    QCOMPARE(sessionOf(form).stopwatchStart(), QTime(10, 0, 0));
     Form1TestAccess::tickStopwatch(form);
     const WindowControls c = ui(form);
     QCOMPARE(c.Label6->text() + u':' + c.Label7->text() + u':' + c.Label8->text(),
@@ -419,7 +419,7 @@ void TestLiveDisplay::captionShowsTheStopwatchOfTheSameTick() {
     QTime now(10, 0, 0);
     Form1 form(ini());
     Form1TestAccess::setClock(form, [&now] { return now; });
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QVERIFY(ui(form).Timer2->isActive());
     // A refresh whose second has moved on shows the new second in the stopwatch and the caption

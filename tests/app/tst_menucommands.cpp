@@ -15,6 +15,7 @@
 #include "boxwatcher.h"
 #include "files.h"
 #include "store/settings.h"
+#include "version.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -141,13 +142,13 @@ void TestMenuCommands::formatPresets() {
     QFETCH(int, nsokutei);
     writeBytes(file("a.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label5->text(), QStringLiteral("今日:2枚 32行"));
     ui(form).PopupMenu1->item(item)->trigger();
     QCOMPARE(ui(form).SpinEdit1->value(), tate);
     QCOMPARE(ui(form).SpinEdit2->value(), yoko);
-    QCOMPARE(stateOf(form).nsokutei, nsokutei);
+    QCOMPARE(int(sessionOf(form).formatChanged()), nsokutei);
     refresh(form);
     QCOMPARE(ui(form).Label5->text(),
              nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
@@ -235,7 +236,7 @@ void TestMenuCommands::kinsokuEditor() {
     QCOMPARE(preset, QStringLiteral("、」。"));
     QCOMPARE(selected, QStringLiteral("、」。"));
     QCOMPARE(maxLength, 255);
-    QCOMPARE(stateOf(form).kmoji, kmoji);
+    QCOMPARE(sessionOf(form).kinsokuSet(), kmoji);
     if (message.isNull()) {
         boxes.scan();
         QCOMPARE(boxes.boxes.size(), 0);
@@ -250,7 +251,7 @@ void TestMenuCommands::newKinsokuSetCountsWhileTheMessageIsOpen() {
     // 、 closing a full line of 42 hangs at its end with the set; without it, it starts a line.
     writeBytes(file("a.txt"), (QString(42, u'あ') + QStringLiteral("、\n")).toUtf8());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label12->text(), QStringLiteral("総1行"));
     DialogDriver<QInputDialog> driver([](QInputDialog* dialog) {
@@ -288,7 +289,8 @@ void TestMenuCommands::informationalMessages_data() {
            "fmkz.iniファイルを削除すれば設定を初期化、移動すれば設定の引き継ぎが可能となります。";
     QTest::newRow("N21, about")
         << "N21"
-        << "ソフト名：ふみかぞえ。\n開発者：みなと工房\n\nバージョン情報：1.0.1";
+        << QStringLiteral(
+               "ソフト名：ふみかぞえ。\n開発者：みなと工房\n\nバージョン情報：" FUMIKAZO_VERSION);
 }
 
 void TestMenuCommands::informationalMessages() {

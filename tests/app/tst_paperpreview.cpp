@@ -100,7 +100,7 @@ private:
 };
 
 PaperPreview* TestPaperPreview::openPreview(Form1& form, const QString& name) {
-    stateOf(form).FileName1 = file(name);
+    sessionOf(form).watch(file(name));
     refresh(form);
     choose(form, QStringLiteral("NPaper"));
     return previewOf(form);
@@ -145,7 +145,7 @@ void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
     Form1 form(ini());
     ui(form).SpinEdit1->setValue(chars);
     ui(form).SpinEdit2->setValue(lines);
-    stateOf(form).FileName1 = file(name);
+    sessionOf(form).watch(file(name));
     refresh(form);
     QVERIFY(previewOf(form) == nullptr); // nothing is laid out before it is asked for
 
@@ -158,7 +158,7 @@ void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
     QCOMPARE(preview->windowTitle(), QStringLiteral("原稿用紙　") + name);
     const int sheets = std::max(sheetsOfLabel(ui(form).Label1->text()), 1);
     QCOMPARE(preview->sheetCount(), sheets);
-    QCOMPARE(preview->layout().count(), (PageCount{stateOf(form).page, stateOf(form).maisu}));
+    QCOMPARE(preview->layout().count(), sessionOf(form).result().pages);
     QCOMPARE(control<QSpinBox>(preview, "pageBox")->maximum(), sheets);
     QCOMPARE(control<QLabel>(preview, "sheetsLabel")->text(),
              QStringLiteral("／全%1枚").arg(sheets));
@@ -309,7 +309,7 @@ void TestPaperPreview::followsTheFileAndKeepsTheSheet() {
 
     // Another file is watched: the title follows.
     writeBytes(file("b.txt"), hundredLines());
-    stateOf(form).FileName1 = file("b.txt");
+    sessionOf(form).watch(file("b.txt"));
     refresh(form);
     QCOMPARE(preview->windowTitle(), QStringLiteral("原稿用紙　b.txt"));
     QCOMPARE(preview->sheetCount(), 3);

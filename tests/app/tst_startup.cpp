@@ -96,8 +96,8 @@ void TestStartup::firstStartShowsTheWindowAsCreatedWithDefaults() {
     QVERIFY(ui(form).N13->isChecked());
     QVERIFY(!ui(form).N17->isChecked());
     QCOMPARE(form.windowOpacity(), 1.0);
-    QCOMPARE(stateOf(form).kmoji, QStringLiteral("、」。"));
-    QCOMPARE(stateOf(form).nsokutei, 0);
+    QCOMPARE(sessionOf(form).kinsokuSet(), QStringLiteral("、」。"));
+    QCOMPARE(int(sessionOf(form).formatChanged()), 0);
     QVERIFY(ui(form).Timer1->isActive());
     QVERIFY(!ui(form).Timer2->isActive());
     QVERIFY(form.acceptDrops());
@@ -122,8 +122,8 @@ void TestStartup::startAppliesTheStoredSettings() {
     QCOMPARE(ui(form).SpinEdit1->value(), 40);
     QCOMPARE(ui(form).SpinEdit2->value(), 32);
     // The format changes made by the load do not count as a change of this run.
-    QCOMPARE(stateOf(form).nsokutei, 0);
-    QCOMPARE(stateOf(form).kmoji, QStringLiteral(" 、。 "));
+    QCOMPARE(int(sessionOf(form).formatChanged()), 0);
+    QCOMPARE(sessionOf(form).kinsokuSet(), QStringLiteral(" 、。 "));
     QCOMPARE(form.formColour(), 0x000000FFu);
     QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(form.frameGeometry(), QRect(60, 50, 400, 200));
@@ -132,8 +132,8 @@ void TestStartup::startAppliesTheStoredSettings() {
     QCOMPARE(ui(form).Label1->font().pointSize(), 12);
     QCOMPARE(ui(form).SpinEdit1->pos(), QPoint(30, 0));
     QCOMPARE(ui(form).Label8->pos(), QPoint(330, 3));
-    QCOMPARE(stateOf(form).wpage, 3);
-    QCOMPARE(stateOf(form).wmaisu, 10);
+    QCOMPARE(sessionOf(form).previous().pages, 3);
+    QCOMPARE(sessionOf(form).previous().lines, 10);
     QVERIFY(!ui(form).N1->isChecked());
     QVERIFY(!form.staysOnTop());
     QVERIFY(!ui(form).N13->isChecked());
@@ -158,10 +158,10 @@ void TestStartup::badColourCostsOnlyItsKeyWithOneErrorBox() {
     QCOMPARE(ui(form).Label1->font().family(), QStringLiteral("ＭＳ 明朝"));
     QVERIFY(!ui(form).N1->isChecked());
     QVERIFY(!form.staysOnTop());
-    QCOMPARE(stateOf(form).nsokutei, 0);
+    QCOMPARE(int(sessionOf(form).formatChanged()), 0);
     // The window still works: a watched file is counted.
     writeBytes(file("a.txt"), hundredLines());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).Label12->text(), QStringLiteral("総100行"));
 }
@@ -170,8 +170,8 @@ void TestStartup::storedFileIsReadAtStartButShownOnlyByTheFirstTick() {
     writeBytes(file("原稿.txt"), hundredLines());
     writeBytes(ini(), ("[YFileName]\nFileName1=\"" + file("原稿.txt") + "\"\n").toUtf8());
     Form1 form(ini());
-    QCOMPARE(stateOf(form).FileName1, file("原稿.txt"));
-    QCOMPARE(stateOf(form).StringList1.size(), 100);
+    QCOMPARE(sessionOf(form).watchedFile(), file("原稿.txt"));
+    QCOMPARE(sessionOf(form).textLines(), 100);
     QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
     QCOMPARE(form.caption(), QStringLiteral("ふみかぞえ。"));
     QVERIFY(!ui(form).Timer2->isActive());
@@ -197,7 +197,7 @@ void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
              qPrintable(boxes.boxes[0].text));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     // It stays the watched file, and every setting is loaded.
-    QCOMPARE(stateOf(form).FileName1, file("huge.txt"));
+    QCOMPARE(sessionOf(form).watchedFile(), file("huge.txt"));
     QCOMPARE(ui(form).SpinEdit1->value(), 40);
     QVERIFY(!form.staysOnTop());
     QCOMPARE(form.frameGeometry().size(), QSize(363, 113));
@@ -212,7 +212,7 @@ void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
 void TestStartup::shutdownWritesSettingsAndOneLogRecord() {
     writeBytes(file("第1章.txt"), hundredLines());
     auto form = std::make_unique<Form1>(ini());
-    stateOf(*form).FileName1 = file("第1章.txt");
+    sessionOf(*form).watch(file("第1章.txt"));
     refresh(*form);
     QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
     ui(*form).SpinEdit1->setValue(40);
@@ -255,8 +255,8 @@ void TestStartup::shutdownWritesSettingsAndOneLogRecord() {
 
     // The next start shows the saved count as the previous one.
     Form1 again(ini());
-    QCOMPARE(stateOf(again).wpage, 2);
-    QCOMPARE(stateOf(again).wmaisu, 32);
+    QCOMPARE(sessionOf(again).previous().pages, 2);
+    QCOMPARE(sessionOf(again).previous().lines, 32);
     QCOMPARE(ui(again).SpinEdit1->value(), 40);
     refresh(again);
     QTRY_COMPARE(ui(again).Label4->text(), QStringLiteral("前回:2枚 32行"));
@@ -288,10 +288,10 @@ void TestStartup::shutdownWithLoggingOffLeavesNoLog() {
     writeBytes(file("a.txt"), hundredLines());
     {
         Form1 form(ini());
-        stateOf(form).FileName1 = file("a.txt");
+        sessionOf(form).watch(file("a.txt"));
         refresh(form);
         QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
-        ui(form).N13->setChecked(false);
+        choose(form, QStringLiteral("N13"));
     }
     QVERIFY(QFile::exists(ini()));
     QCOMPARE(iniValue(readBytes(ini()), QStringLiteral("alllog"), QStringLiteral("chk")),
@@ -306,7 +306,7 @@ void TestStartup::failedSaveShowsTheErrorAndSkipsTheLog() {
     {
         Form1 form(unwritable);
         choose(form, QStringLiteral("NHistoryOn")); // no history either: its folder is missing too
-        stateOf(form).FileName1 = file("a.txt");
+        sessionOf(form).watch(file("a.txt"));
         refresh(form);
         QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
         form.close(); // the shutdown runs here, with the window whole
@@ -328,7 +328,7 @@ void TestStartup::installedProgramKeepsSettingsAndLogInTheUserFolders() {
         Form1 form(installed);
         QCOMPARE(form.storeLocation(), installed);
         QCOMPARE(form.settingsFile(), installed.settingsFile);
-        stateOf(form).FileName1 = file("a.txt");
+        sessionOf(form).watch(file("a.txt"));
         refresh(form);
         QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
         QCOMPARE(boxes.boxes.size(), 0);

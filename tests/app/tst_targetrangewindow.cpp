@@ -85,7 +85,7 @@ void TestTargetRangeWindow::labelFollowsTheCount() {
     // Nothing counted yet: nothing to say.
     QCOMPARE(label13(form)->text(), QString());
     QVERIFY(label13(form)->size().isEmpty());
-    stateOf(form).FileName1 = file("原稿.txt");
+    sessionOf(form).watch(file("原稿.txt"));
     refresh(form);
     QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
     QCOMPARE(label13(form)->text(), text);
@@ -124,7 +124,7 @@ void TestTargetRangeWindow::readableOnADarkDesktopAndAnyWindowColour() {
     writeBytes(file("a.txt"), hundredLines());
     {
         Form1 form(ini());
-        stateOf(form).FileName1 = file("a.txt");
+        sessionOf(form).watch(file("a.txt"));
         refresh(form);
         QCOMPARE(label13(form)->text(), QStringLiteral("規定を1枚超過"));
         QVERIFY(contrastRatio(textColour(label13(form)), windowColour(form)) >= 4.5);
@@ -149,7 +149,7 @@ void TestTargetRangeWindow::readableOnADarkDesktopAndAnyWindowColour() {
 void TestTargetRangeWindow::dialogSetsTheRange() {
     writeBytes(file("a.txt"), hundredLines());
     Form1 form(ini());
-    stateOf(form).FileName1 = file("a.txt");
+    sessionOf(form).watch(file("a.txt"));
     refresh(form);
     {
         // The highest below the lowest: OK is not offered; Cancel changes nothing.
@@ -164,7 +164,7 @@ void TestTargetRangeWindow::dialogSetsTheRange() {
         choose(form, QStringLiteral("NTarget"));
         QCOMPARE(driver.seen, 1);
         QVERIFY(!okWasOffered);
-        QCOMPARE(stateOf(form).target, TargetRange{});
+        QCOMPARE(sessionOf(form).range(), TargetRange{});
         QCOMPARE(label13(form)->text(), QString());
     }
     {
@@ -176,7 +176,7 @@ void TestTargetRangeWindow::dialogSetsTheRange() {
         choose(form, QStringLiteral("NTarget"));
         QCOMPARE(driver.seen, 1);
     }
-    QCOMPARE(stateOf(form).target, (TargetRange{80, 130}));
+    QCOMPARE(sessionOf(form).range(), (TargetRange{80, 130}));
     QCOMPARE(label13(form)->text(), QStringLiteral("規定まであと77枚"));
     {
         // Opened again, the dialog shows the range set; both set to 0 clears it.
@@ -200,10 +200,10 @@ void TestTargetRangeWindow::rangeSurvivesFormatChangeAndRestart() {
     {
         Form1 form(ini());
         form.show();
-        stateOf(form).FileName1 = file("a.txt");
+        sessionOf(form).watch(file("a.txt"));
         choose(form, QStringLiteral("N42171")); // 42 × 17: the range belongs to the format
         refresh(form);
-        QCOMPARE(stateOf(form).target, (TargetRange{80, 130}));
+        QCOMPARE(sessionOf(form).range(), (TargetRange{80, 130}));
         QCOMPARE(ui(form).Label1->text(), QStringLiteral("5枚 15行"));
         QCOMPARE(label13(form)->text(), QStringLiteral("規定まであと74枚"));
         form.close();
@@ -224,7 +224,7 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
         Form1 form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        stateOf(form).FileName1 = file("a.txt");
+        sessionOf(form).watch(file("a.txt"));
         refresh(form);
         const QPoint before = label13(form)->pos();
         {

@@ -80,7 +80,7 @@ QString TestWritingHistory::runWindow(const QString& ini, const QString& manuscr
     QDateTime now = at(steps.first().when);
     Form1TestAccess::setDateClock(*form, [&now] { return now; });
     setByDay(*form, byDay);
-    stateOf(*form).FileName1 = manuscript;
+    sessionOf(*form).watch(manuscript);
     for (const Step& step : steps) {
         now = at(step.when);
         writeText(manuscript, step.paragraphs);
@@ -264,7 +264,7 @@ void TestWritingHistory::closingKeepsTheLastSaveEverywhere() {
     auto* form = new Form1(ini);
     const QDateTime now = at("2026-12-17T09:00:00");
     Form1TestAccess::setDateClock(*form, [now] { return now; });
-    stateOf(*form).FileName1 = manuscript;
+    sessionOf(*form).watch(manuscript);
     writeText(manuscript, 40);
     refresh(*form);
     QCOMPARE(ui(*form).Label1->text(), QStringLiteral("1枚 6行"));

@@ -39,13 +39,13 @@ CountSample sample(const char* iso, qint64 file, qint64 characters, qint64 lines
 QStringList describe(const QList<DayTotal>& days) {
     QStringList rows;
     for (const DayTotal& d : days) {
-        const DayPages p = d.pages();
+        const PageCount p = d.pages();
         rows << QStringLiteral("%1 %2 %3 %4 %5")
                     .arg(d.date.toString(Qt::ISODate))
                     .arg(d.characters)
                     .arg(d.growth)
                     .arg(p.pages)
-                    .arg(p.remaining);
+                    .arg(p.lines);
     }
     return rows;
 }
@@ -277,17 +277,17 @@ void TestHistory::todayGrowthInPagesAndLines_data() {
     QTest::addColumn<qint64>("baseLines");
     QTest::addColumn<int>("baseWidth");
     QTest::addColumn<qint64>("lines");
-    QTest::addColumn<TodayGrowth>("expected");
+    QTest::addColumn<Progress>("expected");
     QTest::newRow("borrowed once")
-        << true << qint64(30 * 34 + 10) << 42 << qint64(1228) << TodayGrowth{true, 5, 28};
+        << true << qint64(30 * 34 + 10) << 42 << qint64(1228) << Progress{true, {5, 28}};
     QTest::newRow("nothing yet") << true << qint64(112) << 42 << qint64(112)
-                                 << TodayGrowth{true, 0, 0};
+                                 << Progress{true, {0, 0}};
     QTest::newRow("less than yesterday")
-        << true << qint64(100) << 42 << qint64(60) << TodayGrowth{true, -2, 28};
+        << true << qint64(100) << 42 << qint64(60) << Progress{true, {-2, 28}};
     QTest::newRow("baseline at another format")
-        << true << qint64(100) << 40 << qint64(160) << TodayGrowth{false, 0, 0};
+        << true << qint64(100) << 40 << qint64(160) << Progress{false, {0, 0}};
     QTest::newRow("first count of the file")
-        << false << qint64(0) << 42 << qint64(160) << TodayGrowth{true, 0, 0};
+        << false << qint64(0) << 42 << qint64(160) << Progress{true, {0, 0}};
 }
 
 void TestHistory::todayGrowthInPagesAndLines() {
@@ -295,7 +295,7 @@ void TestHistory::todayGrowthInPagesAndLines() {
     QFETCH(qint64, baseLines);
     QFETCH(int, baseWidth);
     QFETCH(qint64, lines);
-    QFETCH(TodayGrowth, expected);
+    QFETCH(Progress, expected);
     std::optional<CountSample> base;
     if (hasBaseline)
         base = CountSample{0, 0, 1, 0, baseLines, baseWidth, 34};

@@ -40,20 +40,19 @@ class PopupMenu;
 // the refresh, the stopwatch and the writing history read.
 class Form1TestAccess {
 public:
-    [[nodiscard]] static ManuscriptState& state(Form1& form) { return form.state; }
+    [[nodiscard]] static Session& session(Form1& form) { return form.session_; }
     // One tick of Timer1: the refresh.
     static void refresh(Form1& form) { form.Timer1Timer(); }
     // One tick of Timer2: the stopwatch.
     static void tickStopwatch(Form1& form) { form.Timer2Timer(); }
     // The time of day on today's date.
     static void setClock(Form1& form, std::function<QTime()> clock) {
-        form.clock_ = [clock = std::move(clock)] {
-            return QDateTime(QDate::currentDate(), clock());
-        };
+        form.session_.setClock(
+            [clock = std::move(clock)] { return QDateTime(QDate::currentDate(), clock()); });
     }
     // The date and time, for the writing history and today by the day.
     static void setDateClock(Form1& form, std::function<QDateTime()> clock) {
-        form.clock_ = std::move(clock);
+        form.session_.setClock(std::move(clock));
     }
     [[nodiscard]] static LayoutEditor* layoutEditor(Form1& form) { return form.SizeCtrl1.get(); }
 };
@@ -112,8 +111,8 @@ struct WindowControls {
 // The fifteen controls the layout editor edits, in registration order.
 [[nodiscard]] QList<QWidget*> editableControls(const Form1& form);
 
-[[nodiscard]] inline ManuscriptState& stateOf(Form1& form) {
-    return Form1TestAccess::state(form);
+[[nodiscard]] inline Session& sessionOf(Form1& form) {
+    return Form1TestAccess::session(form);
 }
 // One refresh now, its boxes opened (as a tick of Timer1 does).
 inline void refresh(Form1& form) {

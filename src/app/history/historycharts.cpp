@@ -45,7 +45,7 @@ DayChart::DayChart(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
 
 QString DayChart::dayText(const DayTotal& day) {
     const QLocale locale(QLocale::Japanese, QLocale::Japan);
-    const DayPages p = day.pages();
+    const PageCount p = day.pages();
     QString text =
         QStringLiteral("%1 %2%3字")
             .arg(day.date.toString(QStringLiteral("yyyy/MM/dd")),
@@ -56,7 +56,7 @@ QString DayChart::dayText(const DayTotal& day) {
                     .arg(day.lineWidth)
                     .arg(day.pageLines)
                     .arg(p.pages)
-                    .arg(p.remaining);
+                    .arg(p.lines);
     return text;
 }
 

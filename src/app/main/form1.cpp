@@ -20,7 +20,6 @@
 #include "app/preview/paperpreview.h"
 #include "desktop/editorchoice.h"
 #include "history/daybook.h"
-#include "session/refresh.h"
 #include "store/settings.h"
 #include "store/writinglog.h"
 #include "watch/intake.h"
@@ -58,6 +57,23 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     clientArea()->installEventFilter(this);
     setFormColour(kButtonFaceColour);
     setupControls(clientArea(), this);
+    session_.setFormat({shownValue(SpinEdit1), shownValue(SpinEdit2)});
+    session_.setLocale(QLocale());
+    // The history records each count as it is made, and knows the count today is measured
+    // against when today counts by the day.
+    session_.setCountListener([this](const QDateTime& at, const CountSnapshot& count) {
+        if (history_->enabled() && !history_->store().isOpen())
+            location_.makeFolderFor(history_->store().path());
+        history_->counted(at, count);
+    });
+    session_.setTodayBase([this](const QDateTime& at,
+                                 const QString& file) -> std::optional<CountSnapshot> {
+        const std::optional<CountSample> base =
+            history_->todayBaseline(at, file, validDayStart(dayStartSetting_));
+        if (!base)
+            return std::nullopt;
+        return CountSnapshot{file, base->characters, base->lines, base->lineWidth, base->pageLines};
+    });
     onShownTextChange(SpinEdit1, this, [this] { SpinEdit1Change(); });
     onShownTextChange(SpinEdit2, this, [this] { SpinEdit2Change(); });
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
@@ -98,6 +114,7 @@ void Form1::createMenu() {
     NTodayByDay = PopupMenu1->item(QString::fromUtf16(kTodayByDayItem));
     NHistoryOn = PopupMenu1->item(QString::fromUtf16(kHistoryOnItem));
     connect(PopupMenu1, &PopupMenu::commandChosen, this, &Form1::runCommand);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &Form1::showSwitches);
 
     const auto on = [this](const char16_t* name, std::function<void()> handler) {
         commandHandlers_.insert(QString::fromUtf16(name), std::move(handler));
@@ -109,9 +126,9 @@ void Form1::createMenu() {
     on(u"N4", [this] { N4Click(); });
     on(u"NTarget", [this] { NTargetClick(); });
     on(u"NPaper", [this] { NPaperClick(); });
-    on(u"N12", [this] { commands_->N12Click(); });
-    on(u"N13", [this] { commands_->N13Click(); });
-    on(kTodayByDayItem, [this] { NTodayByDay->setChecked(!NTodayByDay->isChecked()); });
+    on(u"N12", [this] { toggleLeaveOutRuby(); });
+    on(u"N13", [this] { toggleWriteLog(); });
+    on(kTodayByDayItem, [this] { toggleTodayByDay(); });
     on(kHistoryItem, [this] { NHistoryClick(); });
     on(kHistoryOnItem, [this] { NHistoryOnClick(); });
     on(u"N2", [this] { commands_->N2Click(); });
@@ -136,6 +153,29 @@ void Form1::runCommand(const QString& name) {
     // N9, the format group's heading, has no command: choosing it only closes the menu.
     if (const auto handler = commandHandlers_.constFind(name); handler != commandHandlers_.cend())
         (*handler)();
+    // The window may be gone (N34 closes it), its menu not.
+    showSwitches();
+}
+
+void Form1::showSwitches() {
+    N1->setChecked(switches_.stayOnTop);
+    N12->setChecked(session_.leaveOutRuby());
+    N13->setChecked(switches_.writeLog);
+    N17->setChecked(switches_.translucent);
+    NTodayByDay->setChecked(session_.todayByDay());
+    NHistoryOn->setChecked(history_->enabled());
+}
+
+void Form1::toggleLeaveOutRuby() {
+    session_.setLeaveOutRuby(!session_.leaveOutRuby());
+}
+
+void Form1::toggleWriteLog() {
+    switches_.writeLog = !switches_.writeLog;
+}
+
+void Form1::toggleTodayByDay() {
+    session_.setTodayByDay(!session_.todayByDay());
 }
 
 void Form1::FormContextPopup() {
@@ -145,20 +185,18 @@ void Form1::FormContextPopup() {
 // ---- start-up and shutdown ----
 
 void Form1::FormCreate() {
-    state.GetStream.clear();
-    state.StringList1.clear();
-    state.t3 = QDateTime::currentDateTime();
+    session_.begin();
     setAcceptDrops(true);
     winId(); // the window's system handle exists from here on
 
     const SettingsLoad load(location_.settingsFile);
-    state.FileName1 = load.fileName1();
-    const RefreshOutcome first = loadWatchedFile(state);
+    session_.watch(load.fileName1());
+    const RefreshOutcome first = session_.load();
     if (first.kind == RefreshOutcome::Kind::Failed) {
         // The refreshes that follow meet the same failure: it is shown once, here. The file
         // stays the watched file (it is counted once it can be read) and the load goes on, so
         // that the exit writes back everything the writer had.
-        (void)refreshErrors_.admit(state.FileName1, first.error);
+        (void)refreshErrors_.admit(session_.watchedFile(), first.error);
         showError(first.error);
     }
     const SettingsBinding binding(*this);
@@ -170,18 +208,9 @@ void Form1::FormCreate() {
             continue;
         }
         binding.apply(settingKeyInfo(key), loaded.value);
-        // The stored mark has just been set; toggling it twice leaves it as stored and makes
-        // the window follow it (stacking, translucency) through the command's own path.
-        if (key == SettingKey::FmOnTop) {
-            N1Click();
-            N1Click();
-        } else if (key == SettingKey::AlphaBlend) {
-            N17Click();
-            N17Click();
-        }
     }
-    history_->setEnabled(NHistoryOn->isChecked());
-    state.startupFinished();
+    showSwitches();
+    session_.startupFinished();
 }
 
 void Form1::FormDestroy() {
@@ -201,12 +230,14 @@ void Form1::shutdown(ShutdownFailure failure) {
     Timer1->stop();
     Timer2->stop();
     // One last count with the format the boxes show now, which is the format saved: the count
-    // saved as the next run's previous count and logged is always one of the saved format.
-    refreshDisplay(RefreshFailure::Ignore);
+    // saved as the next run's previous count, logged and ending the history's run is always this
+    // one, of the saved format.
+    const SessionResult& last = session_.tick();
+    showResult(last, RefreshFailure::Ignore);
     // The history's last count and the run's row go first: a failed settings save keeps them.
-    if (!state.path.isEmpty()) {
+    if (last.counted) {
         location_.makeFolderFor(history_->store().path());
-        history_->finish(dateTime(), stopwatchText());
+        history_->finish(last.at, last.stopwatchText());
     }
     history_->store().close();
     location_.makeFolderFor(location_.settingsFile);
@@ -215,11 +246,9 @@ void Form1::shutdown(ShutdownFailure failure) {
         report(saved.error);
         return;
     }
-    state.GetStream.clear();
-    state.GetStream.squeeze();
-    if (N13->isChecked()) {
-        const LogEntry entry{state.t3, QDateTime::currentDateTime(), stopwatchText(), state.path,
-                             Label1->text()};
+    if (switches_.writeLog) {
+        const LogEntry entry{session_.startedAt(), last.at, last.stopwatchText(), last.fileName,
+                             last.texts.pages};
         location_.makeFolderFor(location_.logFile);
         const StoreResult logged = appendLogRecord(location_.logFile, entry, QLocale());
         if (!logged.ok())
@@ -277,95 +306,58 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ---- the live display ----
 
 void Form1::Timer1Timer() {
-    // One reading of the clock for the whole tick.
-    const QDateTime at = dateTime();
-    // The stopwatch is brought up to this moment first, so that the caption made by the refresh
-    // shows the same time as the stopwatch and both are repainted together.
-    if (Timer2->isActive())
-        showStopwatch(at.time());
-    refreshDisplay(RefreshFailure::Show, at);
+    // One reading of the clock for the whole tick: the stopwatch, the caption and the count are
+    // of the same moment and are repainted together.
+    const SessionResult& result = session_.tick();
+    showResult(result, RefreshFailure::Show);
     // A count whose minute is over is written even when the file stays as it is.
-    history_->tick(at);
+    history_->tick(result.at);
 }
 
-RefreshInputs Form1::lastInputs() const {
-    return lastInputs(dateTime());
-}
-
-RefreshInputs Form1::lastInputs(const QDateTime& at) const {
-    RefreshInputs in;
-    in.charsPerLine = shownValue(SpinEdit1);
-    in.linesPerPage = shownValue(SpinEdit2);
-    in.leaveOutRuby = N12->isChecked();
-    in.stopwatchRunning = Timer2->isActive();
-    in.stopwatchText = stopwatchText();
-    in.now = at.time();
-    in.locale = QLocale();
-    return in;
-}
-
-void Form1::refreshDisplay(RefreshFailure failure) {
-    refreshDisplay(failure, dateTime());
-}
-
-void Form1::refreshDisplay(RefreshFailure failure, const QDateTime& at) {
-    const RefreshInputs in = lastInputs(at);
-    const RefreshOutcome outcome = refreshManuscript(state, in);
-    switch (outcome.kind) {
-    case RefreshOutcome::Kind::NoFile:
+void Form1::showResult(const SessionResult& result, RefreshFailure failure) {
+    if (result.stopwatchRunning)
+        showStopwatch(result.stopwatch);
+    switch (result.read) {
+    case SessionResult::Read::NoFile:
         return;
-    case RefreshOutcome::Kind::Failed:
-        // The box is answered later: this refresh ends now, and the next ones keep following
-        // the file while the box is open.
-        if (failure == RefreshFailure::Show && refreshErrors_.admit(state.FileName1, outcome.error))
-            openErrorBox(this, outcome.error);
+    case SessionResult::Read::Failed:
+        // The box is answered later: this tick ends now, and the next ones keep following the
+        // file while the box is open.
+        if (failure == RefreshFailure::Show &&
+            refreshErrors_.admit(session_.watchedFile(), result.error))
+            openErrorBox(this, result.error);
         return;
-    case RefreshOutcome::Kind::Counted:
+    case SessionResult::Read::Counted:
         break;
     }
     refreshErrors_.succeeded();
-    if (outcome.startStopwatch && !Timer2->isActive())
+    if (result.stopwatchRunning && !Timer2->isActive() && !destroyed_)
         Timer2->start();
-    Label11->showText(outcome.texts.label11);
-    Label1->showText(outcome.texts.label1);
-    setCaption(outcome.texts.caption);
-    Label4->showText(outcome.texts.label4);
-    Label12->showText(outcome.texts.label12);
-    const CountSnapshot count = snapshot(in);
-    const QDateTime& now = at;
-    // The last count at shutdown reaches the history too: its exit row holds the final count.
-    if (history_->enabled() && !history_->store().isOpen())
-        location_.makeFolderFor(history_->store().path());
-    history_->counted(now, count);
+    Label11->showText(result.texts.characters);
+    Label1->showText(result.texts.pages);
+    setCaption(result.texts.caption);
+    Label4->showText(result.texts.previous);
+    Label12->showText(result.texts.totalLines);
+    Label5->showText(result.texts.today);
     if (!destroyed_) {
         if (const QString message = history_->takeMessage(); !message.isEmpty())
             showMessage(message);
         if (historyWindow_)
-            historyWindow_->setLiveCount(count);
+            historyWindow_->setLiveCount(result.snapshot());
     }
-    if (NTodayByDay->isChecked()) {
-        // Today by the day: against the file's count at the end of the previous day.
-        const TodayGrowth growth =
-            todayGrowth(history_->todayBaseline(now, count.file, validDayStart(dayStartSetting_)),
-                        count.lines, count.lineWidth, count.pageLines);
-        Label5->showText(todayText(!growth.measurable, {growth.pages, growth.lines}));
-    } else {
-        Label5->showText(outcome.texts.label5);
-    }
-    counted_ = true;
     showTargetRange();
     followInPreview();
 }
 
 void Form1::showTargetRange() {
-    const PageCount count{state.page, state.maisu};
-    const QString text = counted_ ? rangeText(state.target, count) : QString();
+    const SessionResult& result = session_.result();
+    const QString text = result.counted ? rangeText(result.range, result.pages) : QString();
     if (text.isEmpty()) {
         Label13->showText(text);
         Label13->resize(0, 0); // no range, no room
         return;
     }
-    const RangeState rangeState = rangePosition(state.target, sheetsOf(count)).state;
+    const RangeState rangeState = rangePosition(result.range, sheetsOf(result.pages)).state;
     const QColor background = clientArea()->palette().color(QPalette::Window);
     QPalette pal = Label13->palette();
     pal.setColor(QPalette::WindowText, rangeStateColour(rangeState, background));
@@ -376,43 +368,29 @@ void Form1::showTargetRange() {
 }
 
 void Form1::NTargetClick() {
-    if (const std::optional<TargetRange> range = TargetRangeDialog::ask(state.target, this)) {
-        state.target = *range;
+    if (const std::optional<TargetRange> range = TargetRangeDialog::ask(session_.range(), this)) {
+        session_.setRange(*range);
         showTargetRange();
     }
-}
-
-CountSnapshot Form1::snapshot(const RefreshInputs& in) const {
-    return {state.FileName1,
-            state.cache.count.characters,
-            state.cache.count.manuscriptLines,
-            in.charsPerLine,
-            in.linesPerPage,
-            in.leaveOutRuby};
 }
 
 void Form1::NHistoryClick() {
     if (!historyWindow_) {
         historyWindow_ = new HistoryWindow(
             history_->store().path(), validDayStart(dayStartSetting_),
-            [this] { return dateTime(); }, this);
+            [this] { return session_.now(); }, this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
         historyWindow_->setPalette(palette());
     }
-    if (Timer2->isActive())
-        historyWindow_->setLiveCount(snapshot(lastInputs()));
+    if (session_.stopwatchRunning())
+        historyWindow_->setLiveCount(session_.result().snapshot());
     historyWindow_->show();
     historyWindow_->raise();
     historyWindow_->activateWindow();
 }
 
-HistoryWindow* Form1::historyWindow() const {
-    return historyWindow_.data();
-}
-
 void Form1::NHistoryOnClick() {
-    NHistoryOn->setChecked(!NHistoryOn->isChecked());
-    history_->setEnabled(NHistoryOn->isChecked());
+    history_->setEnabled(!history_->enabled());
 }
 
 void Form1::NPaperClick() {
@@ -428,22 +406,21 @@ void Form1::followInPreview() {
     if (!preview_)
         return;
     PreviewSource source;
-    source.fileName = state.FileName1;
-    source.text = state.StringList1.text;
-    source.leaveOutRuby = N12->isChecked();
-    source.charsPerLine = shownValue(SpinEdit1);
-    source.linesPerPage = shownValue(SpinEdit2);
-    source.kinsoku = state.kmoji;
+    source.fileName = session_.watchedFile();
+    source.text = session_.text();
+    source.leaveOutRuby = session_.leaveOutRuby();
+    source.charsPerLine = session_.format().charsPerLine;
+    source.linesPerPage = session_.format().linesPerPage;
+    source.kinsoku = session_.kinsokuSet();
     source.fontFamily = QFontInfo(Label1->font()).family();
     preview_->follow(source);
 }
 
 void Form1::Timer2Timer() {
-    showStopwatch(now());
+    showStopwatch(session_.stopwatchAt(session_.now()));
 }
 
-void Form1::showStopwatch(const QTime& at) {
-    const StopwatchTexts texts = stopwatchTexts(splitElapsed(elapsedMilliseconds(state.t1, at)));
+void Form1::showStopwatch(const StopwatchTexts& texts) {
     Label6->showText(texts.hours);
     Label7->showText(texts.minutes);
     Label8->showText(texts.seconds);
@@ -455,11 +432,11 @@ void Form1::setFormat(int charsPerLine, int linesPerPage) {
 }
 
 void Form1::SpinEdit1Change() {
-    state.formatChanged();
+    session_.setFormat({shownValue(SpinEdit1), shownValue(SpinEdit2)});
 }
 
 void Form1::SpinEdit2Change() {
-    state.formatChanged();
+    session_.setFormat({shownValue(SpinEdit1), shownValue(SpinEdit2)});
 }
 
 // ---- the watched file ----
@@ -471,7 +448,7 @@ bool Form1::FilesDropped(const QList<QUrl>& urls) {
         return false;
     }
     // Whatever the drop holds, it replaces the file watched so far (several items: none).
-    state.FileName1 = droppedFileName(urls);
+    session_.watch(droppedFileName(urls));
     return true;
 }
 
@@ -480,7 +457,7 @@ void Form1::FormDblClick() {
 }
 
 void Form1::N16Click() {
-    const std::optional<QUrl> target = openTarget(state.FileName1);
+    const std::optional<QUrl> target = openTarget(session_.watchedFile());
     if (!target) {
         showMessage(kNoWatchedFileMessage);
         return;
@@ -488,10 +465,10 @@ void Form1::N16Click() {
     // The desktop's editor for the file's type, never this program itself: when the desktop
     // would open it here, the next application for the type does.
     const EditorLaunch launch =
-        editorLaunchFor(state.FileName1, {kApplicationId + QStringLiteral(".desktop"),
-                                          QCoreApplication::applicationFilePath()});
+        editorLaunchFor(session_.watchedFile(), {kApplicationId + QStringLiteral(".desktop"),
+                                                 QCoreApplication::applicationFilePath()});
     if (launch.kind == EditorLaunch::Kind::None) {
-        showMessage(noEditorMessage(state.FileName1));
+        showMessage(noEditorMessage(session_.watchedFile()));
         return;
     }
     startEditor(launch);
@@ -506,7 +483,7 @@ void Form1::bringForward() {
 }
 
 void Form1::N34Click() {
-    state.FileName1.clear();
+    session_.watch(QString());
     showMessage(forgetMessage());
     close();
 }
@@ -545,16 +522,20 @@ void Form1::dropEvent(QDropEvent* event) {
 // ---- stacking, translucency, colour ----
 
 void Form1::N1Click() {
-    N1->setChecked(!N1->isChecked());
-    setStaysOnTop(N1->isChecked());
+    setStayOnTop(!switches_.stayOnTop);
 }
 
 void Form1::N17Click() {
-    N17->setChecked(!N17->isChecked());
-    setTranslucent(N17->isChecked());
+    setTranslucent(!switches_.translucent);
+}
+
+void Form1::setStayOnTop(bool on) {
+    switches_.stayOnTop = on;
+    setStaysOnTop(on);
 }
 
 void Form1::setTranslucent(bool on) {
+    switches_.translucent = on;
     setWindowOpacity(on ? kTranslucentOpacity : 1.0);
 }
 

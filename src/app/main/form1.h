@@ -17,8 +17,7 @@
 #include "app/menu/appearance.h"
 #include "app/menu/commandwindow.h"
 #include "history/historyrecorder.h"
-#include "session/refresh.h"
-#include "session/state.h"
+#include "session/session.h"
 #include "store/location.h"
 
 #include <QDateTime>
@@ -81,8 +80,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class SettingsBinding; // reads and writes what the 78 keys stand for
-    friend class Form1TestAccess; // tests/support/windowtest.h: the tests' clock and ticks
+    friend class SettingsBinding; // reads and writes what the settings keys stand for
+    friend class Form1TestAccess; // tests/support/windowtest.h: the tests' session and ticks
 
     enum class RefreshFailure { Show, Ignore };
     enum class ShutdownFailure { Show, Print };
@@ -99,6 +98,10 @@ private:
     void N34Click();
     void N1Click();
     void N17Click();
+    // The switches of the count and of the window, each flipped once by its menu item.
+    void toggleLeaveOutRuby();
+    void toggleWriteLog();
+    void toggleTodayByDay();
     // The layout edit mode's menu item: shows its two messages and switches the layout editor
     // on for the fourteen controls (again: the messages only).
     void N4Click();
@@ -106,7 +109,6 @@ private:
     // "執筆の記録…": opens the history window, or brings it to the front.
     void NHistoryClick();
     void NHistoryOnClick();
-    [[nodiscard]] HistoryWindow* historyWindow() const;
     // The manuscript on manuscript paper: opens the preview window (or brings it forward); it
     // then follows every count.
     void NPaperClick();
@@ -122,19 +124,17 @@ private:
     [[nodiscard]] QPoint layoutPlace(const QWidget* control) const;
 
     void shutdown(ShutdownFailure failure);
-    void refreshDisplay(RefreshFailure failure);
-    void refreshDisplay(RefreshFailure failure, const QDateTime& at);
-    // The stopwatch's labels at the time of day `at`.
-    void showStopwatch(const QTime& at);
+    // Shows a tick's result: the count's labels and caption, the stopwatch, the range, and the
+    // history window and preview that follow the count; a failure in the error box (once).
+    void showResult(const SessionResult& result, RefreshFailure failure);
+    void showStopwatch(const StopwatchTexts& texts);
+    // The menu's check marks as the session and the window's switches stand.
+    void showSwitches();
+    void setStayOnTop(bool on);
     void createMenu();
     void runCommand(const QString& name);
     void setTranslucent(bool on);
     void fitControlsToClientArea();
-    // The time of day the refresh and the stopwatch read.
-    [[nodiscard]] QTime now() const { return dateTime().time(); }
-    [[nodiscard]] QDateTime dateTime() const {
-        return clock_ ? clock_() : QDateTime::currentDateTime();
-    }
 
     void showError(const QString& message);
 
@@ -142,15 +142,22 @@ private:
     QWidget* dialogParent() override { return this; }
     void showMessage(const QString& message) override;
     void setFormat(int charsPerLine, int linesPerPage) override;
-    [[nodiscard]] QString kinsokuSet() const override { return state.kmoji; }
-    void setKinsokuSet(const QString& characters) override { state.kmoji = characters; }
+    [[nodiscard]] QString kinsokuSet() const override { return session_.kinsokuSet(); }
+    void setKinsokuSet(const QString& characters) override { session_.setKinsokuSet(characters); }
 
-    // The program-wide working state.
-    ManuscriptState state;
+    // The live session: the watched file, the format, the count's switches, the stopwatch, the
+    // page range and the clock. Every figure the window shows is its result.
+    Session session_;
+    // The window's own switches.
+    struct Switches {
+        bool stayOnTop = true;
+        bool writeLog = true;
+        bool translucent = false;
+    };
+    Switches switches_;
 
     PopupMenu* PopupMenu1 = nullptr;
-    // Menu items whose check marks are the program's settings, and the two file commands.
-    // A command toggles its own mark; the menu shows them.
+    // Menu items whose check marks show the switches, and the two file commands.
     QAction* N1 = nullptr;          // stay on top
     QAction* N12 = nullptr;         // leave ruby out of the count
     QAction* N13 = nullptr;         // write the log
@@ -171,18 +178,11 @@ private:
     StoreLocation location_;
     quint32 formColour_ = kButtonFaceColour;
     RepeatedErrorGate refreshErrors_;
-    // The time the refresh, the stopwatch and the history read: the system's, or the tests'.
-    std::function<QDateTime()> clock_;
     std::unique_ptr<HistoryRecorder> history_;
     QPointer<HistoryWindow> historyWindow_;
     // [today] daystart as stored: the hour a day starts (hours outside 0 to 23 count from
     // midnight).
     int dayStartSetting_ = 0;
-    // The watched file's count by the refresh that last counted it.
-    [[nodiscard]] CountSnapshot snapshot(const RefreshInputs& in) const;
-    // The refresh's inputs as the controls stand now.
-    [[nodiscard]] RefreshInputs lastInputs() const;
-    [[nodiscard]] RefreshInputs lastInputs(const QDateTime& at) const;
     bool destroyed_ = false;
     // Controls shown elsewhere than their place because the client area cannot hold them there.
     struct ShownElsewhere {
@@ -190,7 +190,6 @@ private:
         QPoint shown; // where the control was put for now
     };
     QHash<const QWidget*, ShownElsewhere> shownElsewhere_;
-    bool counted_ = false; // a count has been shown since start-up
 };
 
 } // namespace fumikazo

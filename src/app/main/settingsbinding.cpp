@@ -28,7 +28,7 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
     Form1& f = form_;
     switch (info.target) {
     case SettingTarget::WatchedFile:
-        f.state.FileName1 = value.text;
+        f.session_.watch(value.text);
         break;
     case SettingTarget::CharsPerLine:
         f.SpinEdit1->setValue(std::clamp(value.integer, 1, 1000));
@@ -37,7 +37,7 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
         f.SpinEdit2->setValue(std::clamp(value.integer, 1, 1000));
         break;
     case SettingTarget::KinsokuSet:
-        f.state.kmoji = value.text;
+        f.session_.setKinsokuSet(value.text);
         break;
     case SettingTarget::WindowColour:
         f.setFormColour(value.colour);
@@ -55,31 +55,34 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
         f.resize(f.width(), value.integer);
         break;
     case SettingTarget::PreviousPage:
-        f.state.wpage = value.integer;
+        f.session_.setPrevious({value.integer, f.session_.previous().lines});
         break;
     case SettingTarget::PreviousLines:
-        f.state.wmaisu = value.integer;
+        f.session_.setPrevious({f.session_.previous().pages, value.integer});
         break;
     case SettingTarget::TodayByDay:
-        f.NTodayByDay->setChecked(value.flag);
+        f.session_.setTodayByDay(value.flag);
         break;
     case SettingTarget::DayStart:
         f.dayStartSetting_ = value.integer;
         break;
     case SettingTarget::HistoryOn:
-        f.NHistoryOn->setChecked(value.flag);
+        f.history_->setEnabled(value.flag);
         break;
     case SettingTarget::StayOnTop:
-        f.N1->setChecked(value.flag);
+        // The flag is set off and on again (or on and off): the change makes the window system
+        // take the window's flags and the place the settings gave it before it is first shown.
+        f.setStayOnTop(!value.flag);
+        f.setStayOnTop(value.flag);
         break;
     case SettingTarget::WriteLog:
-        f.N13->setChecked(value.flag);
+        f.switches_.writeLog = value.flag;
         break;
     case SettingTarget::LeaveOutRuby:
-        f.N12->setChecked(value.flag);
+        f.session_.setLeaveOutRuby(value.flag);
         break;
     case SettingTarget::Translucent:
-        f.N17->setChecked(value.flag);
+        f.setTranslucent(value.flag);
         break;
     case SettingTarget::ControlTop:
         if (QWidget* w = control(info.control))
@@ -124,10 +127,10 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
                              colourOf(value.colour, classicSystemColour(kWindowTextIndex)));
         break;
     case SettingTarget::TargetMin:
-        f.state.target = storedTargetRange(value.integer, f.state.target.max);
+        f.session_.setRange(storedTargetRange(value.integer, f.session_.range().max));
         break;
     case SettingTarget::TargetMax:
-        f.state.target = storedTargetRange(f.state.target.min, value.integer);
+        f.session_.setRange(storedTargetRange(f.session_.range().min, value.integer));
         break;
     }
 }
@@ -140,13 +143,13 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
     };
     switch (info.target) {
     case SettingTarget::WatchedFile:
-        return SettingValue::ofText(f.state.FileName1);
+        return SettingValue::ofText(f.session_.watchedFile());
     case SettingTarget::CharsPerLine:
-        return SettingValue::ofInteger(shownValue(f.SpinEdit1));
+        return SettingValue::ofInteger(f.session_.format().charsPerLine);
     case SettingTarget::LinesPerPage:
-        return SettingValue::ofInteger(shownValue(f.SpinEdit2));
+        return SettingValue::ofInteger(f.session_.format().linesPerPage);
     case SettingTarget::KinsokuSet:
-        return SettingValue::ofText(f.state.kmoji);
+        return SettingValue::ofText(f.session_.kinsokuSet());
     case SettingTarget::WindowColour:
         return SettingValue::ofColour(f.formColour());
     case SettingTarget::WindowTop:
@@ -157,25 +160,25 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofInteger(f.frameGeometry().width());
     case SettingTarget::WindowHeight:
         return SettingValue::ofInteger(f.frameGeometry().height());
-    // A run that never read the watched file has no count of its own: the previous one stays.
+    // A run that never counted the watched file has no count of its own: the previous one stays.
     case SettingTarget::PreviousPage:
-        return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wpage : f.state.page);
+        return SettingValue::ofInteger(f.session_.countToKeep().pages);
     case SettingTarget::PreviousLines:
-        return SettingValue::ofInteger(f.state.path.isEmpty() ? f.state.wmaisu : f.state.maisu);
+        return SettingValue::ofInteger(f.session_.countToKeep().lines);
     case SettingTarget::TodayByDay:
-        return SettingValue::ofBoolean(f.NTodayByDay->isChecked());
+        return SettingValue::ofBoolean(f.session_.todayByDay());
     case SettingTarget::DayStart:
         return SettingValue::ofInteger(f.dayStartSetting_);
     case SettingTarget::HistoryOn:
-        return SettingValue::ofBoolean(f.NHistoryOn->isChecked());
+        return SettingValue::ofBoolean(f.history_->enabled());
     case SettingTarget::StayOnTop:
-        return SettingValue::ofBoolean(f.N1->isChecked());
+        return SettingValue::ofBoolean(f.switches_.stayOnTop);
     case SettingTarget::WriteLog:
-        return SettingValue::ofBoolean(f.N13->isChecked());
+        return SettingValue::ofBoolean(f.switches_.writeLog);
     case SettingTarget::LeaveOutRuby:
-        return SettingValue::ofBoolean(f.N12->isChecked());
+        return SettingValue::ofBoolean(f.session_.leaveOutRuby());
     case SettingTarget::Translucent:
-        return SettingValue::ofBoolean(f.N17->isChecked());
+        return SettingValue::ofBoolean(f.switches_.translucent);
     case SettingTarget::ControlTop:
         return SettingValue::ofInteger(f.layoutPlace(control(info.control)).y());
     case SettingTarget::ControlLeft:
@@ -197,9 +200,9 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofColour(l ? l->fontColour() : kWindowTextColour);
     }
     case SettingTarget::TargetMin:
-        return SettingValue::ofInteger(f.state.target.min);
+        return SettingValue::ofInteger(f.session_.range().min);
     case SettingTarget::TargetMax:
-        return SettingValue::ofInteger(f.state.target.max);
+        return SettingValue::ofInteger(f.session_.range().max);
     }
     return settingDefault(info.id);
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// Which control, variable or check mark of the window each of the 81 keys of the settings file
+// Which control, variable or check mark of the window each key of the settings file
 // reads at start-up and writes at exit. The store layer knows the keys, their kinds and order;
 // this binding knows the window.
 
@@ -25,7 +25,7 @@ public:
     void apply(const SettingKeyInfo& info, const SettingValue& value) const;
     // The value the key is saved with now.
     [[nodiscard]] SettingValue current(const SettingKeyInfo& info) const;
-    // All 81 values, as the save writes them.
+    // Every key's value, as the save writes them.
     [[nodiscard]] SettingsValues all() const;
 
 private:

@@ -20,7 +20,7 @@
 namespace fumikazo {
 
 MenuCommands::MenuCommands(CommandWindow& window, PopupMenu* menu)
-    : QObject(menu), window_(window), menu_(menu) {}
+    : QObject(menu), window_(window) {}
 
 void MenuCommands::applyPreset(int charsPerLine, int linesPerPage) {
     window_.setFormat(charsPerLine, linesPerPage);
@@ -28,16 +28,6 @@ void MenuCommands::applyPreset(int charsPerLine, int linesPerPage) {
 
 void MenuCommands::lookUp(const QString& query) {
     QDesktopServices::openUrl(ruleLookupUrl(query));
-}
-
-void MenuCommands::N12Click() {
-    QAction* item = menu_->item(QStringLiteral("N12"));
-    item->setChecked(!item->isChecked());
-}
-
-void MenuCommands::N13Click() {
-    QAction* item = menu_->item(QStringLiteral("N13"));
-    item->setChecked(!item->isChecked());
 }
 
 void MenuCommands::N2Click() {

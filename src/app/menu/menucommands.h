@@ -4,7 +4,7 @@
 #pragma once
 // The commands of the popup menu that belong to the count and the tool itself: the six format
 // presets, the contest-rule look-ups and the home page (opened through the desktop, never run as
-// a command line), the ruby and log toggles, the kinsoku editor, the settings tip and the about
+// a command line), the kinsoku editor, the settings tip and the about
 // box. Each acts on the window at once; nothing is saved before exit.
 
 #include <QObject>
@@ -18,7 +18,7 @@ class PopupMenu;
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
-    // The commands act on `window` and toggle the check marks of `menu` (which owns them).
+    // The commands act on `window`; `menu` owns them.
     MenuCommands(CommandWindow& window, PopupMenu* menu);
 
     // Sets the characters per line, then the lines per page: only a number that actually changes
@@ -27,8 +27,6 @@ public:
     // Opens the first-hit search for `query` in the writer's browser.
     static void lookUp(const QString& query);
 
-    void N12Click();
-    void N13Click();
     // The kinsoku editor: the current set preselected, at most 255 characters; Cancel or an
     // unchanged text changes nothing and shows nothing.
     void N2Click();
@@ -38,7 +36,6 @@ public:
 
 private:
     CommandWindow& window_;
-    PopupMenu* menu_;
 };
 
 } // namespace fumikazo

@@ -5,6 +5,8 @@
 
 #include "app/menu/menudata.h"
 
+#include "version.h"
+
 namespace fumikazo {
 
 namespace {
@@ -111,8 +113,8 @@ QString kinsokuChangedMessage(const QString& kinsoku) {
 }
 
 QString aboutMessage() {
-    return QStringLiteral(
-        "ソフト名：ふみかぞえ。\r\n開発者：みなと工房\r\n\r\nバージョン情報：1.0.1");
+    return QStringLiteral("ソフト名：ふみかぞえ。\r\n開発者：みなと工房\r\n\r\nバージョン情報：") +
+           QStringLiteral(FUMIKAZO_VERSION);
 }
 
 } // namespace fumikazo

@@ -38,11 +38,10 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {
                 action->setCheckable(entry.mark != MenuItemData::Mark::None);
                 action->setChecked(entry.mark == MenuItemData::Mark::Ticked);
                 const QString name = entry.name;
-                connect(action, &QAction::triggered, this, [this, action, name] {
-                    if (action->isCheckable())
-                        action->setChecked(!action->isChecked());
-                    emit commandChosen(name);
-                });
+                // A check mark shows a switch of the window: the command flips the switch and
+                // the window sets the mark from it.
+                connect(action, &QAction::triggered, this,
+                        [this, name] { emit commandChosen(name); });
             }
             action->setObjectName(entry.name);
             items_.insert(entry.name, action);

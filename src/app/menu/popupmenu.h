@@ -4,8 +4,8 @@
 #pragma once
 // The window's popup menu, built from the menu's data: one QAction per item (objectName = the
 // item's name), separators and submenus in order, check marks as created. Choosing an item
-// emits commandChosen with its name; a command toggles its own check mark, so the automatic
-// tick of a checkable item is taken back before the signal. No item shows an access key.
+// emits commandChosen with its name; the window then sets the check marks from the switches they
+// show. No item shows an access key.
 
 #include <QHash>
 #include <QMenu>

@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// The live session: see session.h.
+
+#include "session/session.h"
+
+#include "text/manuscript.h"
+
+namespace fumikazo {
+
+QDateTime systemTime() {
+    return QDateTime::currentDateTime();
+}
+
+CountSnapshot SessionResult::snapshot() const {
+    return {file,
+            count.characters,
+            count.manuscriptLines,
+            format.charsPerLine,
+            format.linesPerPage,
+            leaveOutRuby};
+}
+
+QString SessionResult::stopwatchText() const {
+    return stopwatch.hours + u':' + stopwatch.minutes + u':' + stopwatch.seconds;
+}
+
+Session::Session(Clock clock) : clock_(std::move(clock)) {}
+
+void Session::setClock(Clock clock) {
+    clock_ = std::move(clock);
+}
+
+void Session::begin() {
+    startedAt_ = now();
+    state_.GetStream.clear();
+    state_.StringList1.clear();
+}
+
+void Session::watch(const QString& file) {
+    state_.FileName1 = file;
+}
+
+RefreshOutcome Session::load() {
+    return loadWatchedFile(state_);
+}
+
+void Session::setFormat(Format format) {
+    format_ = format;
+    formatChanged_ = true;
+}
+
+PageCount Session::countToKeep() const {
+    return result_.counted ? result_.pages : previous_;
+}
+
+void Session::setRange(const TargetRange& range) {
+    result_.range = range;
+}
+
+StopwatchTexts Session::stopwatchAt(const QDateTime& at) const {
+    if (!stopwatchRunning_)
+        return {};
+    return stopwatchTextsAt(state_.t1, at.time());
+}
+
+const SessionResult& Session::tick() {
+    return tick(now());
+}
+
+const SessionResult& Session::tick(const QDateTime& at) {
+    result_.at = at;
+    result_.stopwatch = stopwatchAt(at);
+    result_.stopwatchRunning = stopwatchRunning_;
+
+    RefreshInputs in;
+    in.charsPerLine = format_.charsPerLine;
+    in.linesPerPage = format_.linesPerPage;
+    in.leaveOutRuby = leaveOutRuby_;
+    in.stopwatchRunning = stopwatchRunning_;
+    in.stopwatchText = result_.stopwatchText();
+    in.now = at.time();
+    in.locale = locale_;
+    const RefreshOutcome outcome = refreshManuscript(state_, in);
+    result_.error = outcome.error;
+    switch (outcome.kind) {
+    case RefreshOutcome::Kind::NoFile:
+        result_.read = SessionResult::Read::NoFile;
+        return result_;
+    case RefreshOutcome::Kind::Failed:
+        result_.read = SessionResult::Read::Failed;
+        return result_;
+    case RefreshOutcome::Kind::Counted:
+        break;
+    }
+    result_.read = SessionResult::Read::Counted;
+    if (outcome.startStopwatch)
+        stopwatchRunning_ = true;
+    result_.stopwatchRunning = stopwatchRunning_;
+    result_.counted = true;
+    result_.file = state_.FileName1;
+    result_.fileName = fileNamePart(state_.FileName1);
+    result_.encoding = outcome.encoding;
+    result_.count = state_.cache.count;
+    result_.format = format_;
+    result_.leaveOutRuby = leaveOutRuby_;
+    result_.pages = pagesOf(result_.count.manuscriptLines, format_.linesPerPage);
+    result_.previous = previous_;
+    if (countListener_)
+        countListener_(at, result_.snapshot());
+    result_.today = todayProgress(at);
+    result_.texts = textsOfCount();
+    return result_;
+}
+
+Progress Session::todayProgress(const QDateTime& at) const {
+    if (todayByDay_ && todayBase_) {
+        // Against the file's count at the end of the previous day (or its first count today).
+        const std::optional<CountSnapshot> base = todayBase_(at, result_.file);
+        if (!base)
+            return {};
+        return growthSince(base->lines, {base->lineWidth, base->pageLines},
+                           result_.count.manuscriptLines, result_.format);
+    }
+    return {!formatChanged_, progressSince(result_.pages, previous_, result_.format.linesPerPage)};
+}
+
+CountTexts Session::textsOfCount() const {
+    const SessionResult& r = result_;
+    return {characterTotalText(r.count.characters, locale_),
+            pagesText(r.pages),
+            captionText(r.fileName, r.stopwatchText()),
+            previousRunText(r.previous),
+            totalLinesText(QString::number(r.count.manuscriptLines)),
+            todayText(!r.today.measurable, r.today.growth)};
+}
+
+} // namespace fumikazo

@@ -1,0 +1,182 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+// The live session of the counter window: what is watched, the format, the count's switches (ruby
+// left out, the kinsoku set, today counted by the day), the previous run's count, the stopwatch,
+// the page range and the clock. At each tick it refreshes the count of the watched file and
+// publishes one result, the only copy of the count that the window's labels, the caption, the
+// range label, the writing history, the settings, the log and the preview read.
+//
+// It keeps true: every time it uses is read from its one clock; a command changes the session and
+// the next tick counts with it; a failed or empty tick keeps the figures of the last count (and
+// says what happened); the stopwatch starts at the first successful count of the run and is
+// computed afresh from its start at every reading.
+//
+//     Session session(clock);
+//     session.watch(path);
+//     const SessionResult& result = session.tick();   // each 100 ms
+//     labels.show(result.texts);
+//     history.counted(result.at, result.snapshot());
+
+#include "session/refresh.h"
+#include "session/state.h"
+#include "text/pages.h"
+#include "text/targetrange.h"
+#include "watch/stopwatch.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+#include <optional>
+
+namespace fumikazo {
+
+// Where a session reads the time.
+using Clock = std::function<QDateTime()>;
+// The system's clock.
+[[nodiscard]] QDateTime systemTime();
+
+// An earlier count of the watched file that today's growth is measured against when today counts
+// by the day (the writing history knows it); nullopt when there is none.
+using TodayBase =
+    std::function<std::optional<CountSnapshot>(const QDateTime& now, const QString& file)>;
+
+// The label texts of a count.
+struct CountTexts {
+    QString characters; // 全45,678字
+    QString pages;      // 36枚 4行
+    QString caption;    // 原稿.txtのカウント　01:05:09
+    QString previous;   // 前回:30枚 10行
+    QString totalLines; // 総1228行
+    QString today;      // 今日:5枚 28行, or 測定不可
+    bool operator==(const CountTexts&) const = default;
+};
+
+// What one tick found: its own outcome, and the figures of the last successful count.
+struct SessionResult {
+    enum class Read {
+        NoFile,  // nothing watched, or no readable regular file of that name
+        Failed,  // reading or decoding failed: `error` says why
+        Counted, // the watched file was counted
+    };
+    QDateTime at;             // when the tick read the clock
+    Read read = Read::NoFile; // what this tick did
+    QString error;            // Failed: the message
+
+    // The last successful count of the run (all empty until `counted`).
+    bool counted = false;
+    QString file;     // the watched file's full path
+    QString fileName; // its name part
+    Encoding encoding = Encoding::Utf8;
+    TextCount count; // characters and manuscript lines
+    Format format;   // the format counted with
+    bool leaveOutRuby = true;
+    PageCount pages;    // the count at `format`
+    PageCount previous; // the previous run's count
+    Progress today;     // since the previous run, or since the day started
+    CountTexts texts;
+
+    bool stopwatchRunning = false;
+    StopwatchTexts stopwatch; // at `at`
+
+    TargetRange range;
+
+    // The count as the writing history records it.
+    [[nodiscard]] CountSnapshot snapshot() const;
+    // "hh:mm:ss", the stopwatch as it stood at `at`.
+    [[nodiscard]] QString stopwatchText() const;
+};
+
+class Session {
+public:
+    explicit Session(Clock clock = systemTime);
+
+    // The clock every time of the session is read from.
+    void setClock(Clock clock);
+    [[nodiscard]] QDateTime now() const { return clock_(); }
+    // The run's start: the time of the clock when it began.
+    void begin();
+    [[nodiscard]] const QDateTime& startedAt() const { return startedAt_; }
+
+    // The watched file (a full path; empty: none).
+    void watch(const QString& file);
+    [[nodiscard]] const QString& watchedFile() const { return state_.FileName1; }
+    // The start-up read: the file is read and decoded, not counted (the stopwatch does not start).
+    // A failure is returned with its message.
+    [[nodiscard]] RefreshOutcome load();
+
+    // The format. A change after start-up makes today's progress since the previous run
+    // unmeasurable for the rest of the run.
+    void setFormat(Format format);
+    [[nodiscard]] Format format() const { return format_; }
+    [[nodiscard]] bool formatChanged() const { return formatChanged_; }
+    // Start-up is over: format changes made by the settings load do not count.
+    void startupFinished() { formatChanged_ = false; }
+
+    void setLeaveOutRuby(bool on) { leaveOutRuby_ = on; }
+    [[nodiscard]] bool leaveOutRuby() const { return leaveOutRuby_; }
+    void setKinsokuSet(const QString& characters) { state_.kmoji = characters; }
+    [[nodiscard]] const QString& kinsokuSet() const { return state_.kmoji; }
+
+    // Today counted from the start of the day (against `base`) instead of from the previous run.
+    void setTodayByDay(bool on) { todayByDay_ = on; }
+    [[nodiscard]] bool todayByDay() const { return todayByDay_; }
+    void setTodayBase(TodayBase base) { todayBase_ = std::move(base); }
+
+    // Told of every successful count as soon as it is made, before today's growth is worked out
+    // (the writing history records it there).
+    using CountListener = std::function<void(const QDateTime& at, const CountSnapshot& count)>;
+    void setCountListener(CountListener listener) { countListener_ = std::move(listener); }
+
+    // The count at the end of the previous run.
+    void setPrevious(PageCount previous) { previous_ = previous; }
+    [[nodiscard]] PageCount previous() const { return previous_; }
+    // The count this run leaves for the next one: its last count, or the previous run's when
+    // nothing was counted.
+    [[nodiscard]] PageCount countToKeep() const;
+
+    void setRange(const TargetRange& range);
+    [[nodiscard]] const TargetRange& range() const { return result_.range; }
+
+    // Number formats of the character total.
+    void setLocale(const QLocale& locale) { locale_ = locale; }
+
+    // One tick: the watched file refreshed at the clock's time (or `at`).
+    const SessionResult& tick();
+    const SessionResult& tick(const QDateTime& at);
+    [[nodiscard]] const SessionResult& result() const { return result_; }
+
+    // The stopwatch at `at`, without a refresh ("00" each before it starts).
+    [[nodiscard]] StopwatchTexts stopwatchAt(const QDateTime& at) const;
+    [[nodiscard]] bool stopwatchRunning() const { return stopwatchRunning_; }
+    [[nodiscard]] QTime stopwatchStart() const { return state_.t1; }
+
+    // The text of the last read (line breaks included), as the preview lays it out.
+    [[nodiscard]] const QString& text() const { return state_.StringList1.text; }
+    // The number of text lines of the last read.
+    [[nodiscard]] qsizetype textLines() const { return state_.StringList1.size(); }
+
+private:
+    [[nodiscard]] Progress todayProgress(const QDateTime& at) const;
+    [[nodiscard]] CountTexts textsOfCount() const;
+
+    Clock clock_;
+    QDateTime startedAt_;
+    ManuscriptState state_; // the refresh's working state: the file's bytes, text and cache
+    Format format_;
+    bool formatChanged_ = false;
+    bool leaveOutRuby_ = true;
+    bool todayByDay_ = false;
+    TodayBase todayBase_;
+    CountListener countListener_;
+    PageCount previous_;
+    bool stopwatchRunning_ = false;
+    QLocale locale_;
+    SessionResult result_;
+};
+
+} // namespace fumikazo
