@@ -17,6 +17,15 @@ class TestSession : public QObject {
     Q_OBJECT
 
 private slots:
+    // the session
+    void tickShowsTheCount_data();
+    void tickShowsTheCount();
+    void tickKeepsTheLastCountWhenItCannot();
+    void stopwatchRunsFromTheFirstCount();
+    void todayByTheDay_data();
+    void todayByTheDay();
+    void historyHearsACountBeforeTodayIsWorkedOut();
+
     // refresh
     void refreshTexts_data();
     void refreshTexts();

@@ -1,0 +1,221 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+// The live session tick by tick, with its clock set by the test: the result's figures and texts,
+// what a failed or empty tick keeps, the stopwatch, the count kept for the next run, today by the
+// day, and the order in which the history hears of a count.
+
+#include "session/session.h"
+#include "tst_session.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fumikazo {
+
+// The texts as a failed comparison shows them.
+char* toString(const CountTexts& t) {
+    return QTest::toString(
+        QStringList{t.characters, t.pages, t.caption, t.previous, t.totalLines, t.today}.join(
+            u'|'));
+}
+
+namespace {
+
+const QDate kDay(2026, 12, 17);
+
+// A session on a file in a temporary folder, its clock at whatever `now` says.
+struct SessionFixture {
+    QTemporaryDir dir;
+    QDateTime now{kDay, QTime(10, 0, 0)};
+    Session session{[this] { return now; }};
+    QString file = dir.filePath(QStringLiteral("原稿.txt"));
+
+    SessionFixture() {
+        session.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+        session.begin();
+        session.watch(file);
+    }
+    void write(const QByteArray& bytes) const {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file));
+    }
+    // `lines` paragraphs of ten full-width characters: one manuscript line each up to 10 × 10.
+    void writeLines(int lines) const {
+        write(QStringLiteral("あいうえおかきくけこ\n").toUtf8().repeated(lines));
+    }
+};
+
+} // namespace
+
+void TestSession::tickShowsTheCount_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<bool>("leaveOutRuby");
+    QTest::addColumn<PageCount>("previous");
+    QTest::addColumn<bool>("formatChangedAfterStart");
+    QTest::addColumn<CountTexts>("texts");
+    const QByteArray hundred = QStringLiteral("あいうえおかきくけこ\n").toUtf8().repeated(100);
+    const QString caption = QStringLiteral("原稿.txtのカウント\u300000:00:00");
+    QTest::newRow("100 lines at 42 × 34, first run")
+        << hundred << Format{42, 34} << true << PageCount{} << false
+        << CountTexts{"全1,000字", "2枚 32行", caption, "前回:0枚 0行", "総100行", "今日:2枚 32行"};
+    QTest::newRow("since a previous run, with a borrow")
+        << hundred << Format{42, 34} << true << PageCount{1, 33} << false
+        << CountTexts{"全1,000字",     "2枚 32行", caption,
+                      "前回:1枚 33行", "総100行",  "今日:0枚 33行"};
+    QTest::newRow("five characters a line at 20 lines a page")
+        << hundred << Format{5, 20} << true << PageCount{} << false
+        << CountTexts{"全1,000字", "10枚 0行", caption, "前回:0枚 0行", "総200行", "今日:10枚 0行"};
+    QTest::newRow("format changed in this run")
+        << hundred << Format{42, 34} << true << PageCount{} << true
+        << CountTexts{"全1,000字", "2枚 32行", caption, "前回:0枚 0行", "総100行", "測定不可"};
+    const QByteArray ruby = QStringLiteral("｜東京《とうきょう》へ\n").toUtf8();
+    QTest::newRow("ruby left out")
+        << ruby << Format{42, 34} << true << PageCount{} << false
+        << CountTexts{"全3字", "0枚 1行", caption, "前回:0枚 0行", "総1行", "今日:0枚 1行"};
+    QTest::newRow("ruby counted") << ruby << Format{42, 34} << false << PageCount{} << false
+                                  << CountTexts{"全11字",       "0枚 1行", caption,
+                                                "前回:0枚 0行", "総1行",   "今日:0枚 1行"};
+}
+
+void TestSession::tickShowsTheCount() {
+    QFETCH(QByteArray, text);
+    QFETCH(Format, format);
+    QFETCH(bool, leaveOutRuby);
+    QFETCH(PageCount, previous);
+    QFETCH(bool, formatChangedAfterStart);
+    QFETCH(CountTexts, texts);
+    SessionFixture f;
+    f.write(text);
+    f.session.setFormat(format);
+    f.session.setLeaveOutRuby(leaveOutRuby);
+    f.session.setPrevious(previous);
+    f.session.startupFinished();
+    if (formatChangedAfterStart)
+        f.session.setFormat(format);
+    const SessionResult& result = f.session.tick();
+    QCOMPARE(int(result.read), int(SessionResult::Read::Counted));
+    QCOMPARE(result.texts, texts);
+    QCOMPARE(result.snapshot(),
+             (CountSnapshot{f.file, result.count.characters, result.count.manuscriptLines,
+                            format.charsPerLine, format.linesPerPage, leaveOutRuby}));
+    QCOMPARE(f.session.countToKeep(), result.pages);
+}
+
+void TestSession::tickKeepsTheLastCountWhenItCannot() {
+    SessionFixture f;
+    // Nothing counted yet: the previous run's count is the one to keep.
+    f.session.setPrevious({3, 10});
+    QCOMPARE(int(f.session.tick().read), int(SessionResult::Read::NoFile));
+    QVERIFY(!f.session.result().counted);
+    QCOMPARE(f.session.countToKeep(), (PageCount{3, 10}));
+
+    f.writeLines(40);
+    const CountTexts counted = f.session.tick().texts;
+    QCOMPARE(counted.pages, QStringLiteral("1枚 6行"));
+
+    // Bytes that a UTF-8 mark promises but that are no UTF-8: the count stays, the error says why.
+    f.write(QByteArray("\xEF\xBB\xBF\xFF\xFE\xFD"));
+    const SessionResult& failed = f.session.tick();
+    QCOMPARE(int(failed.read), int(SessionResult::Read::Failed));
+    QCOMPARE(failed.error, kDecodeErrorMessage);
+    QCOMPARE(failed.texts, counted);
+    QCOMPARE(f.session.countToKeep(), (PageCount{1, 6}));
+
+    QVERIFY(QFile::remove(f.file));
+    const SessionResult& gone = f.session.tick();
+    QCOMPARE(int(gone.read), int(SessionResult::Read::NoFile));
+    QCOMPARE(gone.texts, counted);
+    QVERIFY(gone.counted);
+}
+
+void TestSession::stopwatchRunsFromTheFirstCount() {
+    SessionFixture f;
+    QCOMPARE(f.session.stopwatchAt(f.now), StopwatchTexts{});
+    f.session.tick(); // no file yet: no start
+    QVERIFY(!f.session.stopwatchRunning());
+    f.now = f.now.addSecs(30);
+    f.writeLines(3);
+    QCOMPARE(f.session.tick().texts.caption, QStringLiteral("原稿.txtのカウント\u300000:00:00"));
+    QVERIFY(f.session.stopwatchRunning());
+    QCOMPARE(f.session.stopwatchStart(), QTime(10, 0, 30));
+    f.now = f.now.addSecs(3600 + 65);
+    const SessionResult& later = f.session.tick();
+    QCOMPARE(later.stopwatchText(), QStringLiteral("01:01:05"));
+    QCOMPARE(later.texts.caption, QStringLiteral("原稿.txtのカウント\u300001:01:05"));
+    QCOMPARE(f.session.stopwatchStart(), QTime(10, 0, 30)); // started once
+    // Past midnight it goes on from its start.
+    f.now = QDateTime(kDay.addDays(1), QTime(0, 0, 40));
+    QCOMPARE(f.session.stopwatchAt(f.now).hours, QStringLiteral("14"));
+}
+
+void TestSession::todayByTheDay_data() {
+    QTest::addColumn<bool>("hasBase");
+    QTest::addColumn<Format>("baseFormat");
+    QTest::addColumn<qint64>("baseLines");
+    QTest::addColumn<QString>("today");
+    QTest::newRow("no count before: none grown yet")
+        << false << Format{} << qint64(0) << QStringLiteral("今日:0枚 0行");
+    QTest::newRow("yesterday's 30 lines")
+        << true << Format{42, 34} << qint64(30) << QStringLiteral("今日:1枚 6行");
+    QTest::newRow("more yesterday than today")
+        << true << Format{42, 34} << qint64(100) << QStringLiteral("今日:-1枚 4行");
+    QTest::newRow("yesterday at another format")
+        << true << Format{40, 34} << qint64(30) << QStringLiteral("測定不可");
+}
+
+void TestSession::todayByTheDay() {
+    QFETCH(bool, hasBase);
+    QFETCH(Format, baseFormat);
+    QFETCH(qint64, baseLines);
+    QFETCH(QString, today);
+    SessionFixture f;
+    f.writeLines(70);
+    f.session.setPrevious({1, 0});
+    f.session.startupFinished();
+    QString askedFor;
+    f.session.setTodayBase([&](const QDateTime& at, const QString& file) {
+        askedFor = file;
+        Q_UNUSED(at);
+        return hasBase ? std::optional<CountSnapshot>(CountSnapshot{
+                             file, 0, baseLines, baseFormat.charsPerLine, baseFormat.linesPerPage})
+                       : std::nullopt;
+    });
+    QCOMPARE(f.session.tick().texts.today, QStringLiteral("今日:1枚 2行")); // since the last run
+    QVERIFY(askedFor.isEmpty());
+    f.session.setTodayByDay(true);
+    QCOMPARE(f.session.tick().texts.today, today);
+    QCOMPARE(askedFor, f.file);
+}
+
+void TestSession::historyHearsACountBeforeTodayIsWorkedOut() {
+    // The history's base for today may be the count just made (the first of the file): it has
+    // heard of it by the time the session asks.
+    SessionFixture f;
+    f.writeLines(12);
+    QList<CountSnapshot> heard;
+    f.session.setCountListener([&](const QDateTime& at, const CountSnapshot& count) {
+        QCOMPARE(at, f.now);
+        heard.append(count);
+    });
+    f.session.setTodayByDay(true);
+    f.session.setTodayBase([&](const QDateTime&, const QString&) -> std::optional<CountSnapshot> {
+        if (heard.isEmpty())
+            return std::nullopt;
+        return heard.first();
+    });
+    QCOMPARE(f.session.tick().texts.today, QStringLiteral("今日:0枚 0行"));
+    f.writeLines(20);
+    f.now = f.now.addSecs(60);
+    QCOMPARE(f.session.tick().texts.today, QStringLiteral("今日:0枚 8行"));
+    QCOMPARE(heard.size(), 2);
+    QCOMPARE(heard.last().lines, qint64(20));
+    f.session.tick(); // an unchanged file is still a count
+    QCOMPARE(heard.size(), 3);
+}
+
+} // namespace fumikazo
