@@ -58,7 +58,7 @@ private slots:
     void shutdownWithoutAReadCreatesAnEmptyLog();
     void spinBoxLeftEmptyIsSavedAsOne();
     void shutdownWithLoggingOffLeavesNoLog();
-    void failedSaveShowsTheErrorAndSkipsTheLog();
+    void failedSaveShowsTheErrorAndStillLogsTheRun();
     void installedProgramKeepsSettingsAndLogInTheUserFolders();
     void windowIconIsTheProgramsIcon();
     void windowNeverClosedSavesWithoutABox();
@@ -299,7 +299,7 @@ void TestStartup::shutdownWithLoggingOffLeavesNoLog() {
     QVERIFY(!QFile::exists(file("log.csv")));
 }
 
-void TestStartup::failedSaveShowsTheErrorAndSkipsTheLog() {
+void TestStartup::failedSaveShowsTheErrorAndStillLogsTheRun() {
     writeBytes(file("a.txt"), hundredLines());
     const QString unwritable = file("no-such-folder/fmkz.ini");
     BoxWatcher boxes;
@@ -316,7 +316,9 @@ void TestStartup::failedSaveShowsTheErrorAndSkipsTheLog() {
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, unwritable + QStringLiteral(" に書き込めません."));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-    QVERIFY(!QFile::exists(file("log.csv")));
+    // The run's record is not lost with the settings.
+    QVERIFY(QString::fromUtf8(readBytes(file("log.csv")))
+                .endsWith(QStringLiteral(",a.txt,2枚 32行\r\n")));
 }
 
 void TestStartup::installedProgramKeepsSettingsAndLogInTheUserFolders() {

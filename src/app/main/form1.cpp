@@ -241,11 +241,11 @@ void Form1::shutdown(ShutdownFailure failure) {
     }
     history_->store().close();
     location_.makeFolderFor(location_.settingsFile);
+    // A settings file that cannot be written costs the settings only: the run's log record is
+    // appended all the same.
     const StoreResult saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
-    if (!saved.ok()) {
+    if (!saved.ok())
         report(saved.error);
-        return;
-    }
     if (switches_.writeLog) {
         const LogEntry entry{session_.startedAt(), last.at, last.stopwatchText(), last.fileName,
                              last.texts.pages};
