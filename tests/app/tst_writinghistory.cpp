@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace fumikazo;
@@ -66,6 +68,7 @@ private slots:
     void historySwitchedOffWritesNothing();
     void historyCommandReadsTheDayStart();
     void closingKeepsTheLastSaveEverywhere();
+    void historyFailureBoxLeavesTheCountRunning();
 
 private:
     QString runWindow(const QString& ini, const QString& manuscript, const QList<Step>& steps,
@@ -290,6 +293,44 @@ void TestWritingHistory::closingKeepsTheLastSaveEverywhere() {
     const QList<CountSample> samples = store.daySamples(now.date(), 0);
     QVERIFY(!samples.isEmpty());
     QCOMPARE(samples.last().lines, qint64(80)); // the exit row, the hour's last count
+}
+
+void TestWritingHistory::historyFailureBoxLeavesTheCountRunning() {
+    // The history cannot be opened (a folder has its name): its box says so, and the count goes
+    // on while the box waits for the writer.
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("history.sqlite3")));
+    const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
+    Form1 form(dir.filePath(QStringLiteral("fmkz.ini")));
+    sessionOf(form).watch(manuscript);
+    writeText(manuscript, 40);
+    bool tickEnded = false;
+    bool endedBeforeTheBoxWasAnswered = false;
+    QString boxText;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, &form, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                boxText = box->text();
+                endedBeforeTheBoxWasAnswered = tickEnded;
+                box->accept();
+                answer.stop();
+            }
+        }
+    });
+    answer.start();
+    refresh(form);
+    tickEnded = true;
+    QCOMPARE(ui(form).Label1->text(), QStringLiteral("1枚 6行"));
+    writeText(manuscript, 80);
+    refresh(form);
+    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 12行"));
+    QTRY_VERIFY_WITH_TIMEOUT(!answer.isActive(), 5000);
+    QVERIFY(boxText.contains(dir.filePath(QStringLiteral("history.sqlite3"))));
+    QVERIFY(endedBeforeTheBoxWasAnswered);
 }
 
 QTEST_MAIN(TestWritingHistory)

@@ -63,6 +63,10 @@ void openErrorBox(QWidget* parent, const QString& message) {
     openModeless(makeErrorBox(parent, message));
 }
 
+void openMessageBox(QWidget* parent, const QString& message) {
+    openModeless(makeMessageBox(parent, message));
+}
+
 bool RepeatedErrorGate::admit(const QString& fileName, const QString& message) {
     if (!shown_.isNull() && message == shown_ && fileName == shownFile_)
         return false;

@@ -28,6 +28,8 @@ void showMessageBox(QWidget* parent, const QString& message);
 // itself then. For handlers that must end before the box is answered (the refresh, which keeps
 // following the file while the box is open, and a drop, whose source waits for the drop to finish).
 void openErrorBox(QWidget* parent, const QString& message);
+// The same for the plain message box.
+void openMessageBox(QWidget* parent, const QString& message);
 
 // A refresh failure that repeats at every tick is shown once: the same message about the same
 // file again waits until a refresh has succeeded, the message has changed or another file is

@@ -340,8 +340,10 @@ void Form1::showResult(const SessionResult& result, RefreshFailure failure) {
     Label12->showText(result.texts.totalLines);
     Label5->showText(result.texts.today);
     if (!destroyed_) {
+        // Opened without waiting for the writer, like the refresh's own errors: the count goes
+        // on behind it.
         if (const QString message = history_->takeMessage(); !message.isEmpty())
-            showMessage(message);
+            openMessageBox(this, message);
         if (historyWindow_)
             historyWindow_->setLiveCount(result.snapshot());
     }
