@@ -110,11 +110,7 @@ int main(int argc, char* argv[]) {
     if (!command.file.isEmpty())
         form.FilesDropped({QUrl::fromLocalFile(command.file)});
     QObject::connect(&instance, &fumikazo::SingleInstance::requested, &form,
-                     [&form](const QString& file) {
-                         if (!file.isEmpty())
-                             form.FilesDropped({QUrl::fromLocalFile(file)});
-                         form.bringForward();
-                     });
+                     &fumikazo::Form1::handOver);
     form.show();
     return app.exec();
 }

@@ -5,6 +5,8 @@
 
 #include "watch/intake.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace fumikazo {
@@ -27,6 +29,15 @@ QString nonUtf8NameMessage(const QString& fileName) {
                "ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直して"
                "ください。") +
            QStringLiteral("\r\n") + fileName;
+}
+
+std::optional<QString> handOverRefusal(const QString& name, const QString& watched) {
+    if (QFileInfo(name).isFile())
+        return std::nullopt;
+    const QString refused = QStringLiteral("%1 はファイルではないので読み込みません。").arg(name);
+    if (watched.isEmpty())
+        return refused;
+    return refused + QStringLiteral("\r\n%1 を読み込み続けます。").arg(watched);
 }
 
 Qt::DropAction fileDropAction(Qt::DropActions offered) {

@@ -36,6 +36,10 @@ inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち
 // the watched file).
 [[nodiscard]] std::optional<QString> dropRefusal(const QList<QUrl>& urls);
 
+// Why a name handed over by a later start of the program cannot be watched instead of `watched`,
+// or nothing when it can: it must name a regular file (or a link to one) as it is handed over.
+[[nodiscard]] std::optional<QString> handOverRefusal(const QString& name, const QString& watched);
+
 // The action a file drop is taken with: a copy when the source offers one, else a link, never a
 // move (no file manager is ever told to move or delete the writer's file). IgnoreAction: refuse.
 [[nodiscard]] Qt::DropAction fileDropAction(Qt::DropActions offered);

@@ -59,6 +59,8 @@ private slots:
     void dropOfSomethingElseIsRefused();
     void doubleClickOnTheBackgroundOpensTheFileOrTells();
     void forgetCommandTellsClosesAndSavesAnEmptyName();
+    void handedOverNameIsWatchedOnlyWhenItIsAFile_data();
+    void handedOverNameIsWatchedOnlyWhenItIsAFile();
 };
 
 void TestDrops::dropsAreTakenAsCopyOrLink_data() {
@@ -267,6 +269,46 @@ void TestDrops::forgetCommandTellsClosesAndSavesAnEmptyName() {
     const QByteArray log = readBytes(file("log.csv"));
     QCOMPARE(log.count("\r\n"), 1);
     QVERIFY(log.contains(",a.txt,2枚 32行\r\n"));
+}
+
+void TestDrops::handedOverNameIsWatchedOnlyWhenItIsAFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a file") << "b.txt" << true;
+    QTest::newRow("a name with no file yet") << "c.txt" << false;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+void TestDrops::handedOverNameIsWatchedOnlyWhenItIsAFile() {
+    // A later start of the program hands its FILE to the running window.
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    writeBytes(file("a.txt"), hundredLines());
+    writeBytes(file("b.txt"), QByteArray("一\n"));
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("folder")));
+    const QString handed = QDir(folder()).filePath(name);
+    BoxWatcher boxes;
+    Form1 form(ini());
+    sessionOf(form).watch(file("a.txt"));
+    refresh(form);
+    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    form.handOver(handed);
+    refresh(form);
+    if (taken) {
+        QCOMPARE(sessionOf(form).watchedFile(), handed);
+        QCOMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+        boxes.scan();
+        QVERIFY(boxes.boxes.isEmpty());
+        return;
+    }
+    // Refused with a box that names both; the count and the caption stay with a.txt.
+    QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
+    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(form.caption().startsWith(QStringLiteral("a.txtのカウント　")));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QVERIFY(boxes.boxes[0].text.contains(handed));
+    QVERIFY(boxes.boxes[0].text.contains(file("a.txt")));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(TestDrops)

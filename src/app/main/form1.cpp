@@ -476,6 +476,16 @@ void Form1::N16Click() {
     startEditor(launch);
 }
 
+void Form1::handOver(const QString& file) {
+    if (!file.isEmpty()) {
+        if (const std::optional<QString> refusal = handOverRefusal(file, session_.watchedFile()))
+            openErrorBox(this, *refusal);
+        else
+            FilesDropped({QUrl::fromLocalFile(file)});
+    }
+    bringForward();
+}
+
 void Form1::bringForward() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

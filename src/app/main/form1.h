@@ -70,6 +70,10 @@ public:
     bool FilesDropped(const QList<QUrl>& urls);
     // Brings the window forward (out of the taskbar too), as a second start of the program asks.
     void bringForward();
+    // A later start of the program hands over `file` (empty: none): watched from now on when it
+    // is a file, else refused with a box while the file watched so far stays; the window comes
+    // forward either way.
+    void handOver(const QString& file);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
