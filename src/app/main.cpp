@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -40,6 +41,9 @@ QStringList rawArguments(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     using fumikazo::WindowCommandLine;
+    // A file-size limit makes a write that exceeds it fail (EFBIG) and take the write's own error
+    // path, instead of ending the program in the middle of saving.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Help and version are answered before the window system is contacted.
     const WindowCommandLine early =
         fumikazo::parseWindowCommandLine(rawArguments(argc, argv), QDir::currentPath());

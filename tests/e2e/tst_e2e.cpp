@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,7 @@ private slots:
     void secondStartHandsItsFileOver();
     void endedBySignalKeepsTheRun_data();
     void endedBySignalKeepsTheRun();
+    void fileSizeLimitCostsOnlyTheWritesOverIt();
     void screenReaderHearsNamesAndOneStopwatch();
     void layoutEditedWithMouseAndKeys();
     void historyWindowOverTwoDays();
@@ -949,6 +951,47 @@ void EndToEnd::endedBySignalKeepsTheRun() {
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
+    const QStringList records = logRecords(folder);
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
+             qPrintable(records.first()));
+}
+
+void EndToEnd::fileSizeLimitCostsOnlyTheWritesOverIt() {
+    // Under a file-size limit (`ulimit -f`) that the settings file and the history's database
+    // exceed but a log record does not: the window keeps counting, and the signal that ends the
+    // run still leaves the log record, the old settings file whole and no half-written one.
+    const QString folder = dir_.filePath(QStringLiteral("上限"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString manuscript = folder + QStringLiteral("/原稿.txt");
+    QVERIFY(
+        writeParagraphs(manuscript, QStringLiteral("　男は、門の下で雨やみを待っていた。"), 50));
+    const QJsonObject count = countWithCli(manuscript);
+    QVERIFY(!count.isEmpty());
+    logAt42By34();
+    QFile settings(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray before = settings.readAll();
+    settings.close();
+    QVERIFY(before.size() > 1024);
+    program_.setChildProcessModifier([] {
+        const struct rlimit limit { 1024, 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    startProgram({manuscript}, folder);
+    program_.setChildProcessModifier({});
+    QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
+    QThread::msleep(500); // a few more ticks, the history's writes among them
+    QCOMPARE(program_.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(program_.processId()), SIGTERM), 0);
+    QVERIFY2(program_.waitForFinished(10000), "the program did not end after the signal");
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), before);
+    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("fmkz.ini.*")}, QDir::Files),
+             QStringList());
     const QStringList records = logRecords(folder);
     QCOMPARE(records.size(), 1);
     QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
