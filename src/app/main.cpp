@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,16 @@ void print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// Prints an answer on standard output: exit status 0, or 1 with the reason when it could not be
+// written (a full disk, a closed pipe).
+int answer(const QString& text) {
+    print(stdout, text);
+    if (!std::ferror(stdout))
+        return 0;
+    print(stderr, QStringLiteral("fumikazo: write error: %1\n").arg(qt_error_string(errno)));
+    return 1;
 }
 
 QStringList rawArguments(int argc, char* argv[]) {
@@ -44,40 +56,43 @@ int main(int argc, char* argv[]) {
     // A file-size limit makes a write that exceeds it fail (EFBIG) and take the write's own error
     // path, instead of ending the program in the middle of saving.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Help and version are answered before the window system is contacted.
-    const WindowCommandLine early =
-        fumikazo::parseWindowCommandLine(rawArguments(argc, argv), QDir::currentPath());
-    if (early.action == WindowCommandLine::Action::Help) {
-        print(stdout, fumikazo::windowHelpText());
-        return 0;
-    }
-    if (early.action == WindowCommandLine::Action::Version) {
-        print(stdout, fumikazo::versionText(QStringLiteral("fumikazo")));
-        return 0;
-    }
-    if (early.action == WindowCommandLine::Action::History) {
+    // The whole command line is read before the window system is contacted: help, version, the
+    // history and usage errors are answered without a display. Qt gets its own options only.
+    const fumikazo::SplitCommandLine split = fumikazo::splitQtOptions(rawArguments(argc, argv));
+    const WindowCommandLine command =
+        fumikazo::parseWindowCommandLine(split.own, QDir::currentPath());
+    switch (command.action) {
+    case WindowCommandLine::Action::Help:
+        return answer(fumikazo::windowHelpText());
+    case WindowCommandLine::Action::Version:
+        return answer(fumikazo::versionText(QStringLiteral("fumikazo")));
+    case WindowCommandLine::Action::UsageError:
+        print(stderr, QStringLiteral("fumikazo: %1\nTry 'fumikazo --help'.\n").arg(command.error));
+        return 2;
+    case WindowCommandLine::Action::History: {
         // No window: the database is read and the table printed.
         QCoreApplication core(argc, argv);
         const fumikazo::HistoryOutput output = fumikazo::runHistoryCommand(
-            early.history, fumikazo::settingsLocation(), QDateTime::currentDateTime());
-        print(stdout, output.out);
+            command.history, fumikazo::settingsLocation(), QDateTime::currentDateTime());
+        const int printed = answer(output.out);
         print(stderr, output.err.isEmpty() ? QString() : QStringLiteral("fumikazo: ") + output.err);
-        return output.exitCode;
+        return output.exitCode != 0 ? output.exitCode : printed;
+    }
+    case WindowCommandLine::Action::Run:
+        break;
     }
 
     fumikazo::chooseX11WhenBothAvailable();
-    QApplication app(argc, argv);
+    std::vector<char*> qtArguments;
+    for (const qsizetype index : split.qtIndexes)
+        qtArguments.push_back(argv[index]);
+    qtArguments.push_back(nullptr);
+    int qtArgumentCount = int(qtArguments.size()) - 1;
+    QApplication app(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(fumikazo::kApplicationTitle);
     QApplication::setApplicationVersion(QStringLiteral(FUMIKAZO_VERSION));
     // The installed desktop entry's name, so the desktop matches the window with its entry.
     QApplication::setDesktopFileName(fumikazo::kApplicationId);
-    // Qt's own options are gone now; whatever is left is ours.
-    const WindowCommandLine command =
-        fumikazo::parseWindowCommandLine(QApplication::arguments(), QDir::currentPath());
-    if (command.action == WindowCommandLine::Action::UsageError) {
-        print(stderr, QStringLiteral("fumikazo: %1\nTry 'fumikazo --help'.\n").arg(command.error));
-        return 2;
-    }
     if (!command.file.isEmpty() && !QFileInfo(command.file).isFile())
         print(stderr, QStringLiteral("fumikazo: %1 is not a file (yet); it is counted once it is "
                                      "one\n")

@@ -116,6 +116,8 @@ private slots:
     void keyResized();
     void keptInside_data();
     void keptInside();
+    void qtOptionsSetApart_data();
+    void qtOptionsSetApart();
 };
 
 void TestWindowRules::commandLine_data() {
@@ -152,6 +154,42 @@ void TestWindowRules::commandLine() {
     QFETCH(WindowCommandLine, expected);
     arguments.prepend(QStringLiteral("fumikazo"));
     QCOMPARE(parseWindowCommandLine(arguments, QStringLiteral("/home/ふみ")), expected);
+}
+
+void TestWindowRules::qtOptionsSetApart_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("qt");
+    QTest::addColumn<QStringList>("own");
+    QTest::newRow("nothing") << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("a platform and a file")
+        << QStringList{"-platform", "offscreen", "a.txt"} << QStringList{"-platform", "offscreen"}
+        << QStringList{"a.txt"};
+    QTest::newRow("two dashes, a joined value, a flag")
+        << QStringList{"--style=fusion", "-reverse", "--bogus"}
+        << QStringList{"--style=fusion", "-reverse"} << QStringList{"--bogus"};
+    QTest::newRow("after --, a Qt option is a file")
+        << QStringList{"--", "-reverse"} << QStringList{} << QStringList{"--", "-reverse"};
+    QTest::newRow("a value that looks like an option")
+        << QStringList{"-title", "-x", "b.txt"} << QStringList{"-title", "-x"}
+        << QStringList{"b.txt"};
+    QTest::newRow("our options stay ours")
+        << QStringList{"--history", "--days", "3", "--help"} << QStringList{}
+        << QStringList{"--history", "--days", "3", "--help"};
+}
+
+void TestWindowRules::qtOptionsSetApart() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, qt);
+    QFETCH(QStringList, own);
+    arguments.prepend(QStringLiteral("fumikazo"));
+    qt.prepend(QStringLiteral("fumikazo"));
+    own.prepend(QStringLiteral("fumikazo"));
+    const SplitCommandLine split = splitQtOptions(arguments);
+    QCOMPARE(split.qt, qt);
+    QCOMPARE(split.own, own);
+    QCOMPARE(split.qtIndexes.size(), qt.size());
+    for (qsizetype i = 0; i < qt.size(); ++i)
+        QCOMPARE(arguments.at(split.qtIndexes.at(i)), qt.at(i));
 }
 
 void TestWindowRules::errorBoxText_data() {

@@ -227,6 +227,17 @@ bin=$files/bin
 expect_run 0 "^fumikazo $FUMIKAZO_VERSION\$" '^$' env -u DISPLAY -u WAYLAND_DISPLAY "$bin/fumikazo" --version
 expect_run 0 '^Usage: fumikazo \[OPTION\]\.\.\. \[FILE\]' '^$' env -u DISPLAY -u WAYLAND_DISPLAY "$bin/fumikazo" --help
 expect_run 2 '^$' 'unknown option --no-such-option' env QT_QPA_PLATFORM=offscreen "$bin/fumikazo" --no-such-option
+# A usage error is told without a display too, and an answer that cannot be written fails.
+expect_run 2 '^$' 'unknown option --no-such-option' env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$bin/fumikazo" --no-such-option
+for option in --help --version; do
+    rc=0
+    "$bin/fumikazo" "$option" >/dev/full 2>"$scratch/err" || rc=$?
+    if [[ $rc -eq 1 ]] && grep -q 'write error' "$scratch/err"; then
+        pass "fumikazo $option >/dev/full -> 1"
+    else
+        fail "fumikazo $option >/dev/full exited $rc (stderr: $(<"$scratch/err"))"
+    fi
+done
 expect_run 0 "^fumikazo-count $FUMIKAZO_VERSION\$" '^$' "$bin/fumikazo-count" --version
 expect_run 0 '^Usage: fumikazo-count' '^$' "$bin/fumikazo-count" --help
 expect_run 2 '^$' 'unknown option --no-such-option' "$bin/fumikazo-count" --no-such-option

@@ -69,6 +69,70 @@ QString fullPath(const QString& argument, const QString& currentDirectory) {
 
 } // namespace
 
+namespace {
+
+// Qt's options for a widget application on X11 (one or two leading dashes), with a value and
+// without one.
+const QStringList kQtOptionsWithValue = {
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("geometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("title"),
+    QStringLiteral("session"),
+    QStringLiteral("display"),
+    QStringLiteral("name"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+};
+const QStringList kQtFlags = {
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability"),
+};
+
+} // namespace
+
+SplitCommandLine splitQtOptions(const QStringList& arguments) {
+    SplitCommandLine split;
+    if (arguments.isEmpty())
+        return split;
+    split.qt << arguments.first();
+    split.qtIndexes << 0;
+    split.own << arguments.first();
+    bool onlyFiles = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool option = !onlyFiles && argument.startsWith(u'-') && argument != u"--";
+        if (argument == u"--")
+            onlyFiles = true;
+        QString name =
+            option ? argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1) : QString();
+        const qsizetype equals = name.indexOf(u'=');
+        const bool joined = equals > 0;
+        if (joined)
+            name.truncate(equals);
+        if (option && (kQtFlags.contains(name) && !joined)) {
+            split.qt << argument;
+            split.qtIndexes << i;
+        } else if (option && kQtOptionsWithValue.contains(name)) {
+            split.qt << argument;
+            split.qtIndexes << i;
+            if (!joined && i + 1 < arguments.size()) {
+                split.qt << arguments.at(++i);
+                split.qtIndexes << i;
+            }
+        } else {
+            split.own << argument;
+        }
+    }
+    return split;
+}
+
 WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
                                          const QString& currentDirectory) {
     WindowCommandLine result;

@@ -4,8 +4,8 @@
 #pragma once
 // The window program's command line: `fumikazo [FILE]`, `--help`, `--version`, and
 // `--history [--json] [--days N] [--file FILE]`, which prints the writing history without a window.
-// Qt's own options (such as -platform) are taken out by the application object before the rest is
-// read.
+// Qt's own options (such as -platform) are set apart first, so that the whole command line is read
+// before the window system is contacted.
 
 #include "history/historyreport.h"
 #include "store/location.h"
@@ -29,6 +29,16 @@ struct WindowCommandLine {
 
     bool operator==(const WindowCommandLine&) const = default;
 };
+
+// The command line split in two: Qt's own options with their values (given to the application
+// object; only those before "--"), and the rest, the program's name first in both.
+struct SplitCommandLine {
+    QStringList qt;
+    QStringList own;
+    QList<qsizetype> qtIndexes; // where each argument of `qt` stands in the whole command line
+    bool operator==(const SplitCommandLine&) const = default;
+};
+[[nodiscard]] SplitCommandLine splitQtOptions(const QStringList& arguments);
 
 // Reads `arguments` (the first is the program's name). --help and --version answer whatever
 // else is given; otherwise the first unknown option or a second FILE is a usage error. A FILE
