@@ -8,13 +8,19 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 namespace fumikazo {
 
@@ -34,6 +40,35 @@ QString canonicalSettingsPath(const QString& settingsFile) {
         return existing;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+
+// The user id of the process at the other end of a local socket, or nullopt when it is unknown.
+std::optional<uid_t> peerUser(qintptr descriptor) {
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (descriptor < 0 ||
+        ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool peerIsThisUser(const QLocalSocket& socket) {
+    return peerUser(socket.socketDescriptor()) == ::getuid();
+}
+
+// Makes `folder` (a folder of the shared temporary folder) this user's own: created with mode
+// 0700 when missing; an existing one must be a real folder of this user that nobody else can
+// enter. The reason when it is not.
+std::optional<QString> makePrivateFolder(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("cannot make %1: %2").arg(folder, qt_error_string(errno));
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return QStringLiteral("cannot use %1: %2").arg(folder, qt_error_string(errno));
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
+        return QStringLiteral("%1 is not a private folder of this user").arg(folder);
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,12 +93,23 @@ QString SingleInstance::socketPath(const QString& settingsFile) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
         return runtime + QStringLiteral("/fumikazo-") + QString::fromLatin1(hash);
-    return QDir::tempPath() + QStringLiteral("/fumikazo-%1-").arg(::getuid()) +
-           QString::fromLatin1(hash);
+    return privateTemporaryFolder() + u'/' + QString::fromLatin1(hash);
+}
+
+QString SingleInstance::privateTemporaryFolder() {
+    return QDir::tempPath() + QStringLiteral("/fumikazo-%1").arg(::getuid());
 }
 
 SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
+    // Without a runtime folder the socket and the lock lie in a folder of this user's own in the
+    // shared temporary folder; one that another user made or can enter is never used.
+    if (QFileInfo(socketPath_).absolutePath() == privateTemporaryFolder()) {
+        if (const std::optional<QString> refused = makePrivateFolder(privateTemporaryFolder())) {
+            error_ = *refused;
+            return Start::First;
+        }
+    }
     for (;;) {
         if (lock_.tryLock(0)) {
             if (!listen())
@@ -73,7 +119,9 @@ SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) 
         }
         QLocalSocket socket;
         socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
+        // Only a window of this user is handed the file's name.
+        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1))) &&
+            peerIsThisUser(socket)) {
             QByteArray request;
             QDataStream out(&request, QIODevice::WriteOnly);
             out << kRequestMagic << file;
@@ -105,6 +153,11 @@ bool SingleInstance::listen() {
         return false;
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            if (!peerIsThisUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this,
                     [this, socket] { readRequest(socket); });

@@ -5,7 +5,8 @@
 // a local socket, both named by a hash of the settings file's full path, and listens there; every
 // later start for the same file connects, hands over its FILE (or nothing) and ends, so two
 // windows never share one fmkz.ini. The lock dies with its process, so a crash leaves nothing that
-// stops the next start: a lock whose process is gone is taken over and its socket replaced.
+// stops the next start: a lock whose process is gone is taken over and its socket replaced. Only a
+// window of the same user is handed a file's name, and only a start of the same user is heard.
 //
 //     SingleInstance instance(location.settingsFile);
 //     switch (instance.start(command.file)) {
@@ -39,10 +40,13 @@ public:
     ~SingleInstance() override;
 
     // The socket's full path for a settings file: the user's runtime folder ($XDG_RUNTIME_DIR, or
-    // the temporary folder with the user's id in the name), and a hash of the settings file's
+    // privateTemporaryFolder()), and a hash of the settings file's
     // canonical path (its folder resolved when it exists), so every spelling of one file meets
     // at one socket.
     [[nodiscard]] static QString socketPath(const QString& settingsFile);
+    // The user's own folder in the shared temporary folder, "fumikazo-" and the user's id: used
+    // only while it is a folder of this user with mode 0700 (made so when missing).
+    [[nodiscard]] static QString privateTemporaryFolder();
 
     // Becomes the window for the settings file, or hands `file` (a full path; empty for none)
     // to the one that runs, waiting at most `timeoutMs` for it to answer.

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fumikazo {
@@ -63,6 +64,8 @@ private slots:
     void oneWindowOfManyStartsAtOnce();
     void anotherSettingsFileIsAnotherWindow();
     void strangerOnTheSocketIsIgnored();
+    void temporaryFolderIsPrivate_data();
+    void temporaryFolderIsPrivate();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -111,7 +114,7 @@ void TestSingleInstance::socketPathLiesInTheRuntimeFolder() {
     const ScopedEnvironment none("XDG_RUNTIME_DIR", QByteArray());
     const QString fallback = SingleInstance::socketPath(ini);
     QVERIFY2(
-        fallback.startsWith(QDir::tempPath() + QStringLiteral("/fumikazo-%1-").arg(::getuid())),
+        fallback.startsWith(QDir::tempPath() + QStringLiteral("/fumikazo-%1/").arg(::getuid())),
         qPrintable(fallback));
     // A socket's path has at most 107 bytes.
     QVERIFY(QFile::encodeName(fallback).size() < 108);
@@ -222,6 +225,63 @@ void TestSingleInstance::strangerOnTheSocketIsIgnored() {
     QCOMPARE(requested.size(), 0);
     QCOMPARE(secondStart(ini, QStringLiteral("/tmp/y.txt")).first, 0);
     QTRY_COMPARE(requested.size(), 1);
+}
+
+void TestSingleInstance::temporaryFolderIsPrivate_data() {
+    QTest::addColumn<QString>("made"); // what stands at the folder's name before the start
+    QTest::addColumn<bool>("used");
+    QTest::newRow("none yet: made private") << "" << true;
+    QTest::newRow("a private folder of this user") << "0700" << true;
+    QTest::newRow("a folder anyone can enter") << "0777" << false;
+    QTest::newRow("a link to a folder") << "link" << false;
+    QTest::newRow("another user's folder") << "other" << false;
+}
+
+void TestSingleInstance::temporaryFolderIsPrivate() {
+    // No runtime folder: the socket and the lock go into the user's own temporary folder, never
+    // into one that another user made or can use.
+    QFETCH(QString, made);
+    QFETCH(bool, used);
+    const ScopedEnvironment none("XDG_RUNTIME_DIR", QByteArray());
+    const QString temporary = dir_->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    const ScopedEnvironment tmp("TMPDIR", QFile::encodeName(temporary));
+    const QString folder = SingleInstance::privateTemporaryFolder();
+    QVERIFY(folder.startsWith(temporary + u'/'));
+    const QByteArray name = QFile::encodeName(folder);
+    if (made == u"0700" || made == u"0777" || made == u"other") {
+        QVERIFY(::mkdir(name.constData(), 0700) == 0);
+        QVERIFY(::chmod(name.constData(), made == u"0777" ? 0777 : 0700) == 0);
+    }
+    if (made == u"other") {
+        if (::getuid() != 0)
+            QSKIP("making a folder of another user needs the superuser");
+        QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
+    }
+    if (made == u"link") {
+        QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(dir_->filePath(QStringLiteral("elsewhere")), folder));
+    }
+    const QString ini = dir_->filePath(QStringLiteral("fmkz.ini"));
+    SingleInstance window(ini);
+    QCOMPARE(window.start(QString()), SingleInstance::Start::First);
+    const QString socket = SingleInstance::socketPath(ini);
+    QVERIFY(socket.startsWith(folder + u'/'));
+    if (used) {
+        QVERIFY2(window.errorString().isEmpty(), qPrintable(window.errorString()));
+        struct stat info {};
+        QVERIFY(::lstat(name.constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        QVERIFY(QFileInfo::exists(socket + QStringLiteral(".lock")));
+        // A later start of the same user meets it.
+        QSignalSpy requested(&window, &SingleInstance::requested);
+        QCOMPARE(secondStart(ini, QStringLiteral("/a.txt")).first, 0);
+        QTRY_COMPARE(requested.size(), 1);
+    } else {
+        QVERIFY2(window.errorString().contains(folder), qPrintable(window.errorString()));
+        QVERIFY(!QFileInfo::exists(socket));
+        QVERIFY(!QFileInfo::exists(socket + QStringLiteral(".lock")));
+    }
 }
 
 } // namespace fumikazo
