@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -111,6 +112,28 @@ bool writeParagraphs(const QString& path, const QString& paragraph, int times) {
 }
 
 // The records of the log.csv in `folder`, one per run.
+// `environment` with every file named by a sanitizer option (suppressions=PATH) copied into
+// `folder` (left readable by everyone) and named there instead.
+QProcessEnvironment withFilesCopiedTo(QProcessEnvironment environment, const QString& folder) {
+    static const QRegularExpression fileOption(QStringLiteral("(suppressions=)([^:]+)"));
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const QString key = QString::fromLatin1(name);
+        QString options = environment.value(key);
+        QRegularExpressionMatchIterator it = fileOption.globalMatch(options);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const QString original = match.captured(2);
+            const QString copy = folder + u'/' + key + u'-' + QFileInfo(original).fileName();
+            if (!QFile::exists(copy) && QFile::copy(original, copy))
+                QFile::setPermissions(copy, QFileDevice::Permissions(0x4444));
+            options.replace(match.captured(0), match.captured(1) + copy);
+        }
+        if (environment.contains(key))
+            environment.insert(key, options);
+    }
+    return environment;
+}
+
 QStringList logRecords(const QString& folder) {
     QFile log(folder + QStringLiteral("/log.csv"));
     if (!log.open(QIODevice::ReadOnly))
@@ -530,6 +553,15 @@ void EndToEnd::installedProgramKeepsItsFilesInTheUserFolders() {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
                              "DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"})
         environment.remove(QString::fromLatin1(name));
+    if (::geteuid() == 0 && !asRoot) {
+        // The ordinary user may not be able to enter the checkout (a clone in a private home
+        // folder): what the program is told to read there (the sanitizers' suppressions) is
+        // copied into the scratch folder that user can read.
+        const QString readable = root.filePath(QStringLiteral("share"));
+        QVERIFY(QDir().mkpath(readable));
+        QVERIFY(QFile::setPermissions(readable, QFileDevice::Permissions(0x5555)));
+        environment = withFilesCopiedTo(environment, readable);
+    }
     program_.setProcessEnvironment(environment);
     program_.setWorkingDirectory(home);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
