@@ -4,8 +4,8 @@
 // ふみかぞえ。: the manuscript counter's window.
 
 #include "app/main/commandline.h"
+#include "app/main/counterwindow.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/menu/appearance.h"
 #include "desktop/platformchoice.h"
 #include "desktop/qttranslations.h"
@@ -125,11 +125,11 @@ int main(int argc, char* argv[]) {
     fumikazo::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &fumikazo::TerminationSignals::received, &app,
                      [] { QApplication::exit(0); });
-    fumikazo::Form1 form(location);
+    fumikazo::CounterWindow form(location);
     if (!command.file.isEmpty())
-        form.FilesDropped({QUrl::fromLocalFile(command.file)});
+        form.takeDroppedFiles({QUrl::fromLocalFile(command.file)});
     QObject::connect(&instance, &fumikazo::SingleInstance::requested, &form,
-                     &fumikazo::Form1::handOver);
+                     &fumikazo::CounterWindow::handOver);
     form.show();
     return app.exec();
 }

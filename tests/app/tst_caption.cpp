@@ -4,9 +4,9 @@
 // dragged too small, the caption double click switching the border, stacking and translucency.
 
 #include "app/main/commandline.h"
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/main/windowplacement.h"
 #include "app/menu/appearancecommands.h"
 #include "app/menu/menudata.h"
@@ -74,7 +74,7 @@ void TestCaption::storedGeometryComesUpUsable() {
     QFETCH(QString, stored);
     QFETCH(QRect, expected);
     writeBytes(ini(), ("[fmTLWH]\n" + stored + "\n").toUtf8());
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The caption, the frame and at least one line of the client area.
@@ -87,7 +87,7 @@ void TestCaption::storedGeometryComesUpUsable() {
 }
 
 void TestCaption::frameCannotBeDraggedSmallerThanUsable() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(363, 14);
@@ -119,24 +119,24 @@ void TestCaption::captionDoubleClickSwitchesTheBorder() {
     QFETCH(bool, switches);
     writeBytes(ini(),
                QStringLiteral("[fmTLWH]\ntop=40\nleft=30\nheight=%1\n").arg(height).toUtf8());
-    Form1 form(ini());
+    CounterWindow form(ini());
     const QRect before = form.frameGeometry();
     QCOMPARE(before, QRect(30, 40, 363, height));
     form.shutUp(QPoint(before.left() + 50, before.top() + dy));
-    QCOMPARE(form.borderStyle(),
-             switches ? Form1::BorderStyle::Sizeable : Form1::BorderStyle::SizeToolWin);
+    QCOMPARE(form.borderStyle(), switches ? CounterWindow::BorderStyle::Sizeable
+                                          : CounterWindow::BorderStyle::SizeToolWin);
     QCOMPARE(form.frameGeometry(), before);
     QVERIFY(!form.isMaximized());
 }
 
 void TestCaption::captionDoubleClickByMouseSwitchesBackAndForth() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect outer = form.frameGeometry();
     const QRect clientBefore = form.clientArea()->geometry();
     QTest::mouseDClick(form.captionBar(), Qt::LeftButton, {}, QPoint(60, 6));
-    QCOMPARE(form.borderStyle(), Form1::BorderStyle::Sizeable);
+    QCOMPARE(form.borderStyle(), CounterWindow::BorderStyle::Sizeable);
     QCOMPARE(form.frameGeometry(), outer);
     QVERIFY(!form.isMaximized());
     // The normal caption is taller: the client area shrinks by the difference.
@@ -148,7 +148,7 @@ void TestCaption::captionDoubleClickByMouseSwitchesBackAndForth() {
     QVERIFY(form.acceptDrops());
 
     QTest::mouseDClick(form.captionBar(), Qt::LeftButton, {}, QPoint(60, 6));
-    QCOMPARE(form.borderStyle(), Form1::BorderStyle::SizeToolWin);
+    QCOMPARE(form.borderStyle(), CounterWindow::BorderStyle::SizeToolWin);
     QCOMPARE(form.frameGeometry(), outer);
     QCOMPARE(form.clientArea()->geometry(), clientBefore);
     QVERIFY(!form.captionBar()->findChild<QWidget*>(QStringLiteral("MinimizeButton"))->isVisible());
@@ -156,23 +156,23 @@ void TestCaption::captionDoubleClickByMouseSwitchesBackAndForth() {
 }
 
 void TestCaption::stayOnTopAndTranslucencyToggle() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect outer = form.frameGeometry();
     QWindow* handle = form.windowHandle();
     choose(form, QStringLiteral("N1"));
-    QVERIFY(!ui(form).N1->isChecked());
+    QVERIFY(!ui(form).stayOnTopItem->isChecked());
     QVERIFY(!form.staysOnTop());
     QCOMPARE(form.windowHandle(), handle); // not re-created
-    ui(form).N1->trigger();                // through the menu item
-    QVERIFY(ui(form).N1->isChecked());
+    ui(form).stayOnTopItem->trigger();     // through the menu item
+    QVERIFY(ui(form).stayOnTopItem->isChecked());
     QVERIFY(form.staysOnTop());
     choose(form, QStringLiteral("N17"));
-    QVERIFY(ui(form).N17->isChecked());
+    QVERIFY(ui(form).translucentItem->isChecked());
     QCOMPARE(form.windowOpacity(), 110 / 255.0);
-    ui(form).N17->trigger();
-    QVERIFY(!ui(form).N17->isChecked());
+    ui(form).translucentItem->trigger();
+    QVERIFY(!ui(form).translucentItem->isChecked());
     QCOMPARE(form.windowOpacity(), 1.0);
     QCOMPARE(form.frameGeometry(), outer);
     QCOMPARE(form.windowHandle(), handle);

@@ -7,8 +7,8 @@
 
 #include "app/main/accessibility.h"
 #include "app/main/classicpalette.h"
+#include "app/main/counterwindow.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/main/titlefit.h"
 #include "app/menu/appearance.h"
 #include "app/menu/keyboardmenu.h"
@@ -45,7 +45,7 @@ template <typename T> T* child(const QObject* parent, const char* name) {
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
-bool dropOnForm(Form1& form, const QString& path) {
+bool dropOnForm(CounterWindow& form, const QString& path) {
     return dropOn(form, {QUrl::fromLocalFile(path)});
 }
 
@@ -127,7 +127,7 @@ void TestDesktop::darkDesktopPaletteNeverReachesTheWindow() {
     QApplication::setPalette(darkPalette());
     writeBytes(file("a.txt"), "あいうえお\n");
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QColor black(0, 0, 0), face(0xF0, 0xF0, 0xF0);
@@ -210,7 +210,7 @@ void TestDesktop::menuKeysOpenTheMenuWhereverTheFocusIs() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
@@ -237,7 +237,7 @@ void TestDesktop::menuKeysOpenTheMenuWhereverTheFocusIs() {
 }
 
 void TestDesktop::screenReaderNamesAndOneStopwatch() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const struct {
@@ -282,7 +282,7 @@ void TestDesktop::screenReaderNamesAndOneStopwatch() {
 }
 
 void TestDesktop::fontDialogOffersNoEffects() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     int effects = -1;
     DialogDriver<QFontDialog> look([&](QFontDialog* dialog) {
@@ -311,7 +311,7 @@ void TestDesktop::kinsokuEditorFitsItsTexts() {
     while (set.size() < length)
         set += marks;
     set.truncate(length);
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     int dialogWidth = 0, needed = 0;
     DialogDriver<QInputDialog> edit([&](QInputDialog* dialog) {
@@ -411,7 +411,7 @@ void TestDesktop::doubleClickOpensTheNextApplication() {
     const ScratchDesktop desktop(folder(), true);
     writeBytes(file("原稿 1.txt"), "本文\n");
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOnForm(form, file("原稿 1.txt")));
@@ -426,7 +426,7 @@ void TestDesktop::doubleClickWithoutAnotherApplicationSaysSo() {
     const ScratchDesktop desktop(folder(), false);
     writeBytes(file("原稿.txt"), "本文\n");
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOnForm(form, file("原稿.txt")));

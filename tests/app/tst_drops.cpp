@@ -4,9 +4,9 @@
 // on the background, and forgetting it.
 
 #include "app/main/commandline.h"
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/main/windowplacement.h"
 #include "app/menu/appearancecommands.h"
 #include "app/menu/menudata.h"
@@ -81,7 +81,7 @@ void TestDrops::dropsAreTakenAsCopyOrLink() {
     QFETCH(bool, accepted);
     QFETCH(int, taken);
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QMimeData mime;
@@ -106,12 +106,12 @@ void TestDrops::fileNameWithALineBreakIsRefused() {
     const QString broken = file(QStringLiteral("第1章\n改稿.txt"));
     writeBytes(broken, hundredLines());
     BoxWatcher boxes;
-    auto form = std::make_unique<Form1>(ini());
+    auto form = std::make_unique<CounterWindow>(ini());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     sessionOf(*form).watch(file("a.txt"));
     refresh(*form);
-    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(*form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     QVERIFY(!dropOn(*form, {QUrl::fromLocalFile(broken)}));
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
@@ -127,26 +127,26 @@ void TestDrops::fileNameWithALineBreakIsRefused() {
 void TestDrops::dropOfOneFileWatchesIt() {
     writeBytes(file("a.txt"), hundredLines());
     writeBytes(file("b.txt"), QByteArray("一\n"));
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))}));
     QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
 
     // Dropped on the page-count label, or on a spin box: still a drop on the window.
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))},
-                   ui(form).Label1->mapTo(&form, QPoint(5, 5))));
+                   ui(form).pagesLabel->mapTo(&form, QPoint(5, 5))));
     QCOMPARE(sessionOf(form).watchedFile(), file("b.txt"));
-    QCOMPARE(ui(form).SpinEdit1->value(), 42);
+    QCOMPARE(ui(form).charsPerLineBox->value(), 42);
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("a.txt"))},
-                   ui(form).SpinEdit1->mapTo(&form, QPoint(8, 8))));
+                   ui(form).charsPerLineBox->mapTo(&form, QPoint(8, 8))));
     QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
-    QCOMPARE(ui(form).SpinEdit1->value(), 42);
+    QCOMPARE(ui(form).charsPerLineBox->value(), 42);
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("b.txt"))}));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("0枚 1行"));
     QVERIFY(form.caption().startsWith(QStringLiteral("b.txtのカウント　")));
 }
 
@@ -154,10 +154,10 @@ void TestDrops::dropOfTwoFilesForgetsTheWatchedFile() {
     writeBytes(file("a.txt"), hundredLines());
     writeBytes(file("b.txt"), QByteArray("一\n"));
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     dropOn(form, {QUrl::fromLocalFile(file("b.txt")), QUrl::fromLocalFile(file("a.txt"))});
@@ -167,15 +167,15 @@ void TestDrops::dropOfTwoFilesForgetsTheWatchedFile() {
     for (int tick = 0; tick < 3; ++tick)
         refresh(form);
     boxes.scan();
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
-    QVERIFY(ui(form).Timer2->isActive());
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(ui(form).stopwatchTimer->isActive());
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
 void TestDrops::dropOfAFolderTakesItAsAName() {
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("novels")));
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("novels"))}));
@@ -183,20 +183,20 @@ void TestDrops::dropOfAFolderTakesItAsAName() {
     for (int tick = 0; tick < 3; ++tick)
         refresh(form);
     boxes.scan();
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
-    QVERIFY(!ui(form).Timer2->isActive());
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QVERIFY(!ui(form).stopwatchTimer->isActive());
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
 void TestDrops::dropOfANonUtf8NameTells() {
     writeBytes(file("a.txt"), hundredLines());
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     // A Shift_JIS name as a file manager sends it: the bytes percent-encoded.
     const QUrl url(QUrl::fromLocalFile(folder()).toString() + QStringLiteral("/%82%A0sjis.txt"));
     QVERIFY(!dropOn(form, {url}));
@@ -211,30 +211,31 @@ void TestDrops::dropOfANonUtf8NameTells() {
     QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
     writeBytes(file("a.txt"), QByteArray("a\n"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("0枚 1行"));
 }
 
 void TestDrops::dropOfSomethingElseIsRefused() {
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!dropOn(form, {QUrl(QStringLiteral("https://example.com/a.txt"))}));
     QVERIFY(!dropOn(form, {}, QPoint(200, 90), QStringLiteral("some text")));
     // Text dragged onto a spin box does not reach it either.
-    QVERIFY(!dropOn(form, {}, ui(form).SpinEdit1->mapTo(&form, QPoint(8, 8)), QStringLiteral("7")));
-    QCOMPARE(ui(form).SpinEdit1->value(), 42);
+    QVERIFY(!dropOn(form, {}, ui(form).charsPerLineBox->mapTo(&form, QPoint(8, 8)),
+                    QStringLiteral("7")));
+    QCOMPARE(ui(form).charsPerLineBox->value(), 42);
     QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
 }
 
 void TestDrops::doubleClickOnTheBackgroundOpensTheFileOrTells() {
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // On a label: nothing at all.
-    QTest::mouseDClick(ui(form).Label1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(ui(form).pagesLabel, Qt::LeftButton, {}, QPoint(5, 5));
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 0);
     // Beside the controls, with nothing watched: the message.
@@ -249,12 +250,12 @@ void TestDrops::doubleClickOnTheBackgroundOpensTheFileOrTells() {
 void TestDrops::forgetCommandTellsClosesAndSavesAnEmptyName() {
     writeBytes(file("a.txt"), hundredLines());
     BoxWatcher boxes;
-    auto form = std::make_unique<Form1>(ini());
+    auto form = std::make_unique<CounterWindow>(ini());
     form->show();
     sessionOf(*form).watch(file("a.txt"));
     refresh(*form);
-    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
-    ui(*form).N34->trigger();
+    QTRY_COMPARE(ui(*form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+    ui(*form).forgetFileItem->trigger();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("本ソフトウェアを一度終了致します。\n"
                                                  "終了後再び立ち上げ直してください。"));
@@ -288,22 +289,22 @@ void TestDrops::handedOverNameIsWatchedOnlyWhenItIsAFile() {
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("folder")));
     const QString handed = QDir(folder()).filePath(name);
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     form.handOver(handed);
     refresh(form);
     if (taken) {
         QCOMPARE(sessionOf(form).watchedFile(), handed);
-        QCOMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+        QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("0枚 1行"));
         boxes.scan();
         QVERIFY(boxes.boxes.isEmpty());
         return;
     }
     // Refused with a box that names both; the count and the caption stay with a.txt.
     QCOMPARE(sessionOf(form).watchedFile(), file("a.txt"));
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     QVERIFY(form.caption().startsWith(QStringLiteral("a.txtのカウント　")));
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QVERIFY(boxes.boxes[0].text.contains(handed));

@@ -4,8 +4,8 @@
 // What the writer set survives the window: a pasted line break in the kinsoku editor, a window
 // too small for its layout, one bad value at start-up, and the places the controls are created at.
 
-#include "app/main/form1.h"
-#include "app/main/form1controls.h"
+#include "app/main/countercontrols.h"
+#include "app/main/counterwindow.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "store/settingkeys.h"
@@ -50,7 +50,7 @@ QStringList iniLines(const QByteArray& ini, const QStringList& except = {}) {
 }
 
 // Labels whose bounds overlap, as "Label4/Label5".
-QStringList overlappingLabels(const Form1& form) {
+QStringList overlappingLabels(const CounterWindow& form) {
     QStringList pairs;
     QList<QLabel*> labels;
     for (int i = 1; i <= 12; ++i)
@@ -93,7 +93,7 @@ void TestKeptSettings::pastedLineBreakNeverReachesTheKinsokuSet() {
     QFETCH(QString, copied);
     QFETCH(QString, kmoji);
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::clipboard()->setText(copied);
@@ -151,7 +151,7 @@ void TestKeptSettings::smallWindowKeepsTheLayout() {
         }
     };
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (shrinkTo > 0)
@@ -162,7 +162,7 @@ void TestKeptSettings::smallWindowKeepsTheLayout() {
     placesAsStored();
     {
         // The next start in the small window, then enlarged: the layout comes back.
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(400, 160);
@@ -207,7 +207,7 @@ void TestKeptSettings::badValueCostsOnlyItsKey() {
                        "[ruby]\nonoff=0\n")
                           .toUtf8());
     const auto run = [&](bool counted) {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (counted)
@@ -247,23 +247,25 @@ void TestKeptSettings::creationPlacesLeaveTheCaptionsClear() {
     // The controls as created, before any setting: the wide spin boxes keep clear of 縦, 横 and
     // the previous count, at the places of the first-run layout.
     QWidget client;
-    Form1Controls controls;
+    CounterControls controls;
     controls.setupControls(&client, &client);
-    const QRect spin1 = controls.SpinEdit1->geometry();
-    const QRect spin2 = controls.SpinEdit2->geometry();
-    controls.Label4->setText(QStringLiteral("前回：10枚 20行")); // its widest kind of text
-    controls.Label4->adjustSize();
-    QVERIFY(!controls.Label2->geometry().intersects(spin1));
-    QVERIFY(controls.Label3->x() >= spin1.right()); // 横 starts where the first box ends
-    QVERIFY(!controls.Label3->geometry().intersects(spin2));
-    QVERIFY(!controls.Label4->geometry().intersects(spin2));
+    const QRect spin1 = controls.charsPerLineBox->geometry();
+    const QRect spin2 = controls.linesPerPageBox->geometry();
+    controls.previousRunLabel->setText(
+        QStringLiteral("前回：10枚 20行")); // its widest kind of text
+    controls.previousRunLabel->adjustSize();
+    QVERIFY(!controls.charsPerLineCaption->geometry().intersects(spin1));
+    QVERIFY(controls.linesPerPageCaption->x() >=
+            spin1.right()); // 横 starts where the first box ends
+    QVERIFY(!controls.linesPerPageCaption->geometry().intersects(spin2));
+    QVERIFY(!controls.previousRunLabel->geometry().intersects(spin2));
     const auto place = [](SettingKey left, SettingKey top) {
         return QPoint(int(settingKeyInfo(left).defaultNumber),
                       int(settingKeyInfo(top).defaultNumber));
     };
-    QCOMPARE(controls.Label3->pos(), place(SettingKey::L3Left, SettingKey::L3Top));
+    QCOMPARE(controls.linesPerPageCaption->pos(), place(SettingKey::L3Left, SettingKey::L3Top));
     QCOMPARE(spin2.topLeft(), place(SettingKey::Sp2Left, SettingKey::Sp2Top));
-    QCOMPARE(controls.Label4->pos(), place(SettingKey::L4Left, SettingKey::L4Top));
+    QCOMPARE(controls.previousRunLabel->pos(), place(SettingKey::L4Left, SettingKey::L4Top));
 }
 
 QTEST_MAIN(TestKeptSettings)

@@ -6,8 +6,8 @@
 
 #include "app/layout/layouteditor.h"
 #include "app/layout/layoutgeometry.h"
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
-#include "app/main/form1.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "windowtest.h"
@@ -55,7 +55,7 @@ public:
     void start() {
         BoxWatcher boxes;
         choose(form, QStringLiteral("N4"));
-        editor = Form1TestAccess::layoutEditor(form);
+        editor = CounterWindowTestAccess::layoutEditor(form);
         QCOMPARE(boxes.boxes.size(), 2);
         QVERIFY(editor->isEnabled());
     }
@@ -87,7 +87,7 @@ public:
         return handleRect(control->geometry(), handle).center();
     }
 
-    Form1 form;
+    CounterWindow form;
     LayoutEditor* editor = nullptr;
 };
 
@@ -125,10 +125,10 @@ void TestLayoutEditor::registersVisibleControlsOnce() {
     Editing e(ini());
     e.start();
     QCOMPARE(e.editor->controls(), editableControls(e.form));
-    QVERIFY(!e.editor->registerControl(ui(e.form).Label1));
-    ui(e.form).Label12->hide();
+    QVERIFY(!e.editor->registerControl(ui(e.form).pagesLabel));
+    ui(e.form).totalLinesLabel->hide();
     LayoutEditor other(&e.form, e.client());
-    QVERIFY(!other.registerControl(ui(e.form).Label12));
+    QVERIFY(!other.registerControl(ui(e.form).totalLinesLabel));
     QVERIFY(!other.registerControl(e.form.captionBar()));
     QVERIFY(e.editor->selection().isEmpty());
 }
@@ -136,7 +136,7 @@ void TestLayoutEditor::registersVisibleControlsOnce() {
 void TestLayoutEditor::firstPressSelectsSecondDrags() {
     Editing e(ini());
     e.start();
-    QWidget* label = ui(e.form).Label1;
+    QWidget* label = ui(e.form).pagesLabel;
     const QRect before = label->geometry();
     const QPoint at = before.center();
 
@@ -168,7 +168,8 @@ void TestLayoutEditor::firstPressSelectsSecondDrags() {
 void TestLayoutEditor::shiftSelectsThreeAndDraggingOneMovesAll() {
     Editing e(ini());
     e.start();
-    const QList<QWidget*> three{ui(e.form).Label2, ui(e.form).Label6, ui(e.form).Label8};
+    const QList<QWidget*> three{ui(e.form).charsPerLineCaption, ui(e.form).stopwatchHoursLabel,
+                                ui(e.form).stopwatchSecondsLabel};
     e.click(three[0]);
     e.click(three[1], Qt::ShiftModifier);
     e.click(three[2], Qt::ShiftModifier);
@@ -183,47 +184,47 @@ void TestLayoutEditor::shiftSelectsThreeAndDraggingOneMovesAll() {
         QCOMPARE(three[i]->geometry(), before[i].translated(-7, 20));
     QCOMPARE(e.editor->selection(), three);
     // Nothing else moved.
-    QCOMPARE(ui(e.form).Label1->pos(), QPoint(8, 25));
+    QCOMPARE(ui(e.form).pagesLabel->pos(), QPoint(8, 25));
 }
 
 void TestLayoutEditor::shiftPressOnSelectedDeselectsAndEmptySpaceClears() {
     Editing e(ini());
     e.start();
-    e.click(ui(e.form).Label2);
-    e.click(ui(e.form).Label3, Qt::ShiftModifier);
-    e.click(ui(e.form).Label2, Qt::ShiftModifier);
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).Label3});
+    e.click(ui(e.form).charsPerLineCaption);
+    e.click(ui(e.form).linesPerPageCaption, Qt::ShiftModifier);
+    e.click(ui(e.form).charsPerLineCaption, Qt::ShiftModifier);
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).linesPerPageCaption});
     // Empty space: with Shift nothing happens, without it the selection is cleared.
     const QPoint empty(200, 70);
     QVERIFY(e.client()->childAt(empty) == nullptr);
     e.press(empty, Qt::ShiftModifier);
     e.release(empty, Qt::ShiftModifier);
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).Label3});
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).linesPerPageCaption});
     e.press(empty);
     e.release(empty);
     QVERIFY(e.editor->selection().isEmpty());
     QVERIFY(e.editor->handles().isEmpty());
     // A press without Shift on an unselected control makes it the only one.
-    e.click(ui(e.form).Label2);
-    e.click(ui(e.form).Label3, Qt::ShiftModifier);
-    e.click(ui(e.form).Label6);
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).Label6});
+    e.click(ui(e.form).charsPerLineCaption);
+    e.click(ui(e.form).linesPerPageCaption, Qt::ShiftModifier);
+    e.click(ui(e.form).stopwatchHoursLabel);
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).stopwatchHoursLabel});
 }
 
 void TestLayoutEditor::labelWinsOverSpinBoxAndLaterOverEarlier() {
     Editing e(ini());
     e.start();
     // Label2 laid over SpinEdit1 (a later control) and Label3 over Label2.
-    ui(e.form).Label2->setGeometry(40, 2, 20, 15);
-    ui(e.form).Label3->setGeometry(50, 5, 20, 15);
-    e.click(ui(e.form).SpinEdit1, {}); // its centre (51, 11) is under both labels
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).Label3});
+    ui(e.form).charsPerLineCaption->setGeometry(40, 2, 20, 15);
+    ui(e.form).linesPerPageCaption->setGeometry(50, 5, 20, 15);
+    e.click(ui(e.form).charsPerLineBox, {}); // its centre (51, 11) is under both labels
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).linesPerPageCaption});
     e.press(QPoint(44, 6));
     e.release(QPoint(44, 6));
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).Label2});
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).charsPerLineCaption});
     e.press(QPoint(36, 18));
     e.release(QPoint(36, 18));
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).SpinEdit1});
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).charsPerLineBox});
 }
 
 void TestLayoutEditor::resizeByEachHandleWithTwoSelected_data() {
@@ -250,19 +251,20 @@ void TestLayoutEditor::resizeByEachHandleWithTwoSelected() {
     QFETCH(QRect, second);
     Editing e(ini());
     e.start();
-    ui(e.form).Label2->setGeometry(20, 30, 40, 20);
-    ui(e.form).Label3->setGeometry(100, 40, 30, 16);
-    e.click(ui(e.form).Label2);
-    e.click(ui(e.form).Label3, Qt::ShiftModifier);
-    const QPoint at = Editing::handlePoint(ui(e.form).Label2, handle);
+    ui(e.form).charsPerLineCaption->setGeometry(20, 30, 40, 20);
+    ui(e.form).linesPerPageCaption->setGeometry(100, 40, 30, 16);
+    e.click(ui(e.form).charsPerLineCaption);
+    e.click(ui(e.form).linesPerPageCaption, Qt::ShiftModifier);
+    const QPoint at = Editing::handlePoint(ui(e.form).charsPerLineCaption, handle);
     e.press(at);
     e.moveTo(at + QPoint(5, 3));
     QCOMPARE(e.editor->dragOutlines(), (QList<QRect>{first, second}));
-    QCOMPARE(ui(e.form).Label2->geometry(), QRect(20, 30, 40, 20));
+    QCOMPARE(ui(e.form).charsPerLineCaption->geometry(), QRect(20, 30, 40, 20));
     e.release(at + QPoint(5, 3));
-    QCOMPARE(ui(e.form).Label2->geometry(), first);
-    QCOMPARE(ui(e.form).Label3->geometry(), second);
-    QCOMPARE(e.editor->selection(), (QList<QWidget*>{ui(e.form).Label2, ui(e.form).Label3}));
+    QCOMPARE(ui(e.form).charsPerLineCaption->geometry(), first);
+    QCOMPARE(ui(e.form).linesPerPageCaption->geometry(), second);
+    QCOMPARE(e.editor->selection(),
+             (QList<QWidget*>{ui(e.form).charsPerLineCaption, ui(e.form).linesPerPageCaption}));
     QCOMPARE(e.editor->handles().size(), 16);
 }
 
@@ -289,14 +291,14 @@ void TestLayoutEditor::resizeStopsAtOnePixel() {
     QFETCH(QRect, second);
     Editing e(ini());
     e.start();
-    ui(e.form).Label2->setGeometry(20, 30, 40, 20);
-    ui(e.form).Label3->setGeometry(100, 40, 10, 6);
-    e.click(ui(e.form).Label2);
-    e.click(ui(e.form).Label3, Qt::ShiftModifier);
-    const QPoint at = Editing::handlePoint(ui(e.form).Label2, handle);
+    ui(e.form).charsPerLineCaption->setGeometry(20, 30, 40, 20);
+    ui(e.form).linesPerPageCaption->setGeometry(100, 40, 10, 6);
+    e.click(ui(e.form).charsPerLineCaption);
+    e.click(ui(e.form).linesPerPageCaption, Qt::ShiftModifier);
+    const QPoint at = Editing::handlePoint(ui(e.form).charsPerLineCaption, handle);
     e.drag(at, at + offset);
-    QCOMPARE(ui(e.form).Label2->geometry(), first);
-    QCOMPARE(ui(e.form).Label3->geometry(), second);
+    QCOMPARE(ui(e.form).charsPerLineCaption->geometry(), first);
+    QCOMPARE(ui(e.form).linesPerPageCaption->geometry(), second);
 }
 
 void TestLayoutEditor::dragsStayInTheClientArea() {
@@ -304,42 +306,42 @@ void TestLayoutEditor::dragsStayInTheClientArea() {
     e.start();
     const QSize area = e.client()->size();
     QVERIFY(area.width() > 200 && area.height() > 60);
-    ui(e.form).Label2->setGeometry(20, 30, 40, 20);
-    ui(e.form).Label3->setGeometry(100, 40, 30, 16);
-    e.click(ui(e.form).Label2);
-    e.click(ui(e.form).Label3, Qt::ShiftModifier);
-    const QPoint grip = ui(e.form).Label2->geometry().center();
+    ui(e.form).charsPerLineCaption->setGeometry(20, 30, 40, 20);
+    ui(e.form).linesPerPageCaption->setGeometry(100, 40, 30, 16);
+    e.click(ui(e.form).charsPerLineCaption);
+    e.click(ui(e.form).linesPerPageCaption, Qt::ShiftModifier);
+    const QPoint grip = ui(e.form).charsPerLineCaption->geometry().center();
 
     // Far past the bottom right: the pointer stops at the client area's last pixel, and the
     // group stops when its first control would leave.
     e.drag(grip, grip + QPoint(2000, 2000));
-    const QPoint moved = ui(e.form).Label2->pos() - QPoint(20, 30);
+    const QPoint moved = ui(e.form).charsPerLineCaption->pos() - QPoint(20, 30);
     QVERIFY(moved.x() > 0 && moved.y() > 0);
-    QCOMPARE(ui(e.form).Label3->pos(), QPoint(100, 40) + moved);
-    QVERIFY(ui(e.form).Label3->x() <= area.width() - kKeptInside);
-    QVERIFY(ui(e.form).Label3->y() <= area.height() - kKeptInside);
+    QCOMPARE(ui(e.form).linesPerPageCaption->pos(), QPoint(100, 40) + moved);
+    QVERIFY(ui(e.form).linesPerPageCaption->x() <= area.width() - kKeptInside);
+    QVERIFY(ui(e.form).linesPerPageCaption->y() <= area.height() - kKeptInside);
 
     // Far past the top left: the left and top walls.
-    const QPoint again = ui(e.form).Label2->geometry().center();
+    const QPoint again = ui(e.form).charsPerLineCaption->geometry().center();
     e.drag(again, again - QPoint(2000, 2000));
-    QCOMPARE(ui(e.form).Label2->pos(), QPoint(0, 0));
-    QCOMPARE(ui(e.form).Label3->pos(), QPoint(80, 10));
+    QCOMPARE(ui(e.form).charsPerLineCaption->pos(), QPoint(0, 0));
+    QCOMPARE(ui(e.form).linesPerPageCaption->pos(), QPoint(80, 10));
 
     // A right handle dragged past the client area stops at its edge.
-    e.click(ui(e.form).Label2);
-    const QPoint handle = Editing::handlePoint(ui(e.form).Label2, Handle::Right);
+    e.click(ui(e.form).charsPerLineCaption);
+    const QPoint handle = Editing::handlePoint(ui(e.form).charsPerLineCaption, Handle::Right);
     e.drag(handle, handle + QPoint(2000, 0));
-    QCOMPARE(ui(e.form).Label2->geometry().right(), area.width() - 1);
-    QCOMPARE(ui(e.form).Label2->x(), 0);
+    QCOMPARE(ui(e.form).charsPerLineCaption->geometry().right(), area.width() - 1);
+    QCOMPARE(ui(e.form).charsPerLineCaption->x(), 0);
 }
 
 void TestLayoutEditor::escCancelsADragAndOtherwiseClears() {
     Editing e(ini());
     e.start();
-    e.click(ui(e.form).Label6);
-    e.click(ui(e.form).Label7, Qt::ShiftModifier);
-    const QRect six = ui(e.form).Label6->geometry();
-    const QRect seven = ui(e.form).Label7->geometry();
+    e.click(ui(e.form).stopwatchHoursLabel);
+    e.click(ui(e.form).stopwatchMinutesLabel, Qt::ShiftModifier);
+    const QRect six = ui(e.form).stopwatchHoursLabel->geometry();
+    const QRect seven = ui(e.form).stopwatchMinutesLabel->geometry();
     const QPoint at = six.center();
     e.press(at);
     e.moveTo(at + QPoint(-40, 25));
@@ -350,17 +352,17 @@ void TestLayoutEditor::escCancelsADragAndOtherwiseClears() {
     QCOMPARE(e.editor->handles().size(), 16);
     e.moveTo(at + QPoint(-50, 30));
     e.release(at + QPoint(-50, 30));
-    QCOMPARE(ui(e.form).Label6->geometry(), six);
-    QCOMPARE(ui(e.form).Label7->geometry(), seven);
+    QCOMPARE(ui(e.form).stopwatchHoursLabel->geometry(), six);
+    QCOMPARE(ui(e.form).stopwatchMinutesLabel->geometry(), seven);
     QCOMPARE(e.editor->selection().size(), 2);
 
     // A resize cancelled the same way.
-    const QPoint handle = Editing::handlePoint(ui(e.form).Label6, Handle::BottomRight);
+    const QPoint handle = Editing::handlePoint(ui(e.form).stopwatchHoursLabel, Handle::BottomRight);
     e.press(handle);
     e.moveTo(handle + QPoint(10, 10));
     e.key(Qt::Key_Escape);
     e.release(handle + QPoint(10, 10));
-    QCOMPARE(ui(e.form).Label6->geometry(), six);
+    QCOMPARE(ui(e.form).stopwatchHoursLabel->geometry(), six);
 
     // Without a drag, Esc clears the selection.
     e.key(Qt::Key_Escape);
@@ -394,44 +396,46 @@ void TestLayoutEditor::tabAndShiftTabWrapAround() {
     e.key(Qt::Key_Tab);
     e.key(Qt::Key_Tab);
     e.key(Qt::Key_Tab);
-    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).SpinEdit1});
+    QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).charsPerLineBox});
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus != ui(e.form).SpinEdit1 && !ui(e.form).SpinEdit1->isAncestorOf(focus));
+    QVERIFY(focus != ui(e.form).charsPerLineBox &&
+            !ui(e.form).charsPerLineBox->isAncestorOf(focus));
 }
 
 void TestLayoutEditor::arrowsMoveAndShiftArrowsResize() {
     Editing e(ini());
     e.start();
-    ui(e.form).Label2->setGeometry(20, 30, 3, 20);
-    ui(e.form).Label3->setGeometry(100, 40, 30, 16);
-    e.click(ui(e.form).Label2);
-    e.click(ui(e.form).Label3, Qt::ShiftModifier);
+    ui(e.form).charsPerLineCaption->setGeometry(20, 30, 3, 20);
+    ui(e.form).linesPerPageCaption->setGeometry(100, 40, 30, 16);
+    e.click(ui(e.form).charsPerLineCaption);
+    e.click(ui(e.form).linesPerPageCaption, Qt::ShiftModifier);
     e.key(Qt::Key_Right);
     e.key(Qt::Key_Down);
     e.key(Qt::Key_Down);
     e.key(Qt::Key_Left, Qt::ShiftModifier);
     e.key(Qt::Key_Up, Qt::ShiftModifier);
-    QCOMPARE(ui(e.form).Label2->geometry(), QRect(21, 32, 2, 19));
-    QCOMPARE(ui(e.form).Label3->geometry(), QRect(101, 42, 29, 15));
+    QCOMPARE(ui(e.form).charsPerLineCaption->geometry(), QRect(21, 32, 2, 19));
+    QCOMPARE(ui(e.form).linesPerPageCaption->geometry(), QRect(101, 42, 29, 15));
     e.key(Qt::Key_Left, Qt::ShiftModifier);
     e.key(Qt::Key_Left, Qt::ShiftModifier);
     e.key(Qt::Key_Right, Qt::ShiftModifier);
     e.key(Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(ui(e.form).Label2->geometry(), QRect(21, 32, 2, 20)); // 1 at the least, then wider
-    QCOMPARE(ui(e.form).Label3->geometry(), QRect(101, 42, 28, 16));
+    QCOMPARE(ui(e.form).charsPerLineCaption->geometry(),
+             QRect(21, 32, 2, 20)); // 1 at the least, then wider
+    QCOMPARE(ui(e.form).linesPerPageCaption->geometry(), QRect(101, 42, 28, 16));
     // The handles follow.
     QCOMPARE(e.editor->handles().at(4)->geometry(),
-             handleRect(ui(e.form).Label2->geometry(), Handle::BottomRight));
+             handleRect(ui(e.form).charsPerLineCaption->geometry(), Handle::BottomRight));
     // At the left wall the whole selection stops.
     for (int i = 0; i < 30; ++i)
         e.key(Qt::Key_Left);
-    QCOMPARE(ui(e.form).Label2->x(), 0);
-    QCOMPARE(ui(e.form).Label3->x(), 80);
+    QCOMPARE(ui(e.form).charsPerLineCaption->x(), 0);
+    QCOMPARE(ui(e.form).linesPerPageCaption->x(), 80);
 }
 
 void TestLayoutEditor::spinBoxesTakeNoInput() {
     Editing e(ini());
-    QSpinBox* spin = ui(e.form).SpinEdit1;
+    QSpinBox* spin = ui(e.form).charsPerLineBox;
     QLineEdit* edit = spin->findChild<QLineEdit*>();
     QVERIFY(edit);
     // Without the editor a click focuses the box and typing changes it.
@@ -464,25 +468,25 @@ void TestLayoutEditor::rightClickReachesNoMenu() {
     Editing e(ini());
     ContextMenuSpy spy;
     e.form.installEventFilter(&spy);
-    const QPoint onLabel = ui(e.form).Label1->geometry().center();
+    const QPoint onLabel = ui(e.form).pagesLabel->geometry().center();
     QContextMenuEvent before(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
-    QCoreApplication::sendEvent(ui(e.form).Label1, &before);
+    QCoreApplication::sendEvent(ui(e.form).pagesLabel, &before);
     QCOMPARE(spy.count, 1); // without the editor the window opens its menu
-    QVERIFY(ui(e.form).PopupMenu1->isVisible());
-    ui(e.form).PopupMenu1->hide();
+    QVERIFY(ui(e.form).popupMenu->isVisible());
+    ui(e.form).popupMenu->hide();
     e.start();
     QContextMenuEvent after(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
-    QCoreApplication::sendEvent(ui(e.form).Label1, &after);
+    QCoreApplication::sendEvent(ui(e.form).pagesLabel, &after);
     QCoreApplication::sendEvent(e.client(), &after);
-    QCoreApplication::sendEvent(ui(e.form).SpinEdit2, &after);
+    QCoreApplication::sendEvent(ui(e.form).linesPerPageBox, &after);
     QTest::mouseClick(e.client(), Qt::RightButton, {}, onLabel);
     QCOMPARE(spy.count, 1);
-    QVERIFY(!ui(e.form).PopupMenu1->isVisible());
+    QVERIFY(!ui(e.form).popupMenu->isVisible());
     // From the keyboard (Shift+F10, the menu key) the menu still opens.
     QContextMenuEvent keys(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
-    QCoreApplication::sendEvent(ui(e.form).Label1, &keys);
-    QVERIFY(ui(e.form).PopupMenu1->isVisible());
-    ui(e.form).PopupMenu1->hide();
+    QCoreApplication::sendEvent(ui(e.form).pagesLabel, &keys);
+    QVERIFY(ui(e.form).popupMenu->isVisible());
+    ui(e.form).popupMenu->hide();
     // The right button selects nothing either.
     QVERIFY(e.editor->selection().isEmpty());
     QVERIFY(!e.editor->isDragging());
@@ -490,15 +494,15 @@ void TestLayoutEditor::rightClickReachesNoMenu() {
 
 void TestLayoutEditor::pointerShapesFollowTheSelection() {
     Editing e(ini());
-    const Qt::FocusPolicy spinFocus = ui(e.form).SpinEdit2->focusPolicy();
+    const Qt::FocusPolicy spinFocus = ui(e.form).linesPerPageBox->focusPolicy();
     e.start();
-    QCOMPARE(ui(e.form).SpinEdit2->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(ui(e.form).Label4->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(ui(e.form).SpinEdit2->findChild<QLineEdit*>()->cursor().shape(),
+    QCOMPARE(ui(e.form).linesPerPageBox->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(ui(e.form).previousRunLabel->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(ui(e.form).linesPerPageBox->findChild<QLineEdit*>()->cursor().shape(),
              Qt::PointingHandCursor);
-    e.click(ui(e.form).Label6);
-    QCOMPARE(ui(e.form).Label6->cursor().shape(), Qt::SizeAllCursor);
-    QCOMPARE(ui(e.form).Label4->cursor().shape(), Qt::PointingHandCursor);
+    e.click(ui(e.form).stopwatchHoursLabel);
+    QCOMPARE(ui(e.form).stopwatchHoursLabel->cursor().shape(), Qt::SizeAllCursor);
+    QCOMPARE(ui(e.form).previousRunLabel->cursor().shape(), Qt::PointingHandCursor);
     QList<Qt::CursorShape> shapes;
     for (QWidget* h : e.editor->handles())
         shapes << h->cursor().shape();
@@ -509,15 +513,16 @@ void TestLayoutEditor::pointerShapesFollowTheSelection() {
     // Switching the editor off gives every widget its own pointer and focus back.
     e.editor->setEnabled(false);
     QVERIFY(e.editor->handles().isEmpty());
-    QCOMPARE(ui(e.form).SpinEdit2->findChild<QLineEdit*>()->cursor().shape(), Qt::IBeamCursor);
-    QCOMPARE(ui(e.form).SpinEdit2->focusPolicy(), spinFocus);
-    QCOMPARE(ui(e.form).Label6->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(ui(e.form).linesPerPageBox->findChild<QLineEdit*>()->cursor().shape(),
+             Qt::IBeamCursor);
+    QCOMPARE(ui(e.form).linesPerPageBox->focusPolicy(), spinFocus);
+    QCOMPARE(ui(e.form).stopwatchHoursLabel->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestLayoutEditor::labelFitsItsTextAgainAfterAResize() {
     Editing e(ini());
     e.start();
-    DisplayLabel* label = ui(e.form).Label1;
+    DisplayLabel* label = ui(e.form).pagesLabel;
     e.click(label);
     const QPoint handle = Editing::handlePoint(label, Handle::BottomRight);
     e.drag(handle, handle + QPoint(-20, 6));
@@ -533,9 +538,9 @@ void TestLayoutEditor::labelFitsItsTextAgainAfterAResize() {
 
 void TestLayoutEditor::n4ClickShowsTwoMessagesEachTime() {
     Editing e(ini());
-    QVERIFY(!Form1TestAccess::layoutEditor(e.form)->isEnabled());
+    QVERIFY(!CounterWindowTestAccess::layoutEditor(e.form)->isEnabled());
     BoxWatcher boxes;
-    ui(e.form).PopupMenu1->item(QStringLiteral("N4"))->trigger();
+    ui(e.form).popupMenu->item(QStringLiteral("N4"))->trigger();
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(
         boxes.boxes[0].text,
@@ -549,17 +554,17 @@ void TestLayoutEditor::n4ClickShowsTwoMessagesEachTime() {
         QCOMPARE(box.title, QStringLiteral("fumikazo"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
     }
-    QVERIFY(Form1TestAccess::layoutEditor(e.form)->isEnabled());
-    QCOMPARE(Form1TestAccess::layoutEditor(e.form)->controls(), editableControls(e.form));
-    e.editor = Form1TestAccess::layoutEditor(e.form);
-    e.click(ui(e.form).Label5);
+    QVERIFY(CounterWindowTestAccess::layoutEditor(e.form)->isEnabled());
+    QCOMPARE(CounterWindowTestAccess::layoutEditor(e.form)->controls(), editableControls(e.form));
+    e.editor = CounterWindowTestAccess::layoutEditor(e.form);
+    e.click(ui(e.form).todayLabel);
     // Again: the two messages, nothing else changes.
     choose(e.form, QStringLiteral("N4"));
     QCOMPARE(boxes.boxes.size(), 4);
     QCOMPARE(boxes.boxes[3].text, boxes.boxes[1].text);
-    QCOMPARE(Form1TestAccess::layoutEditor(e.form)->controls(), editableControls(e.form));
-    QCOMPARE(Form1TestAccess::layoutEditor(e.form)->selection(),
-             QList<QWidget*>{ui(e.form).Label5});
+    QCOMPARE(CounterWindowTestAccess::layoutEditor(e.form)->controls(), editableControls(e.form));
+    QCOMPARE(CounterWindowTestAccess::layoutEditor(e.form)->selection(),
+             QList<QWidget*>{ui(e.form).todayLabel});
 }
 
 void TestLayoutEditor::doubleClickOpensNothing() {
@@ -570,11 +575,11 @@ void TestLayoutEditor::doubleClickOpensNothing() {
     QTest::mouseDClick(e.client(), Qt::LeftButton, {}, empty);
     QTRY_COMPARE(boxes.boxes.size(), 1); // without the mode: no watched file to open
     choose(e.form, QStringLiteral("N4"));
-    e.editor = Form1TestAccess::layoutEditor(e.form);
+    e.editor = CounterWindowTestAccess::layoutEditor(e.form);
     QCOMPARE(boxes.boxes.size(), 3);
     boxes.boxes.clear();
     QTest::mouseDClick(e.client(), Qt::LeftButton, {}, empty);
-    QTest::mouseDClick(e.client(), Qt::LeftButton, {}, ui(e.form).Label1->geometry().center());
+    QTest::mouseDClick(e.client(), Qt::LeftButton, {}, ui(e.form).pagesLabel->geometry().center());
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 0);
 }
@@ -586,52 +591,52 @@ void TestLayoutEditor::editedLayoutSurvivesARestart() {
     {
         Editing e(ini());
         e.start();
-        spinSize = ui(e.form).SpinEdit1->size();
-        ui(e.form).Label9->move(100, 50);
-        e.click(ui(e.form).Label9);
-        e.click(ui(e.form).SpinEdit1, Qt::ShiftModifier);
-        e.drag(ui(e.form).Label9->geometry().center(),
-               ui(e.form).Label9->geometry().center() + QPoint(7, 3));
-        const QPoint grip = Editing::handlePoint(ui(e.form).SpinEdit1, Handle::BottomRight);
+        spinSize = ui(e.form).charsPerLineBox->size();
+        ui(e.form).firstColonLabel->move(100, 50);
+        e.click(ui(e.form).firstColonLabel);
+        e.click(ui(e.form).charsPerLineBox, Qt::ShiftModifier);
+        e.drag(ui(e.form).firstColonLabel->geometry().center(),
+               ui(e.form).firstColonLabel->geometry().center() + QPoint(7, 3));
+        const QPoint grip = Editing::handlePoint(ui(e.form).charsPerLineBox, Handle::BottomRight);
         e.drag(grip, grip + QPoint(9, 4));
-        QCOMPARE(ui(e.form).SpinEdit1->size(), spinSize + QSize(9, 4));
-        QCOMPARE(ui(e.form).Label9->pos(), QPoint(107, 53));
-        spinPos = ui(e.form).SpinEdit1->pos();
-        label9 = ui(e.form).Label9->geometry();
+        QCOMPARE(ui(e.form).charsPerLineBox->size(), spinSize + QSize(9, 4));
+        QCOMPARE(ui(e.form).firstColonLabel->pos(), QPoint(107, 53));
+        spinPos = ui(e.form).charsPerLineBox->pos();
+        label9 = ui(e.form).firstColonLabel->geometry();
         e.form.close();
     }
     QCOMPARE(iniValue(readBytes(ini()), QStringLiteral("compTLWH"), QStringLiteral("l9left")),
              QStringLiteral("107"));
     QCOMPARE(iniValue(readBytes(ini()), QStringLiteral("compTLWH"), QStringLiteral("l9top")),
              QStringLiteral("53"));
-    Form1 again(ini());
+    CounterWindow again(ini());
     QCOMPARE(iniValue(readBytes(ini()), QStringLiteral("compTLWH"), QStringLiteral("sp1left")),
              QString::number(spinPos.x()));
-    QCOMPARE(ui(again).Label9->geometry(), label9); // place and size
-    QCOMPARE(ui(again).SpinEdit1->pos(), spinPos);
-    QCOMPARE(ui(again).SpinEdit1->size(), spinSize);             // the spin box's size is not kept
-    QVERIFY(!Form1TestAccess::layoutEditor(again)->isEnabled()); // nor is the mode
+    QCOMPARE(ui(again).firstColonLabel->geometry(), label9); // place and size
+    QCOMPARE(ui(again).charsPerLineBox->pos(), spinPos);
+    QCOMPARE(ui(again).charsPerLineBox->size(), spinSize); // the spin box's size is not kept
+    QVERIFY(!CounterWindowTestAccess::layoutEditor(again)->isEnabled()); // nor is the mode
 }
 
 void TestLayoutEditor::restartWithASmallerWindowKeepsControlsInside() {
     writeBytes(ini(), "[fmTLWH]\r\nwidth=200\r\nheight=90\r\n[compTLWH]\r\nl11left=300\r\n"
                       "l11top=500\r\nsp2left=-40\r\nsp2top=-7\r\nl8left=150\r\n");
-    Form1 form(ini());
+    CounterWindow form(ini());
     const QSize area = form.clientArea()->size();
     QVERIFY(area.width() < 300);
-    QCOMPARE(ui(form).Label11->pos(),
+    QCOMPARE(ui(form).charactersLabel->pos(),
              QPoint(area.width() - kKeptInside, area.height() - kKeptInside));
-    QCOMPARE(ui(form).SpinEdit2->pos(), QPoint(0, 0));
-    QCOMPARE(ui(form).Label8->x(), 150); // inside already: left alone
+    QCOMPARE(ui(form).linesPerPageBox->pos(), QPoint(0, 0));
+    QCOMPARE(ui(form).stopwatchSecondsLabel->x(), 150); // inside already: left alone
 }
 
 void TestLayoutEditor::closingDuringADragKeepsTheFormerPlaces() {
     auto e = std::make_unique<Editing>(ini());
     e->start();
-    const QPoint before = ui(e->form).Label6->pos();
-    e->click(ui(e->form).Label6);
-    e->press(ui(e->form).Label6->geometry().center());
-    e->moveTo(ui(e->form).Label6->geometry().center() + QPoint(20, 20));
+    const QPoint before = ui(e->form).stopwatchHoursLabel->pos();
+    e->click(ui(e->form).stopwatchHoursLabel);
+    e->press(ui(e->form).stopwatchHoursLabel->geometry().center());
+    e->moveTo(ui(e->form).stopwatchHoursLabel->geometry().center() + QPoint(20, 20));
     QVERIFY(e->editor->isDragging());
     e->form.close();
     e.reset(); // the window goes with the editor on and a drag under way

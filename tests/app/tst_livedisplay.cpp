@@ -4,9 +4,9 @@
 // box once per failure, and the stopwatch.
 
 #include "app/main/commandline.h"
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/main/windowplacement.h"
 #include "app/menu/appearancecommands.h"
 #include "app/menu/menudata.h"
@@ -66,11 +66,11 @@ private slots:
 };
 
 void TestLiveDisplay::hintShowsOverTheLabelsToo() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui(form).Label1, ui(form).Label6, form.clientArea()}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui(form).pagesLabel, ui(form).stopwatchHoursLabel, form.clientArea()}) {
         QToolTip::hideText();
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(w, &help);
@@ -83,55 +83,55 @@ void TestLiveDisplay::hintShowsOverTheLabelsToo() {
 void TestLiveDisplay::displayFollowsTheWatchedFile() {
     writeBytes(ini(), QByteArray("[wlog]\nwpage=1\nwmaisu=30\n"));
     writeBytes(file("原稿.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("原稿.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
-    QCOMPARE(ui(form).Label11->text(), QStringLiteral("全1,000字"));
-    QCOMPARE(ui(form).Label12->text(), QStringLiteral("総100行"));
-    QCOMPARE(ui(form).Label4->text(), QStringLiteral("前回:1枚 30行"));
-    QCOMPARE(ui(form).Label5->text(), QStringLiteral("今日:1枚 2行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(ui(form).charactersLabel->text(), QStringLiteral("全1,000字"));
+    QCOMPARE(ui(form).totalLinesLabel->text(), QStringLiteral("総100行"));
+    QCOMPARE(ui(form).previousRunLabel->text(), QStringLiteral("前回:1枚 30行"));
+    QCOMPARE(ui(form).todayLabel->text(), QStringLiteral("今日:1枚 2行"));
     QVERIFY(form.caption().startsWith(QStringLiteral("原稿.txtのカウント　")));
     QVERIFY(form.windowTitle().startsWith(QStringLiteral("原稿.txtのカウント　")));
 
     // The writer saves two more paragraphs.
     writeBytes(file("原稿.txt"), hundredLines() + QStringLiteral("一\n二\n").toUtf8());
     refresh(form);
-    QTRY_COMPARE(ui(form).Label12->text(), QStringLiteral("総102行"));
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("3枚 0行"));
-    QCOMPARE(ui(form).Label11->text(), QStringLiteral("全1,002字"));
-    QCOMPARE(ui(form).Label5->text(), QStringLiteral("今日:1枚 4行"));
+    QTRY_COMPARE(ui(form).totalLinesLabel->text(), QStringLiteral("総102行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("3枚 0行"));
+    QCOMPARE(ui(form).charactersLabel->text(), QStringLiteral("全1,002字"));
+    QCOMPARE(ui(form).todayLabel->text(), QStringLiteral("今日:1枚 4行"));
 
     // The file disappears: the display keeps its last texts.
     QVERIFY(QFile::remove(file("原稿.txt")));
     refresh(form);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("3枚 0行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("3枚 0行"));
 }
 
 void TestLiveDisplay::formatChangeMakesTodayUnmeasurable() {
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label5->text(), QStringLiteral("今日:2枚 32行"));
-    ui(form).SpinEdit2->setValue(34); // the value shown: no change
+    QTRY_COMPARE(ui(form).todayLabel->text(), QStringLiteral("今日:2枚 32行"));
+    ui(form).linesPerPageBox->setValue(34); // the value shown: no change
     refresh(form);
-    QCOMPARE(ui(form).Label5->text(), QStringLiteral("今日:2枚 32行"));
-    ui(form).SpinEdit2->setValue(20);
+    QCOMPARE(ui(form).todayLabel->text(), QStringLiteral("今日:2枚 32行"));
+    ui(form).linesPerPageBox->setValue(20);
     refresh(form);
-    QTRY_COMPARE(ui(form).Label5->text(), QStringLiteral("測定不可"));
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("5枚 0行"));
-    ui(form).SpinEdit2->setValue(34); // back again: still unmeasurable
+    QTRY_COMPARE(ui(form).todayLabel->text(), QStringLiteral("測定不可"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("5枚 0行"));
+    ui(form).linesPerPageBox->setValue(34); // back again: still unmeasurable
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
-    QCOMPARE(ui(form).Label5->text(), QStringLiteral("測定不可"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(ui(form).todayLabel->text(), QStringLiteral("測定不可"));
 }
 
 void TestLiveDisplay::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
     const QByteArray broken = QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11);
     writeBytes(file("a.txt"), broken);
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     for (int tick = 0; tick < 12; ++tick)
         refresh(form);
@@ -143,12 +143,12 @@ void TestLiveDisplay::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
         boxes.boxes[0].text,
         QStringLiteral(
             "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません."));
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
-    QVERIFY(!ui(form).Timer2->isActive());
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QVERIFY(!ui(form).stopwatchTimer->isActive());
 
     writeBytes(file("a.txt"), hundredLines());
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     writeBytes(file("a.txt"), broken);
     refresh(form);
     boxes.scan();
@@ -157,15 +157,15 @@ void TestLiveDisplay::refreshFailureShowsOneBoxUntilARefreshSucceeds() {
         refresh(form);
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 2);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
 }
 
 void TestLiveDisplay::errorBoxLeftOpenDoesNotStopTheCount() {
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     writeBytes(file("a.txt"), QByteArray("\xEF\xBB\xBF\xFF\xFE broken", 11));
 
     // The error box opens; with the box still open the writer repairs the file and adds two
@@ -190,8 +190,9 @@ void TestLiveDisplay::errorBoxLeftOpenDoesNotStopTheCount() {
             }
             return;
         }
-        if (ui(form).Label12->text() == QStringLiteral("総102行") || sinceRepair.elapsed() > 3000) {
-            shownWhileOpen = ui(form).Label12->text();
+        if (ui(form).totalLinesLabel->text() == QStringLiteral("総102行") ||
+            sinceRepair.elapsed() > 3000) {
+            shownWhileOpen = ui(form).totalLinesLabel->text();
             stillOpen = box->isVisible();
             box->accept();
             probe.stop();
@@ -202,7 +203,7 @@ void TestLiveDisplay::errorBoxLeftOpenDoesNotStopTheCount() {
     QCOMPARE(boxes, 1);
     QVERIFY(stillOpen);
     QCOMPARE(shownWhileOpen, QStringLiteral("総102行"));
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("3枚 0行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("3枚 0行"));
     QVERIFY(form.caption().startsWith(QStringLiteral("a.txtのカウント　")));
 }
 
@@ -247,12 +248,12 @@ void TestLiveDisplay::spinBoxChangeIsAChangeOfTheShownText() {
     QFETCH(QString, lines);
     QFETCH(int, nsokutei);
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     auto* box = form.findChild<QSpinBox*>(spin);
     QVERIFY(box);
     box->setFocus();
@@ -263,28 +264,28 @@ void TestLiveDisplay::spinBoxChangeIsAChangeOfTheShownText() {
     if (key)
         QTest::keyClick(box, Qt::Key(key));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label12->text(), lines);
+    QTRY_COMPARE(ui(form).totalLinesLabel->text(), lines);
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), pages);
+    QTRY_COMPARE(ui(form).pagesLabel->text(), pages);
     QCOMPARE(int(sessionOf(form).formatChanged()), nsokutei);
-    QCOMPARE(ui(form).Label5->text(),
+    QCOMPARE(ui(form).todayLabel->text(),
              nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
 }
 
 void TestLiveDisplay::emptySpinBoxAtExitSavesAMatchingFormatAndCount() {
     writeBytes(file("a.txt"), hundredLines());
-    auto form = std::make_unique<Form1>(ini());
+    auto form = std::make_unique<CounterWindow>(ini());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     sessionOf(*form).watch(file("a.txt"));
     refresh(*form);
-    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
+    QTRY_COMPARE(ui(*form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     form->activateWindow();
-    ui(*form).SpinEdit2->setFocus();
-    QTest::keyClick(ui(*form).SpinEdit2, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(ui(*form).SpinEdit2, Qt::Key_Backspace);
+    ui(*form).linesPerPageBox->setFocus();
+    QTest::keyClick(ui(*form).linesPerPageBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ui(*form).linesPerPageBox, Qt::Key_Backspace);
     refresh(*form);
-    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("100枚 0行"));
+    QTRY_COMPARE(ui(*form).pagesLabel->text(), QStringLiteral("100枚 0行"));
     form->close();
     form.reset();
     const QByteArray saved = readBytes(ini());
@@ -295,44 +296,44 @@ void TestLiveDisplay::emptySpinBoxAtExitSavesAMatchingFormatAndCount() {
              QStringLiteral("0"));
     QVERIFY(readBytes(file("log.csv")).endsWith(QStringLiteral(",a.txt,100枚 0行\r\n").toUtf8()));
     // The next start measures against that count in that format.
-    Form1 again(ini());
+    CounterWindow again(ini());
     refresh(again);
-    QTRY_COMPARE(ui(again).Label5->text(), QStringLiteral("今日:0枚 0行"));
-    QCOMPARE(ui(again).Label4->text(), QStringLiteral("前回:100枚 0行"));
+    QTRY_COMPARE(ui(again).todayLabel->text(), QStringLiteral("今日:0枚 0行"));
+    QCOMPARE(ui(again).previousRunLabel->text(), QStringLiteral("前回:100枚 0行"));
 }
 
 void TestLiveDisplay::wheelTurnsOnlyAFocusedSpinBox() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto turn = [&form] {
         const QPointF at(10, 10);
-        QWheelEvent wheel(at, ui(form).SpinEdit2->mapToGlobal(at), QPoint(), QPoint(0, 120),
+        QWheelEvent wheel(at, ui(form).linesPerPageBox->mapToGlobal(at), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(ui(form).SpinEdit2, &wheel);
+        QCoreApplication::sendEvent(ui(form).linesPerPageBox, &wheel);
     };
     form.clientArea()->setFocus();
-    QVERIFY(!ui(form).SpinEdit2->hasFocus());
+    QVERIFY(!ui(form).linesPerPageBox->hasFocus());
     turn();
-    QCOMPARE(ui(form).SpinEdit2->value(), 34);
+    QCOMPARE(ui(form).linesPerPageBox->value(), 34);
     QCOMPARE(int(sessionOf(form).formatChanged()), 0);
-    QVERIFY(!ui(form).SpinEdit2->hasFocus());
+    QVERIFY(!ui(form).linesPerPageBox->hasFocus());
 
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    ui(form).SpinEdit2->setFocus();
-    QTRY_VERIFY(ui(form).SpinEdit2->hasFocus());
+    ui(form).linesPerPageBox->setFocus();
+    QTRY_VERIFY(ui(form).linesPerPageBox->hasFocus());
     turn();
-    QCOMPARE(ui(form).SpinEdit2->value(), 35);
+    QCOMPARE(ui(form).linesPerPageBox->value(), 35);
     QCOMPARE(int(sessionOf(form).formatChanged()), 1);
 }
 
 void TestLiveDisplay::spinBoxesShowEveryValueWhole() {
     writeBytes(ini(), QByteArray("[compTLWH]\nl1fontsize=30\n"));
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QSpinBox* box : {ui(form).SpinEdit1, ui(form).SpinEdit2}) {
+    for (QSpinBox* box : {ui(form).charsPerLineBox, ui(form).linesPerPageBox}) {
         auto* edit = box->findChild<QLineEdit*>();
         for (int value : {1, 77, 400, 888, 1000}) {
             box->setValue(value);
@@ -354,7 +355,7 @@ void TestLiveDisplay::anotherBrokenFileIsAnotherFailure() {
     writeBytes(file("a.txt"), broken);
     writeBytes(file("b.txt"), broken);
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
     boxes.scan();
@@ -364,7 +365,7 @@ void TestLiveDisplay::anotherBrokenFileIsAnotherFailure() {
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 1);
     // The writer drops another file that fails the same way: that is news.
-    form.FilesDropped({QUrl::fromLocalFile(file("b.txt"))});
+    form.takeDroppedFiles({QUrl::fromLocalFile(file("b.txt"))});
     refresh(form);
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 2);
@@ -373,7 +374,7 @@ void TestLiveDisplay::anotherBrokenFileIsAnotherFailure() {
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 2);
     // And back to the first one.
-    form.FilesDropped({QUrl::fromLocalFile(file("a.txt"))});
+    form.takeDroppedFiles({QUrl::fromLocalFile(file("a.txt"))});
     refresh(form);
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 3);
@@ -384,21 +385,21 @@ void TestLiveDisplay::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
     writeBytes(file("b.txt"), QByteArray("一\n"));
     // The clock outlives the window: its shutdown still reads the time.
     QTime now(10, 0, 0);
-    Form1 form(ini());
-    Form1TestAccess::setClock(form, [&now] { return now; });
+    CounterWindow form(ini());
+    CounterWindowTestAccess::setClock(form, [&now] { return now; });
     for (int tick = 0; tick < 3; ++tick)
         refresh(form);
-    QVERIFY(!ui(form).Timer2->isActive());
-    QCOMPARE(ui(form).Label8->text(), QStringLiteral("00"));
+    QVERIFY(!ui(form).stopwatchTimer->isActive());
+    QCOMPARE(ui(form).stopwatchSecondsLabel->text(), QStringLiteral("00"));
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QVERIFY(ui(form).Timer2->isActive());
+    QVERIFY(ui(form).stopwatchTimer->isActive());
     QCOMPARE(sessionOf(form).stopwatchStart(), QTime(10, 0, 0));
     now = QTime(10, 0, 1, 200);
-    Form1TestAccess::tickStopwatch(form);
-    QCOMPARE(ui(form).Label8->text(), QStringLiteral("01"));
-    QCOMPARE(ui(form).Label6->text(), QStringLiteral("00"));
-    QCOMPARE(ui(form).Label7->text(), QStringLiteral("00"));
+    CounterWindowTestAccess::tickStopwatch(form);
+    QCOMPARE(ui(form).stopwatchSecondsLabel->text(), QStringLiteral("01"));
+    QCOMPARE(ui(form).stopwatchHoursLabel->text(), QStringLiteral("00"));
+    QCOMPARE(ui(form).stopwatchMinutesLabel->text(), QStringLiteral("00"));
     // The caption copies the labels.
     refresh(form);
     QCOMPARE(form.caption(), QStringLiteral("a.txtのカウント　00:00:01"));
@@ -406,22 +407,23 @@ void TestLiveDisplay::stopwatchStartsAtTheFirstReadAndIsNeverRestarted() {
     now = QTime(11, 2, 3);
     sessionOf(form).watch(file("b.txt"));
     refresh(form);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("0枚 1行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("0枚 1行"));
     QCOMPARE(sessionOf(form).stopwatchStart(), QTime(10, 0, 0));
-    Form1TestAccess::tickStopwatch(form);
+    CounterWindowTestAccess::tickStopwatch(form);
     const WindowControls c = ui(form);
-    QCOMPARE(c.Label6->text() + u':' + c.Label7->text() + u':' + c.Label8->text(),
+    QCOMPARE(c.stopwatchHoursLabel->text() + u':' + c.stopwatchMinutesLabel->text() + u':' +
+                 c.stopwatchSecondsLabel->text(),
              QStringLiteral("01:02:03"));
 }
 
 void TestLiveDisplay::captionShowsTheStopwatchOfTheSameTick() {
     writeBytes(file("a.txt"), QByteArray("一\n"));
     QTime now(10, 0, 0);
-    Form1 form(ini());
-    Form1TestAccess::setClock(form, [&now] { return now; });
+    CounterWindow form(ini());
+    CounterWindowTestAccess::setClock(form, [&now] { return now; });
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QVERIFY(ui(form).Timer2->isActive());
+    QVERIFY(ui(form).stopwatchTimer->isActive());
     // A refresh whose second has moved on shows the new second in the stopwatch and the caption
     // alike, without waiting for the stopwatch's own tick.
     for (const auto& [time, shown] :
@@ -430,29 +432,30 @@ void TestLiveDisplay::captionShowsTheStopwatchOfTheSameTick() {
         now = time;
         refresh(form);
         const WindowControls c = ui(form);
-        QCOMPARE(c.Label6->text() + u':' + c.Label7->text() + u':' + c.Label8->text(),
+        QCOMPARE(c.stopwatchHoursLabel->text() + u':' + c.stopwatchMinutesLabel->text() + u':' +
+                     c.stopwatchSecondsLabel->text(),
                  QLatin1String(shown));
         QCOMPARE(form.caption(), QStringLiteral("a.txtのカウント　") + QLatin1String(shown));
     }
 }
 
 void TestLiveDisplay::labelsSizeThemselvesToText() {
-    Form1 form(ini());
-    const int emptyWidth = ui(form).Label4->width();
-    ui(form).Label4->showText(QStringLiteral("前回:123枚 10行"));
-    const QSize sized = ui(form).Label4->size();
+    CounterWindow form(ini());
+    const int emptyWidth = ui(form).previousRunLabel->width();
+    ui(form).previousRunLabel->showText(QStringLiteral("前回:123枚 10行"));
+    const QSize sized = ui(form).previousRunLabel->size();
     QVERIFY(sized.width() > emptyWidth + 40);
-    QCOMPARE(sized, ui(form).Label4->sizeHint());
+    QCOMPARE(sized, ui(form).previousRunLabel->sizeHint());
     // The same text again does nothing, not even a resize.
-    ui(form).Label4->resize(5, 5);
-    ui(form).Label4->showText(QStringLiteral("前回:123枚 10行"));
-    QCOMPARE(ui(form).Label4->size(), QSize(5, 5));
+    ui(form).previousRunLabel->resize(5, 5);
+    ui(form).previousRunLabel->showText(QStringLiteral("前回:123枚 10行"));
+    QCOMPARE(ui(form).previousRunLabel->size(), QSize(5, 5));
     // A font change sizes it again.
-    QFont bigger = ui(form).Label4->font();
+    QFont bigger = ui(form).previousRunLabel->font();
     bigger.setPointSize(20);
-    ui(form).Label4->setFont(bigger);
-    QVERIFY(ui(form).Label4->width() > sized.width());
-    QVERIFY(ui(form).Label4->height() > sized.height());
+    ui(form).previousRunLabel->setFont(bigger);
+    QVERIFY(ui(form).previousRunLabel->width() > sized.width());
+    QVERIFY(ui(form).previousRunLabel->height() > sized.height());
 }
 
 QTEST_MAIN(TestLiveDisplay)

@@ -5,9 +5,9 @@
 // dialogs.
 
 #include "app/main/commandline.h"
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/main/windowplacement.h"
 #include "app/menu/appearancecommands.h"
 #include "app/menu/menudata.h"
@@ -68,15 +68,15 @@ private slots:
 };
 
 void TestMenuCommands::menuOpensAtThePointerOverTheClientArea() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PopupMenu* menu = ui(form).PopupMenu1;
+    PopupMenu* menu = ui(form).popupMenu;
     QStringList captions;
     for (QAction* a : menu->actions())
         captions << a->text();
     // A right click over a label and one over the empty client area: the menu, at the pointer.
-    for (QWidget* target : {static_cast<QWidget*>(ui(form).Label1), form.clientArea()}) {
+    for (QWidget* target : {static_cast<QWidget*>(ui(form).pagesLabel), form.clientArea()}) {
         const QPoint at(4, 4);
         QCursor::setPos(target->mapToGlobal(at));
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
@@ -115,8 +115,8 @@ void TestMenuCommands::menuOpensAtThePointerOverTheClientArea() {
     });
     closer.start();
     QContextMenuEvent onSpin(QContextMenuEvent::Mouse, QPoint(5, 5),
-                             ui(form).SpinEdit1->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(ui(form).SpinEdit1, &onSpin);
+                             ui(form).charsPerLineBox->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(ui(form).charsPerLineBox, &onSpin);
     QTRY_VERIFY(boxMenuOpened);
     QVERIFY(!ourMenuOpened);
 }
@@ -141,16 +141,16 @@ void TestMenuCommands::formatPresets() {
     QFETCH(int, yoko);
     QFETCH(int, nsokutei);
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label5->text(), QStringLiteral("今日:2枚 32行"));
-    ui(form).PopupMenu1->item(item)->trigger();
-    QCOMPARE(ui(form).SpinEdit1->value(), tate);
-    QCOMPARE(ui(form).SpinEdit2->value(), yoko);
+    QTRY_COMPARE(ui(form).todayLabel->text(), QStringLiteral("今日:2枚 32行"));
+    ui(form).popupMenu->item(item)->trigger();
+    QCOMPARE(ui(form).charsPerLineBox->value(), tate);
+    QCOMPARE(ui(form).linesPerPageBox->value(), yoko);
     QCOMPARE(int(sessionOf(form).formatChanged()), nsokutei);
     refresh(form);
-    QCOMPARE(ui(form).Label5->text(),
+    QCOMPARE(ui(form).todayLabel->text(),
              nsokutei ? QStringLiteral("測定不可") : QStringLiteral("今日:2枚 32行"));
 }
 
@@ -174,8 +174,8 @@ void TestMenuCommands::ruleLookUpsOpenTheFirstHitSearch() {
     QFETCH(QString, item);
     QFETCH(QString, query);
     UrlRecorder urls;
-    Form1 form(ini());
-    ui(form).PopupMenu1->item(item)->trigger();
+    CounterWindow form(ini());
+    ui(form).popupMenu->item(item)->trigger();
     QCOMPARE(urls.opened.size(), 1);
     const QUrl url = urls.opened.first();
     QCOMPARE(url.toEncoded(QUrl::FullyEncoded),
@@ -188,8 +188,8 @@ void TestMenuCommands::ruleLookUpsOpenTheFirstHitSearch() {
 
 void TestMenuCommands::homePageIsOpenedByN33() {
     UrlRecorder urls;
-    Form1 form(ini());
-    ui(form).PopupMenu1->item(QStringLiteral("N33"))->trigger();
+    CounterWindow form(ini());
+    ui(form).popupMenu->item(QStringLiteral("N33"))->trigger();
     QCOMPARE(urls.opened, QList<QUrl>{QUrl(kHomePage)});
 }
 
@@ -211,7 +211,7 @@ void TestMenuCommands::kinsokuEditor() {
     QFETCH(QString, typed);
     QFETCH(QString, kmoji);
     QFETCH(QString, message);
-    Form1 form(ini());
+    CounterWindow form(ini());
     QString title, prompt, preset, selected;
     int maxLength = 0;
     DialogDriver<QInputDialog> driver([&](QInputDialog* dialog) {
@@ -229,7 +229,7 @@ void TestMenuCommands::kinsokuEditor() {
             dialog->reject();
     });
     BoxWatcher boxes;
-    ui(form).PopupMenu1->item(QStringLiteral("N2"))->trigger();
+    ui(form).popupMenu->item(QStringLiteral("N2"))->trigger();
     QCOMPARE(driver.seen, 1);
     QCOMPARE(title, QStringLiteral("禁則処理を行う文字列を編集"));
     QCOMPARE(prompt, QStringLiteral("禁則文字"));
@@ -250,10 +250,10 @@ void TestMenuCommands::kinsokuEditor() {
 void TestMenuCommands::newKinsokuSetCountsWhileTheMessageIsOpen() {
     // 、 closing a full line of 42 hangs at its end with the set; without it, it starts a line.
     writeBytes(file("a.txt"), (QString(42, u'あ') + QStringLiteral("、\n")).toUtf8());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label12->text(), QStringLiteral("総1行"));
+    QTRY_COMPARE(ui(form).totalLinesLabel->text(), QStringLiteral("総1行"));
     DialogDriver<QInputDialog> driver([](QInputDialog* dialog) {
         dialog->findChild<QLineEdit*>()->setText(QStringLiteral("」。"));
         dialog->accept();
@@ -261,17 +261,17 @@ void TestMenuCommands::newKinsokuSetCountsWhileTheMessageIsOpen() {
     QString shownWhileOpen;
     DialogDriver<QMessageBox> box([&](QMessageBox* message) {
         refresh(form); // a tick of the refresh while the message is open
-        shownWhileOpen = ui(form).Label12->text();
+        shownWhileOpen = ui(form).totalLinesLabel->text();
         message->accept();
     });
-    ui(form).PopupMenu1->item(QStringLiteral("N2"))->trigger();
+    ui(form).popupMenu->item(QStringLiteral("N2"))->trigger();
     QCOMPARE(shownWhileOpen, QStringLiteral("総2行"));
 }
 
 void TestMenuCommands::togglesInvertTheirOwnMark() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     for (const char* name : {"N12", "N13"}) {
-        QAction* item = ui(form).PopupMenu1->item(QString::fromUtf8(name));
+        QAction* item = ui(form).popupMenu->item(QString::fromUtf8(name));
         QVERIFY(item->isChecked());
         item->trigger();
         QVERIFY(!item->isChecked());
@@ -297,8 +297,8 @@ void TestMenuCommands::informationalMessages() {
     QFETCH(QString, item);
     QFETCH(QString, text);
     BoxWatcher boxes;
-    Form1 form(ini());
-    ui(form).PopupMenu1->item(item)->trigger();
+    CounterWindow form(ini());
+    ui(form).popupMenu->item(item)->trigger();
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, text);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
@@ -309,14 +309,14 @@ void TestMenuCommands::colourDialogKeepsItsOwnColour() {
     QColor firstShown, secondShown;
     QList<QColor> custom;
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         DialogDriver<QColorDialog> first([&](QColorDialog* dialog) {
             firstShown = dialog->currentColor();
             custom = {QColorDialog::customColor(0), QColorDialog::customColor(1)};
             dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
             dialog->accept();
         });
-        ui(form).PopupMenu1->item(QStringLiteral("N3"))->trigger();
+        ui(form).popupMenu->item(QStringLiteral("N3"))->trigger();
         QCOMPARE(form.formColour(), 0x00563412u);
         QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
         DialogDriver<QColorDialog> second([&](QColorDialog* dialog) {
@@ -324,7 +324,7 @@ void TestMenuCommands::colourDialogKeepsItsOwnColour() {
             dialog->setCurrentColor(Qt::red);
             dialog->reject();
         });
-        ui(form).PopupMenu1->item(QStringLiteral("N3"))->trigger();
+        ui(form).popupMenu->item(QStringLiteral("N3"))->trigger();
         QCOMPARE(form.formColour(), 0x00563412u); // Cancel changes nothing
     }
     // Black at first, although the window has its pale green; then the last one confirmed.
@@ -334,7 +334,7 @@ void TestMenuCommands::colourDialogKeepsItsOwnColour() {
     // Saved at exit, applied at the next start.
     QCOMPARE(iniValue(readBytes(ini()), QStringLiteral("wcolor"), QStringLiteral("fmcolor")),
              QStringLiteral("\"$00563412\""));
-    Form1 again(ini());
+    CounterWindow again(ini());
     QCOMPARE(again.formColour(), 0x00563412u);
 }
 
@@ -347,31 +347,31 @@ void TestMenuCommands::fontDialogIsSharedByTheFiveCommands() {
     QList<QFont> shown;
     QFont initial;
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         initial = faceOfHeight(QStringLiteral("Tahoma"), 11);
-        QCOMPARE(ui(form).Label11->fontColour(), 0x000000FFu);
+        QCOMPARE(ui(form).charactersLabel->fontColour(), 0x000000FFu);
         DialogDriver<QFontDialog> first([&](QFontDialog* dialog) {
             shown << dialog->currentFont();
             QVERIFY(dialog->testOption(QFontDialog::ScalableFonts));
             dialog->setCurrentFont(chosen);
             dialog->accept();
         });
-        ui(form).Label4->showText(QStringLiteral("前回:1枚 2行"));
-        const QSize before = ui(form).Label4->size();
-        ui(form).PopupMenu1->item(QStringLiteral("N6"))->trigger(); // Label4
-        QCOMPARE(ui(form).Label4->font().pointSize(), 14);
-        QVERIFY(ui(form).Label4->font().bold());
-        QVERIFY(ui(form).Label4->size() != before);
+        ui(form).previousRunLabel->showText(QStringLiteral("前回:1枚 2行"));
+        const QSize before = ui(form).previousRunLabel->size();
+        ui(form).popupMenu->item(QStringLiteral("N6"))->trigger(); // Label4
+        QCOMPARE(ui(form).previousRunLabel->font().pointSize(), 14);
+        QVERIFY(ui(form).previousRunLabel->font().bold());
+        QVERIFY(ui(form).previousRunLabel->size() != before);
         DialogDriver<QFontDialog> second([&](QFontDialog* dialog) {
             shown << dialog->currentFont();
             dialog->accept();
         });
-        ui(form).PopupMenu1->item(QStringLiteral("N19"))->trigger(); // Label11
+        ui(form).popupMenu->item(QStringLiteral("N19"))->trigger(); // Label11
         // The label's colour becomes the window-text colour.
-        QCOMPARE(ui(form).Label11->fontColour(), kWindowTextColour);
-        QCOMPARE(ui(form).Label11->palette().color(QPalette::WindowText),
+        QCOMPARE(ui(form).charactersLabel->fontColour(), kWindowTextColour);
+        QCOMPARE(ui(form).charactersLabel->palette().color(QPalette::WindowText),
                  form.palette().color(QPalette::WindowText));
-        QCOMPARE(ui(form).Label11->font().pointSize(), 14);
+        QCOMPARE(ui(form).charactersLabel->font().pointSize(), 14);
     }
     QCOMPARE(shown.size(), 2);
     // The dialog opens with Tahoma 8 points (shown in the installed face that stands for it).
@@ -385,11 +385,11 @@ void TestMenuCommands::fontDialogIsSharedByTheFiveCommands() {
              QStringLiteral("14"));
     QCOMPARE(iniValue(saved, QStringLiteral("compTLWH"), QStringLiteral("l11fontcolor")),
              QStringLiteral("\"clWindowText\""));
-    Form1 again(ini());
-    QCOMPARE(ui(again).Label4->font().pointSize(), 14);
-    QCOMPARE(ui(again).Label4->font().family(), shown[1].family());
-    QVERIFY(!ui(again).Label4->font().bold());
-    QCOMPARE(ui(again).Label11->fontColour(), kWindowTextColour);
+    CounterWindow again(ini());
+    QCOMPARE(ui(again).previousRunLabel->font().pointSize(), 14);
+    QCOMPARE(ui(again).previousRunLabel->font().family(), shown[1].family());
+    QVERIFY(!ui(again).previousRunLabel->font().bold());
+    QCOMPARE(ui(again).charactersLabel->fontColour(), kWindowTextColour);
 }
 
 QTEST_MAIN(TestMenuCommands)

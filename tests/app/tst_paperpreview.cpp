@@ -6,8 +6,8 @@
 // the right or horizontally from the top; the file followed live with the sheet in view kept;
 // the PDF written through the file dialog, and a failure shown in the error box.
 
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
-#include "app/main/form1.h"
 #include "app/menu/menudata.h"
 #include "app/preview/paperpreview.h"
 #include "app/preview/sheetview.h"
@@ -31,7 +31,7 @@ using namespace fumikazo::test;
 
 namespace {
 
-PaperPreview* previewOf(const Form1& form) {
+PaperPreview* previewOf(const CounterWindow& form) {
     return form.findChild<PaperPreview*>(QStringLiteral("PaperPreview"));
 }
 
@@ -96,10 +96,10 @@ private slots:
 
 private:
     // Watches `name` in `form`, counts it once and opens the manuscript-paper window from the menu.
-    PaperPreview* openPreview(Form1& form, const QString& name);
+    PaperPreview* openPreview(CounterWindow& form, const QString& name);
 };
 
-PaperPreview* TestPaperPreview::openPreview(Form1& form, const QString& name) {
+PaperPreview* TestPaperPreview::openPreview(CounterWindow& form, const QString& name) {
     sessionOf(form).watch(file(name));
     refresh(form);
     choose(form, QStringLiteral("NPaper"));
@@ -142,9 +142,9 @@ void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
     QFETCH(int, chars);
     QFETCH(int, lines);
     writeBytes(file(name), bytes);
-    Form1 form(ini());
-    ui(form).SpinEdit1->setValue(chars);
-    ui(form).SpinEdit2->setValue(lines);
+    CounterWindow form(ini());
+    ui(form).charsPerLineBox->setValue(chars);
+    ui(form).linesPerPageBox->setValue(lines);
     sessionOf(form).watch(file(name));
     refresh(form);
     QVERIFY(previewOf(form) == nullptr); // nothing is laid out before it is asked for
@@ -156,13 +156,13 @@ void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
     QVERIFY(preview->isWindow());
     QVERIFY(!preview->isModal());
     QCOMPARE(preview->windowTitle(), QStringLiteral("原稿用紙　") + name);
-    const int sheets = std::max(sheetsOfLabel(ui(form).Label1->text()), 1);
+    const int sheets = std::max(sheetsOfLabel(ui(form).pagesLabel->text()), 1);
     QCOMPARE(preview->sheetCount(), sheets);
     QCOMPARE(preview->layout().count(), sessionOf(form).result().pages);
     QCOMPARE(control<QSpinBox>(preview, "pageBox")->maximum(), sheets);
     QCOMPARE(control<QLabel>(preview, "sheetsLabel")->text(),
              QStringLiteral("／全%1枚").arg(sheets));
-    QVERIFY(control<QLabel>(preview, "countLabel")->text().endsWith(ui(form).Label1->text()));
+    QVERIFY(control<QLabel>(preview, "countLabel")->text().endsWith(ui(form).pagesLabel->text()));
 
     // Chosen again: the same window, brought forward.
     choose(form, QStringLiteral("NPaper"));
@@ -171,7 +171,7 @@ void TestPaperPreview::opensFromTheMenuWithTheCountsSheets() {
 
 void TestPaperPreview::pagingByKeysButtonsAndPageBox() {
     writeBytes(file("a.txt"), hundredLines()); // 2枚 32行: three sheets
-    Form1 form(ini());
+    CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     auto* pageBox = control<QSpinBox>(preview, "pageBox");
@@ -229,7 +229,7 @@ void TestPaperPreview::pagingByKeysButtonsAndPageBox() {
 
 void TestPaperPreview::endOfTextMarked() {
     writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
-    Form1 form(ini());
+    CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     QCOMPARE(sheetHeading(preview->layout(), 1), QStringLiteral("2枚目"));
     QCOMPARE(sheetHeading(preview->layout(), 2), QStringLiteral("3枚目　本文の終わり：32行目"));
@@ -261,7 +261,7 @@ void TestPaperPreview::verticalFromTheRightHorizontalFromTheTop() {
     // Two short lines: vertically they stand at the right of the sheet, horizontally at the top.
     writeBytes(file("a.txt"),
                QStringLiteral("一二三四五六七八九十\n一二三四五六七八九十\n").toUtf8());
-    Form1 form(ini());
+    CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     control<QCheckBox>(preview, "gridBox")->setChecked(false); // ink of the characters only
     auto* view = preview->findChild<SheetView*>();
@@ -280,14 +280,14 @@ void TestPaperPreview::verticalFromTheRightHorizontalFromTheTop() {
 
 void TestPaperPreview::followsTheFileAndKeepsTheSheet() {
     writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
-    Form1 form(ini());
+    CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     preview->showSheet(1);
 
     // The writer adds two pages' worth of lines: the sheets grow, the sheet in view stays.
     writeBytes(file("a.txt"), hundredLines() + paragraphs(68));
     refresh(form);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("4枚 32行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("4枚 32行"));
     QCOMPARE(preview->sheetCount(), 5);
     QCOMPARE(preview->currentSheet(), 1);
     QCOMPARE(control<QSpinBox>(preview, "pageBox")->maximum(), 5);
@@ -326,27 +326,27 @@ void TestPaperPreview::followsFormatAndRuby() {
     for (int i = 0; i < 100; ++i)
         text += QStringLiteral("｜走れ《はしれ》メロス羅生門一二\n").toUtf8();
     writeBytes(file("a.txt"), text);
-    Form1 form(ini());
-    ui(form).SpinEdit1->setValue(20);
-    ui(form).SpinEdit2->setValue(20);
+    CounterWindow form(ini());
+    ui(form).charsPerLineBox->setValue(20);
+    ui(form).linesPerPageBox->setValue(20);
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     QCOMPARE(preview->sheetCount(), 5);
     QCOMPARE(preview->layout().textLines.at(0), QStringLiteral("走れメロス羅生門一二"));
     preview->showSheet(3); // text lines 60 to 79
 
     // 10 characters a line: each text line takes two manuscript lines; 200 lines in 20s.
-    ui(form).SpinEdit1->setValue(5);
+    ui(form).charsPerLineBox->setValue(5);
     refresh(form);
-    QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).Label1->text()));
+    QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).pagesLabel->text()));
     QCOMPARE(preview->sheetCount(), 10);
     QCOMPARE(preview->currentSheet(), 6); // text line 60 starts sheet 7
     QVERIFY(control<QLabel>(preview, "countLabel")->text().startsWith(QStringLiteral("5字×20行")));
 
     // Ruby kept: the same text lines, now 16 characters each.
-    ui(form).N12->trigger();
+    ui(form).leaveOutRubyItem->trigger();
     refresh(form);
     QCOMPARE(preview->layout().textLines.at(0), QStringLiteral("｜走れ《はしれ》メロス羅生門一二"));
-    QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).Label1->text()));
+    QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).pagesLabel->text()));
     QCOMPARE(preview->sheetCount(), 20);
     QCOMPARE(preview->currentSheet(), 12); // text line 60 starts line 240: sheet 13
 }
@@ -355,7 +355,7 @@ void TestPaperPreview::pdfWrittenThroughTheDialog() {
     if (const QString missing = paperToolsMissing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     writeBytes(file("原稿.txt"), hundredLines()); // three sheets
-    Form1 form(ini());
+    CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("原稿.txt"));
     auto* button = control<QPushButton>(preview, "pdfButton");
     QCOMPARE(button->text(), QStringLiteral("PDFに書き出す…"));
@@ -396,7 +396,7 @@ void TestPaperPreview::pdfWrittenThroughTheDialog() {
 
 void TestPaperPreview::pdfFailureShownNeverSuccess() {
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
     // A folder stands where the PDF would go.
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("out.pdf")));

@@ -4,9 +4,9 @@
 // start-up shown once, and the shutdown writing fmkz.ini and log.csv.
 
 #include "app/main/commandline.h"
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1.h"
 #include "app/main/windowplacement.h"
 #include "app/menu/appearancecommands.h"
 #include "app/menu/menudata.h"
@@ -67,39 +67,41 @@ private slots:
 
 void TestStartup::firstStartShowsTheWindowAsCreatedWithDefaults() {
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     QCOMPARE(boxes.boxes.size(), 0);
     QCOMPARE(form.frameGeometry(), QRect(0, 0, 363, 113));
     QCOMPARE(form.caption(), QStringLiteral("ふみかぞえ。"));
     QCOMPARE(form.windowTitle(), QStringLiteral("ふみかぞえ。"));
-    QCOMPARE(form.borderStyle(), Form1::BorderStyle::SizeToolWin);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
-    QCOMPARE(ui(form).Label1->font().family(), QStringLiteral("ＭＳ 明朝"));
-    QCOMPARE(ui(form).Label1->font().pointSize(), 20);
-    QCOMPARE(ui(form).Label1->pos(), QPoint(8, 25));
-    QCOMPARE(ui(form).Label4->pos(), QPoint(176, 3));
-    QCOMPARE(ui(form).Label11->pos(), QPoint(280, 29));
-    QCOMPARE(ui(form).SpinEdit2->pos(), QPoint(109, 0));
-    for (DisplayLabel* l : {ui(form).Label6, ui(form).Label7, ui(form).Label8})
+    QCOMPARE(form.borderStyle(), CounterWindow::BorderStyle::SizeToolWin);
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QCOMPARE(ui(form).pagesLabel->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(ui(form).pagesLabel->font().pointSize(), 20);
+    QCOMPARE(ui(form).pagesLabel->pos(), QPoint(8, 25));
+    QCOMPARE(ui(form).previousRunLabel->pos(), QPoint(176, 3));
+    QCOMPARE(ui(form).charactersLabel->pos(), QPoint(280, 29));
+    QCOMPARE(ui(form).linesPerPageBox->pos(), QPoint(109, 0));
+    for (DisplayLabel* l : {ui(form).stopwatchHoursLabel, ui(form).stopwatchMinutesLabel,
+                            ui(form).stopwatchSecondsLabel})
         QCOMPARE(l->text(), QStringLiteral("00"));
-    QCOMPARE(ui(form).Label9->text(), QStringLiteral(":"));
-    QCOMPARE(ui(form).Label10->text(), QStringLiteral(":"));
-    for (DisplayLabel* l : {ui(form).Label4, ui(form).Label5, ui(form).Label11, ui(form).Label12})
+    QCOMPARE(ui(form).firstColonLabel->text(), QStringLiteral(":"));
+    QCOMPARE(ui(form).secondColonLabel->text(), QStringLiteral(":"));
+    for (DisplayLabel* l : {ui(form).previousRunLabel, ui(form).todayLabel,
+                            ui(form).charactersLabel, ui(form).totalLinesLabel})
         QVERIFY(l->text().isEmpty());
-    QCOMPARE(ui(form).SpinEdit1->value(), 42);
-    QCOMPARE(ui(form).SpinEdit2->value(), 34);
+    QCOMPARE(ui(form).charsPerLineBox->value(), 42);
+    QCOMPARE(ui(form).linesPerPageBox->value(), 34);
     QCOMPARE(form.formColour(), 0x00D7FBEBu);
     QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(0xEB, 0xFB, 0xD7));
-    QVERIFY(ui(form).N1->isChecked());
+    QVERIFY(ui(form).stayOnTopItem->isChecked());
     QVERIFY(form.staysOnTop());
-    QVERIFY(ui(form).N12->isChecked());
-    QVERIFY(ui(form).N13->isChecked());
-    QVERIFY(!ui(form).N17->isChecked());
+    QVERIFY(ui(form).leaveOutRubyItem->isChecked());
+    QVERIFY(ui(form).writeLogItem->isChecked());
+    QVERIFY(!ui(form).translucentItem->isChecked());
     QCOMPARE(form.windowOpacity(), 1.0);
     QCOMPARE(sessionOf(form).kinsokuSet(), QStringLiteral("、」。"));
     QCOMPARE(int(sessionOf(form).formatChanged()), 0);
-    QVERIFY(ui(form).Timer1->isActive());
-    QVERIFY(!ui(form).Timer2->isActive());
+    QVERIFY(ui(form).refreshTimer->isActive());
+    QVERIFY(!ui(form).stopwatchTimer->isActive());
     QVERIFY(form.acceptDrops());
     // Nothing is written before exit.
     QVERIFY(!QFile::exists(ini()));
@@ -117,28 +119,28 @@ void TestStartup::startAppliesTheStoredSettings() {
                                      "[fmontop]\nonoff=0\n[alllog]\nchk=0\n[ruby]\nonoff=0\n")
                           .toUtf8());
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     QCOMPARE(boxes.boxes.size(), 0);
-    QCOMPARE(ui(form).SpinEdit1->value(), 40);
-    QCOMPARE(ui(form).SpinEdit2->value(), 32);
+    QCOMPARE(ui(form).charsPerLineBox->value(), 40);
+    QCOMPARE(ui(form).linesPerPageBox->value(), 32);
     // The format changes made by the load do not count as a change of this run.
     QCOMPARE(int(sessionOf(form).formatChanged()), 0);
     QCOMPARE(sessionOf(form).kinsokuSet(), QStringLiteral(" 、。 "));
     QCOMPARE(form.formColour(), 0x000000FFu);
     QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(form.frameGeometry(), QRect(60, 50, 400, 200));
-    QCOMPARE(ui(form).Label1->pos(), QPoint(20, 40));
-    QCOMPARE(ui(form).Label1->font().family(), QStringLiteral("游明朝"));
-    QCOMPARE(ui(form).Label1->font().pointSize(), 12);
-    QCOMPARE(ui(form).SpinEdit1->pos(), QPoint(30, 0));
-    QCOMPARE(ui(form).Label8->pos(), QPoint(330, 3));
+    QCOMPARE(ui(form).pagesLabel->pos(), QPoint(20, 40));
+    QCOMPARE(ui(form).pagesLabel->font().family(), QStringLiteral("游明朝"));
+    QCOMPARE(ui(form).pagesLabel->font().pointSize(), 12);
+    QCOMPARE(ui(form).charsPerLineBox->pos(), QPoint(30, 0));
+    QCOMPARE(ui(form).stopwatchSecondsLabel->pos(), QPoint(330, 3));
     QCOMPARE(sessionOf(form).previous().pages, 3);
     QCOMPARE(sessionOf(form).previous().lines, 10);
-    QVERIFY(!ui(form).N1->isChecked());
+    QVERIFY(!ui(form).stayOnTopItem->isChecked());
     QVERIFY(!form.staysOnTop());
-    QVERIFY(!ui(form).N13->isChecked());
-    QVERIFY(!ui(form).N12->isChecked());
-    QVERIFY(ui(form).N17->isChecked());
+    QVERIFY(!ui(form).writeLogItem->isChecked());
+    QVERIFY(!ui(form).leaveOutRubyItem->isChecked());
+    QVERIFY(ui(form).translucentItem->isChecked());
     QCOMPARE(form.windowOpacity(), 110 / 255.0);
 }
 
@@ -146,38 +148,38 @@ void TestStartup::badColourCostsOnlyItsKeyWithOneErrorBox() {
     writeBytes(ini(), QByteArray("[rule]\ntate=40\n[wcolor]\nfmcolor=red\n"
                                  "[fmTLWH]\ntop=50\n[fmontop]\nonoff=0\n"));
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("'red' は整数ではありません."));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     // The bad key keeps its value of creation; every other key is applied, the last step too.
-    QCOMPARE(ui(form).SpinEdit1->value(), 40);
+    QCOMPARE(ui(form).charsPerLineBox->value(), 40);
     QCOMPARE(form.formColour(), kButtonFaceColour);
     QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 50));
-    QCOMPARE(ui(form).Label1->font().family(), QStringLiteral("ＭＳ 明朝"));
-    QVERIFY(!ui(form).N1->isChecked());
+    QCOMPARE(ui(form).pagesLabel->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(!ui(form).stayOnTopItem->isChecked());
     QVERIFY(!form.staysOnTop());
     QCOMPARE(int(sessionOf(form).formatChanged()), 0);
     // The window still works: a watched file is counted.
     writeBytes(file("a.txt"), hundredLines());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
-    QTRY_COMPARE(ui(form).Label12->text(), QStringLiteral("総100行"));
+    QTRY_COMPARE(ui(form).totalLinesLabel->text(), QStringLiteral("総100行"));
 }
 
 void TestStartup::storedFileIsReadAtStartButShownOnlyByTheFirstTick() {
     writeBytes(file("原稿.txt"), hundredLines());
     writeBytes(ini(), ("[YFileName]\nFileName1=\"" + file("原稿.txt") + "\"\n").toUtf8());
-    Form1 form(ini());
+    CounterWindow form(ini());
     QCOMPARE(sessionOf(form).watchedFile(), file("原稿.txt"));
     QCOMPARE(sessionOf(form).textLines(), 100);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
     QCOMPARE(form.caption(), QStringLiteral("ふみかぞえ。"));
-    QVERIFY(!ui(form).Timer2->isActive());
+    QVERIFY(!ui(form).stopwatchTimer->isActive());
     refresh(form);
-    QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
-    QVERIFY(ui(form).Timer2->isActive());
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+    QVERIFY(ui(form).stopwatchTimer->isActive());
 }
 
 void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
@@ -190,7 +192,7 @@ void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
                        "\"\n[rule]\ntate=40\n[fmontop]\nonoff=0\n")
                           .toUtf8());
     BoxWatcher boxes;
-    Form1 form(ini());
+    CounterWindow form(ini());
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("ファイル ") + file("huge.txt") +
                                             QStringLiteral(" は開けません。 ")),
@@ -198,7 +200,7 @@ void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     // It stays the watched file, and every setting is loaded.
     QCOMPARE(sessionOf(form).watchedFile(), file("huge.txt"));
-    QCOMPARE(ui(form).SpinEdit1->value(), 40);
+    QCOMPARE(ui(form).charsPerLineBox->value(), 40);
     QVERIFY(!form.staysOnTop());
     QCOMPARE(form.frameGeometry().size(), QSize(363, 113));
     // The refreshes meet the same failure: no further box.
@@ -206,16 +208,16 @@ void TestStartup::unreadableStoredFileIsShownOnceAndTheLoadGoesOn() {
         refresh(form);
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
 }
 
 void TestStartup::shutdownWritesSettingsAndOneLogRecord() {
     writeBytes(file("第1章.txt"), hundredLines());
-    auto form = std::make_unique<Form1>(ini());
+    auto form = std::make_unique<CounterWindow>(ini());
     sessionOf(*form).watch(file("第1章.txt"));
     refresh(*form);
-    QTRY_COMPARE(ui(*form).Label1->text(), QStringLiteral("2枚 32行"));
-    ui(*form).SpinEdit1->setValue(40);
+    QTRY_COMPARE(ui(*form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+    ui(*form).charsPerLineBox->setValue(40);
     form->move(12, 34);
     form.reset();
 
@@ -254,17 +256,17 @@ void TestStartup::shutdownWritesSettingsAndOneLogRecord() {
         QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(fields[2]).hasMatch());
 
     // The next start shows the saved count as the previous one.
-    Form1 again(ini());
+    CounterWindow again(ini());
     QCOMPARE(sessionOf(again).previous().pages, 2);
     QCOMPARE(sessionOf(again).previous().lines, 32);
-    QCOMPARE(ui(again).SpinEdit1->value(), 40);
+    QCOMPARE(ui(again).charsPerLineBox->value(), 40);
     refresh(again);
-    QTRY_COMPARE(ui(again).Label4->text(), QStringLiteral("前回:2枚 32行"));
-    QCOMPARE(ui(again).Label5->text(), QStringLiteral("今日:0枚 0行"));
+    QTRY_COMPARE(ui(again).previousRunLabel->text(), QStringLiteral("前回:2枚 32行"));
+    QCOMPARE(ui(again).todayLabel->text(), QStringLiteral("今日:0枚 0行"));
 }
 
 void TestStartup::shutdownWithoutAReadCreatesAnEmptyLog() {
-    { Form1 form(ini()); }
+    { CounterWindow form(ini()); }
     QVERIFY(QFile::exists(ini()));
     QVERIFY(QFile::exists(file("log.csv")));
     QCOMPARE(readBytes(file("log.csv")), QByteArray());
@@ -274,9 +276,9 @@ void TestStartup::shutdownWithoutAReadCreatesAnEmptyLog() {
 
 void TestStartup::spinBoxLeftEmptyIsSavedAsOne() {
     {
-        Form1 form(ini());
-        ui(form).SpinEdit2->findChild<QLineEdit*>()->setText(QString());
-        QCOMPARE(ui(form).SpinEdit2->cleanText(), QString());
+        CounterWindow form(ini());
+        ui(form).linesPerPageBox->findChild<QLineEdit*>()->setText(QString());
+        QCOMPARE(ui(form).linesPerPageBox->cleanText(), QString());
     }
     QCOMPARE(iniValue(readBytes(ini()), QStringLiteral("rule"), QStringLiteral("yoko")),
              QStringLiteral("1"));
@@ -287,10 +289,10 @@ void TestStartup::spinBoxLeftEmptyIsSavedAsOne() {
 void TestStartup::shutdownWithLoggingOffLeavesNoLog() {
     writeBytes(file("a.txt"), hundredLines());
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         sessionOf(form).watch(file("a.txt"));
         refresh(form);
-        QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+        QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
         choose(form, QStringLiteral("N13"));
     }
     QVERIFY(QFile::exists(ini()));
@@ -304,11 +306,11 @@ void TestStartup::failedSaveShowsTheErrorAndStillLogsTheRun() {
     const QString unwritable = file("no-such-folder/fmkz.ini");
     BoxWatcher boxes;
     {
-        Form1 form(unwritable);
+        CounterWindow form(unwritable);
         choose(form, QStringLiteral("NHistoryOn")); // no history either: its folder is missing too
         sessionOf(form).watch(file("a.txt"));
         refresh(form);
-        QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+        QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
         form.close(); // the shutdown runs here, with the window whole
         QCOMPARE(boxes.boxes.size(), 1);
     }
@@ -327,12 +329,12 @@ void TestStartup::installedProgramKeepsSettingsAndLogInTheUserFolders() {
                                   true};
     {
         BoxWatcher boxes;
-        Form1 form(installed);
+        CounterWindow form(installed);
         QCOMPARE(form.storeLocation(), installed);
         QCOMPARE(form.settingsFile(), installed.settingsFile);
         sessionOf(form).watch(file("a.txt"));
         refresh(form);
-        QTRY_COMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+        QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
         QCOMPARE(boxes.boxes.size(), 0);
     }
     // Both folders were made at exit; nothing lands in the current directory.
@@ -344,14 +346,14 @@ void TestStartup::installedProgramKeepsSettingsAndLogInTheUserFolders() {
     QVERIFY(!QFile::exists(ini()));
 
     // The next start reads the settings from there.
-    Form1 again(installed);
-    QCOMPARE(ui(again).Label4->text(), QString());
+    CounterWindow again(installed);
+    QCOMPARE(ui(again).previousRunLabel->text(), QString());
     refresh(again);
-    QTRY_COMPARE(ui(again).Label4->text(), QStringLiteral("前回:2枚 32行"));
+    QTRY_COMPARE(ui(again).previousRunLabel->text(), QStringLiteral("前回:2枚 32行"));
 }
 
 void TestStartup::windowIconIsTheProgramsIcon() {
-    Form1 form(ini());
+    CounterWindow form(ini());
     const QIcon icon = form.windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(48, 48)));
@@ -366,28 +368,28 @@ void TestStartup::windowNeverClosedSavesWithoutABox() {
     BoxWatcher boxes;
     QTest::ignoreMessage(QtWarningMsg,
                          qPrintable(unwritable + QStringLiteral(" に書き込めません")));
-    { Form1 form(unwritable); }
+    { CounterWindow form(unwritable); }
     QCOMPARE(boxes.boxes.size(), 0);
-    { Form1 form(ini()); }
+    { CounterWindow form(ini()); }
     QVERIFY(QFile::exists(ini()));
 }
 
 void TestStartup::stayOnTopAndTranslucencySurviveARestart() {
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect outer = form.frameGeometry();
-        ui(form).PopupMenu1->item(QStringLiteral("N1"))->trigger();
-        ui(form).PopupMenu1->item(QStringLiteral("N17"))->trigger();
+        ui(form).popupMenu->item(QStringLiteral("N1"))->trigger();
+        ui(form).popupMenu->item(QStringLiteral("N17"))->trigger();
         QVERIFY(!form.staysOnTop());
         QCOMPARE(form.windowOpacity(), 110 / 255.0);
         QCOMPARE(form.frameGeometry(), outer);
     }
-    Form1 again(ini());
-    QVERIFY(!ui(again).N1->isChecked());
+    CounterWindow again(ini());
+    QVERIFY(!ui(again).stayOnTopItem->isChecked());
     QVERIFY(!again.staysOnTop());
-    QVERIFY(ui(again).N17->isChecked());
+    QVERIFY(ui(again).translucentItem->isChecked());
     QCOMPARE(again.windowOpacity(), 110 / 255.0);
 }
 

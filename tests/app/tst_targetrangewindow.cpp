@@ -5,8 +5,8 @@
 // palette, the page count keeping its own colour), the range kept across a format change, saved
 // with the label's place, and Label13 moved in the layout edit mode.
 
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
-#include "app/main/form1.h"
 #include "app/main/rangecolours.h"
 #include "app/menu/menudata.h"
 #include "app/menu/targetrangedialog.h"
@@ -24,7 +24,7 @@ using namespace fumikazo::test;
 
 namespace {
 
-DisplayLabel* label13(const Form1& form) {
+DisplayLabel* label13(const CounterWindow& form) {
     return form.findChild<DisplayLabel*>(QStringLiteral("Label13"));
 }
 
@@ -32,8 +32,8 @@ QColor textColour(const QWidget* w) {
     return w->palette().color(QPalette::WindowText);
 }
 
-QColor windowColour(const Form1& form) {
-    return ui(form).Label1->parentWidget()->palette().color(QPalette::Window);
+QColor windowColour(const CounterWindow& form) {
+    return ui(form).pagesLabel->parentWidget()->palette().color(QPalette::Window);
 }
 
 } // namespace
@@ -80,14 +80,14 @@ void TestTargetRangeWindow::labelFollowsTheCount() {
     QFETCH(QString, text);
     writeBytes(ini(), QStringLiteral("[target]\nmin=%1\nmax=%2\n").arg(min).arg(max).toUtf8());
     writeBytes(file("原稿.txt"), hundredLines());
-    Form1 form(ini());
-    const QColor pageColour = textColour(ui(form).Label1);
+    CounterWindow form(ini());
+    const QColor pageColour = textColour(ui(form).pagesLabel);
     // Nothing counted yet: nothing to say.
     QCOMPARE(label13(form)->text(), QString());
     QVERIFY(label13(form)->size().isEmpty());
     sessionOf(form).watch(file("原稿.txt"));
     refresh(form);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 32行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     QCOMPARE(label13(form)->text(), text);
     if (text.isEmpty()) {
         QVERIFY(label13(form)->size().isEmpty()); // no range takes no room
@@ -95,7 +95,7 @@ void TestTargetRangeWindow::labelFollowsTheCount() {
     }
     QVERIFY(!label13(form)->size().isEmpty());
     QVERIFY(contrastRatio(textColour(label13(form)), windowColour(form)) >= 4.5);
-    QCOMPARE(textColour(ui(form).Label1), pageColour);
+    QCOMPARE(textColour(ui(form).pagesLabel), pageColour);
     // By default it lies under 今日 and overlaps no other control.
     for (QWidget* other : editableControls(form)) {
         if (other != label13(form))
@@ -123,7 +123,7 @@ void TestTargetRangeWindow::readableOnADarkDesktopAndAnyWindowColour() {
     writeBytes(ini(), QByteArray("[target]\nmin=1\nmax=2\n"));
     writeBytes(file("a.txt"), hundredLines());
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         sessionOf(form).watch(file("a.txt"));
         refresh(form);
         QCOMPARE(label13(form)->text(), QStringLiteral("規定を1枚超過"));
@@ -148,7 +148,7 @@ void TestTargetRangeWindow::readableOnADarkDesktopAndAnyWindowColour() {
 
 void TestTargetRangeWindow::dialogSetsTheRange() {
     writeBytes(file("a.txt"), hundredLines());
-    Form1 form(ini());
+    CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
     {
@@ -198,13 +198,13 @@ void TestTargetRangeWindow::rangeSurvivesFormatChangeAndRestart() {
     writeBytes(ini(), QByteArray("[target]\nmin=80\nmax=130\n"));
     writeBytes(file("a.txt"), hundredLines());
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         sessionOf(form).watch(file("a.txt"));
         choose(form, QStringLiteral("N42171")); // 42 × 17: the range belongs to the format
         refresh(form);
         QCOMPARE(sessionOf(form).range(), (TargetRange{80, 130}));
-        QCOMPARE(ui(form).Label1->text(), QStringLiteral("5枚 15行"));
+        QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("5枚 15行"));
         QCOMPARE(label13(form)->text(), QStringLiteral("規定まであと74枚"));
         form.close();
     }
@@ -221,7 +221,7 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
     writeBytes(ini(), QByteArray("[target]\nmin=80\nmax=130\n"));
     writeBytes(file("a.txt"), hundredLines());
     {
-        Form1 form(ini());
+        CounterWindow form(ini());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         sessionOf(form).watch(file("a.txt"));
@@ -245,7 +245,7 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
              QStringLiteral("178"));
     QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("l13top")),
              QStringLiteral("32"));
-    Form1 again(ini());
+    CounterWindow again(ini());
     QCOMPARE(label13(again)->pos(), QPoint(178, 32));
 }
 

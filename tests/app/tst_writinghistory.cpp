@@ -6,7 +6,7 @@
 
 #include "app/history/historywindow.h"
 #include "app/main/commandline.h"
-#include "app/main/form1.h"
+#include "app/main/counterwindow.h"
 #include "history/historystore.h"
 #include "store/settings.h"
 #include "windowtest.h"
@@ -46,8 +46,8 @@ void writeText(const QString& path, int paragraphs) {
 // One run of the window on `ini`: watches `manuscript`, counting at the given moments as the file
 // takes the given number of paragraphs, then closes. Returns Label5's text at the last count.
 // Today by the day on or off, as the writer sets it in the menu.
-void setByDay(Form1& form, bool on) {
-    if (ui(form).PopupMenu1->item(QStringLiteral("NTodayByDay"))->isChecked() != on)
+void setByDay(CounterWindow& form, bool on) {
+    if (ui(form).popupMenu->item(QStringLiteral("NTodayByDay"))->isChecked() != on)
         choose(form, QStringLiteral("NTodayByDay"));
 }
 
@@ -72,16 +72,17 @@ private slots:
 
 private:
     QString runWindow(const QString& ini, const QString& manuscript, const QList<Step>& steps,
-                      bool byDay, Form1** keepOpen = nullptr);
+                      bool byDay, CounterWindow** keepOpen = nullptr);
 };
 
 QString TestWritingHistory::runWindow(const QString& ini, const QString& manuscript,
-                                      const QList<Step>& steps, bool byDay, Form1** keepOpen) {
+                                      const QList<Step>& steps, bool byDay,
+                                      CounterWindow** keepOpen) {
     // log.csv goes into the current folder: the test's own.
     QDir::setCurrent(QFileInfo(ini).absolutePath());
-    auto* form = new Form1(ini);
+    auto* form = new CounterWindow(ini);
     QDateTime now = at(steps.first().when);
-    Form1TestAccess::setDateClock(*form, [&now] { return now; });
+    CounterWindowTestAccess::setDateClock(*form, [&now] { return now; });
     setByDay(*form, byDay);
     sessionOf(*form).watch(manuscript);
     for (const Step& step : steps) {
@@ -92,7 +93,7 @@ QString TestWritingHistory::runWindow(const QString& ini, const QString& manuscr
     const QString label5 = form->findChild<QLabel*>(QStringLiteral("Label5"))->text();
     if (keepOpen) {
         const QDateTime frozen = now;
-        Form1TestAccess::setDateClock(*form, [frozen] { return frozen; });
+        CounterWindowTestAccess::setDateClock(*form, [frozen] { return frozen; });
         *keepOpen = form;
     } else {
         form->close();
@@ -163,7 +164,7 @@ void TestWritingHistory::todayByTheDayOverTwoDays() {
     QCOMPARE(runWindow(ini, manuscript, {{"2026-12-17T09:00:00", 60}, {"2026-12-17T10:00:00", 70}},
                        true),
              QStringLiteral("今日:0枚 10行"));
-    Form1* form = nullptr;
+    CounterWindow* form = nullptr;
     QCOMPARE(runWindow(ini, manuscript, {{"2026-12-17T13:00:00", 70}, {"2026-12-17T15:00:00", 100}},
                        true, &form),
              QStringLiteral("今日:1枚 6行")); // 40 lines since yesterday
@@ -264,13 +265,13 @@ void TestWritingHistory::closingKeepsTheLastSaveEverywhere() {
     QDir::setCurrent(dir.path());
     const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
     const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
-    auto* form = new Form1(ini);
+    auto* form = new CounterWindow(ini);
     const QDateTime now = at("2026-12-17T09:00:00");
-    Form1TestAccess::setDateClock(*form, [now] { return now; });
+    CounterWindowTestAccess::setDateClock(*form, [now] { return now; });
     sessionOf(*form).watch(manuscript);
     writeText(manuscript, 40);
     refresh(*form);
-    QCOMPARE(ui(*form).Label1->text(), QStringLiteral("1枚 6行"));
+    QCOMPARE(ui(*form).pagesLabel->text(), QStringLiteral("1枚 6行"));
     writeText(manuscript, 80); // 80 lines: 2枚 12行 at 42 × 34
     form->close();
     delete form;
@@ -302,7 +303,7 @@ void TestWritingHistory::historyFailureBoxLeavesTheCountRunning() {
     QDir::setCurrent(dir.path());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("history.sqlite3")));
     const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
-    Form1 form(dir.filePath(QStringLiteral("fmkz.ini")));
+    CounterWindow form(dir.filePath(QStringLiteral("fmkz.ini")));
     sessionOf(form).watch(manuscript);
     writeText(manuscript, 40);
     bool tickEnded = false;
@@ -324,10 +325,10 @@ void TestWritingHistory::historyFailureBoxLeavesTheCountRunning() {
     answer.start();
     refresh(form);
     tickEnded = true;
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("1枚 6行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("1枚 6行"));
     writeText(manuscript, 80);
     refresh(form);
-    QCOMPARE(ui(form).Label1->text(), QStringLiteral("2枚 12行"));
+    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 12行"));
     QTRY_VERIFY_WITH_TIMEOUT(!answer.isActive(), 5000);
     QVERIFY(boxText.contains(dir.filePath(QStringLiteral("history.sqlite3"))));
     QVERIFY(endedBeforeTheBoxWasAnswered);

@@ -37,7 +37,7 @@ void WindowTest::cleanup() {
     dir_.reset();
 }
 
-WindowControls ui(const Form1& form) {
+WindowControls ui(const CounterWindow& form) {
     const auto label = [&form](const char* name) {
         return form.findChild<DisplayLabel*>(QLatin1String(name));
     };
@@ -74,15 +74,18 @@ WindowControls ui(const Form1& form) {
             item("N34")};
 }
 
-QList<QWidget*> editableControls(const Form1& form) {
+QList<QWidget*> editableControls(const CounterWindow& form) {
     const WindowControls c = ui(form);
     auto* label13 = form.findChild<QWidget*>(QStringLiteral("Label13"));
-    return {c.Label1, c.Label2,  c.Label3,  c.Label4,  c.Label5, c.Label6,    c.Label7,   c.Label8,
-            c.Label9, c.Label10, c.Label11, c.Label12, label13,  c.SpinEdit1, c.SpinEdit2};
+    return {
+        c.pagesLabel,      c.charsPerLineCaption, c.linesPerPageCaption,   c.previousRunLabel,
+        c.todayLabel,      c.stopwatchHoursLabel, c.stopwatchMinutesLabel, c.stopwatchSecondsLabel,
+        c.firstColonLabel, c.secondColonLabel,    c.charactersLabel,       c.totalLinesLabel,
+        label13,           c.charsPerLineBox,     c.linesPerPageBox};
 }
 
-void choose(const Form1& form, const QString& name) {
-    ui(form).PopupMenu1->item(name)->trigger();
+void choose(const CounterWindow& form, const QString& name) {
+    ui(form).popupMenu->item(name)->trigger();
 }
 
 QByteArray hundredLines() {
@@ -92,7 +95,7 @@ QByteArray hundredLines() {
     return text;
 }
 
-bool dropOn(Form1& form, const QList<QUrl>& urls, QPoint pos, const QString& text) {
+bool dropOn(CounterWindow& form, const QList<QUrl>& urls, QPoint pos, const QString& text) {
     QMimeData mime;
     if (!urls.isEmpty())
         mime.setUrls(urls);

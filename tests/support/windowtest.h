@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Helpers of the window tests: the window's controls found by their objectName, the few things
-// of the window that only tests reach (Form1TestAccess: its state, one tick of either timer, the
-// clock it reads, its layout editor), a drop as the window system delivers it, opened URLs and
-// dialogs answered, and the value of a key in a settings file's text.
+// of the window that only tests reach (CounterWindowTestAccess: its session, one tick of either
+// timer, the clock it reads, its layout editor), a drop as the window system delivers it, opened
+// URLs and dialogs answered, and the value of a key in a settings file's text.
 
+#include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
-#include "app/main/form1.h"
 #include "app/menu/popupmenu.h"
 
 #include <QApplication>
@@ -38,23 +38,25 @@ class PopupMenu;
 // Tests only: what the window keeps to itself. Its refresh and stopwatch ticks, called here,
 // make "it follows" and "nothing changes" deterministic; the clock set here is the time of day
 // the refresh, the stopwatch and the writing history read.
-class Form1TestAccess {
+class CounterWindowTestAccess {
 public:
-    [[nodiscard]] static Session& session(Form1& form) { return form.session_; }
+    [[nodiscard]] static Session& session(CounterWindow& form) { return form.session_; }
     // One tick of Timer1: the refresh.
-    static void refresh(Form1& form) { form.Timer1Timer(); }
+    static void refresh(CounterWindow& form) { form.refreshTick(); }
     // One tick of Timer2: the stopwatch.
-    static void tickStopwatch(Form1& form) { form.Timer2Timer(); }
+    static void tickStopwatch(CounterWindow& form) { form.stopwatchTick(); }
     // The time of day on today's date.
-    static void setClock(Form1& form, std::function<QTime()> clock) {
+    static void setClock(CounterWindow& form, std::function<QTime()> clock) {
         form.session_.setClock(
             [clock = std::move(clock)] { return QDateTime(QDate::currentDate(), clock()); });
     }
     // The date and time, for the writing history and today by the day.
-    static void setDateClock(Form1& form, std::function<QDateTime()> clock) {
+    static void setDateClock(CounterWindow& form, std::function<QDateTime()> clock) {
         form.session_.setClock(std::move(clock));
     }
-    [[nodiscard]] static LayoutEditor* layoutEditor(Form1& form) { return form.SizeCtrl1.get(); }
+    [[nodiscard]] static LayoutEditor* layoutEditor(CounterWindow& form) {
+        return form.layoutEditor_.get();
+    }
 };
 
 namespace test {
@@ -82,53 +84,53 @@ private:
 
 // The window's controls and menu, each found by its objectName.
 struct WindowControls {
-    DisplayLabel* Label1;
-    DisplayLabel* Label2;
-    DisplayLabel* Label3;
-    DisplayLabel* Label4;
-    DisplayLabel* Label5;
-    DisplayLabel* Label6;
-    DisplayLabel* Label7;
-    DisplayLabel* Label8;
-    DisplayLabel* Label9;
-    DisplayLabel* Label10;
-    DisplayLabel* Label11;
-    DisplayLabel* Label12;
-    QSpinBox* SpinEdit1;
-    QSpinBox* SpinEdit2;
-    QTimer* Timer1;
-    QTimer* Timer2;
-    PopupMenu* PopupMenu1;
-    QAction* N1;
-    QAction* N12;
-    QAction* N13;
-    QAction* N16;
-    QAction* N17;
-    QAction* N34;
+    DisplayLabel* pagesLabel;
+    DisplayLabel* charsPerLineCaption;
+    DisplayLabel* linesPerPageCaption;
+    DisplayLabel* previousRunLabel;
+    DisplayLabel* todayLabel;
+    DisplayLabel* stopwatchHoursLabel;
+    DisplayLabel* stopwatchMinutesLabel;
+    DisplayLabel* stopwatchSecondsLabel;
+    DisplayLabel* firstColonLabel;
+    DisplayLabel* secondColonLabel;
+    DisplayLabel* charactersLabel;
+    DisplayLabel* totalLinesLabel;
+    QSpinBox* charsPerLineBox;
+    QSpinBox* linesPerPageBox;
+    QTimer* refreshTimer;
+    QTimer* stopwatchTimer;
+    PopupMenu* popupMenu;
+    QAction* stayOnTopItem;
+    QAction* leaveOutRubyItem;
+    QAction* writeLogItem;
+    QAction* openFileItem;
+    QAction* translucentItem;
+    QAction* forgetFileItem;
 };
-[[nodiscard]] WindowControls ui(const Form1& form);
+[[nodiscard]] WindowControls ui(const CounterWindow& form);
 
 // The fifteen controls the layout editor edits, in registration order.
-[[nodiscard]] QList<QWidget*> editableControls(const Form1& form);
+[[nodiscard]] QList<QWidget*> editableControls(const CounterWindow& form);
 
-[[nodiscard]] inline Session& sessionOf(Form1& form) {
-    return Form1TestAccess::session(form);
+[[nodiscard]] inline Session& sessionOf(CounterWindow& form) {
+    return CounterWindowTestAccess::session(form);
 }
 // One refresh now, its boxes opened (as a tick of Timer1 does).
-inline void refresh(Form1& form) {
-    Form1TestAccess::refresh(form);
+inline void refresh(CounterWindow& form) {
+    CounterWindowTestAccess::refresh(form);
 }
 
 // Chooses the menu item `name` as the writer does (the command runs before this returns, its
 // boxes answered by whoever watches them).
-void choose(const Form1& form, const QString& name);
+void choose(const CounterWindow& form, const QString& name);
 
 // 100 text lines of 10 full-width characters: 全1,000字, 総100行, 2枚 32行 at 42 x 34.
 [[nodiscard]] QByteArray hundredLines();
 
 // Drops `urls` on the shown window at `pos` (window coordinates) the way the window system
 // delivers a drop: a drag entering the window, then the drop. Returns whether it was accepted.
-bool dropOn(Form1& form, const QList<QUrl>& urls, QPoint pos = QPoint(200, 90),
+bool dropOn(CounterWindow& form, const QList<QUrl>& urls, QPoint pos = QPoint(200, 90),
             const QString& text = QString());
 
 // The value of "key=" in the file's text (the first occurrence in `section`), without its line

@@ -6,7 +6,7 @@
 #include "app/main/settingsbinding.h"
 
 #include "app/main/classicpalette.h"
-#include "app/main/form1.h"
+#include "app/main/counterwindow.h"
 
 #include <QAction>
 #include <QSpinBox>
@@ -25,16 +25,16 @@ DisplayLabel* SettingsBinding::label(QStringView name) const {
 }
 
 void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& value) const {
-    Form1& f = form_;
+    CounterWindow& f = form_;
     switch (info.target) {
     case SettingTarget::WatchedFile:
         f.session_.watch(value.text);
         break;
     case SettingTarget::CharsPerLine:
-        f.SpinEdit1->setValue(std::clamp(value.integer, 1, 1000));
+        f.charsPerLineBox->setValue(std::clamp(value.integer, 1, 1000));
         break;
     case SettingTarget::LinesPerPage:
-        f.SpinEdit2->setValue(std::clamp(value.integer, 1, 1000));
+        f.linesPerPageBox->setValue(std::clamp(value.integer, 1, 1000));
         break;
     case SettingTarget::KinsokuSet:
         f.session_.setKinsokuSet(value.text);
@@ -136,7 +136,7 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
 }
 
 SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
-    const Form1& f = form_;
+    const CounterWindow& f = form_;
     const auto labelFont = [this, &f, &info]() {
         const DisplayLabel* l = label(info.control);
         return l ? l->font() : f.font();

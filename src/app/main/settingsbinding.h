@@ -15,11 +15,11 @@ class QWidget;
 namespace fumikazo {
 
 class DisplayLabel;
-class Form1;
+class CounterWindow;
 
 class SettingsBinding {
 public:
-    explicit SettingsBinding(Form1& form) : form_(form) {}
+    explicit SettingsBinding(CounterWindow& form) : form_(form) {}
 
     // Applies a value read at start-up to what the key stands for.
     void apply(const SettingKeyInfo& info, const SettingValue& value) const;
@@ -32,7 +32,7 @@ private:
     [[nodiscard]] QWidget* control(QStringView name) const;
     [[nodiscard]] DisplayLabel* label(QStringView name) const;
 
-    Form1& form_;
+    CounterWindow& form_;
 };
 
 } // namespace fumikazo

@@ -5,8 +5,8 @@
 
 #include "app/menu/appearancecommands.h"
 
+#include "app/main/countercontrols.h"
 #include "app/main/displaylabel.h"
-#include "app/main/form1controls.h"
 #include "app/menu/commandwindow.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@ AppearanceCommands::AppearanceCommands(CommandWindow& window, const FigureLabels
     QColorDialog::setCustomColor(1, kCustomColourB);
 }
 
-void AppearanceCommands::N3Click() {
+void AppearanceCommands::chooseWindowColour() {
     // Preset with the dialog's own colour, not the window's.
     QColorDialog dialog(colour_, window_.dialogParent());
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
@@ -34,23 +34,23 @@ void AppearanceCommands::N3Click() {
                           quint32(colour_.blue()) << 16);
 }
 
-void AppearanceCommands::N5Click() {
+void AppearanceCommands::choosePagesFont() {
     chooseFont(labels_.pages);
 }
 
-void AppearanceCommands::N7Click() {
+void AppearanceCommands::chooseTodayFont() {
     chooseFont(labels_.today);
 }
 
-void AppearanceCommands::N6Click() {
+void AppearanceCommands::choosePreviousRunFont() {
     chooseFont(labels_.previous);
 }
 
-void AppearanceCommands::N19Click() {
+void AppearanceCommands::chooseCharactersFont() {
     chooseFont(labels_.characters);
 }
 
-void AppearanceCommands::N20Click() {
+void AppearanceCommands::chooseTotalLinesFont() {
     chooseFont(labels_.manuscriptLines);
 }
 

@@ -6,7 +6,8 @@
 // its own current colour for the run (black at first, then the last colour confirmed) and two
 // custom colours, and the fonts of the five figure labels with one font dialog shared by all
 // five (scalable fonts only, no colour choice; it starts at Tahoma 8 points and holds the last
-// font chosen). Stay-on-top and translucency are the window's own (Form1::N1Click, N17Click).
+// font chosen). Stay-on-top and translucency are the window's own (CounterWindow::toggleStayOnTop,
+// toggleTranslucent).
 
 #include <QColor>
 #include <QFont>
@@ -35,12 +36,12 @@ class AppearanceCommands : public QObject {
 public:
     AppearanceCommands(CommandWindow& window, const FigureLabels& labels);
 
-    void N3Click();
-    void N5Click();  // Label1: pages and lines
-    void N7Click();  // Label5: today
-    void N6Click();  // Label4: the previous run
-    void N19Click(); // Label11: characters
-    void N20Click(); // Label12: manuscript lines
+    void chooseWindowColour();
+    void choosePagesFont();       // Label1: pages and lines
+    void chooseTodayFont();       // Label5: today
+    void choosePreviousRunFont(); // Label4: the previous run
+    void chooseCharactersFont();  // Label11: characters
+    void chooseTotalLinesFont();  // Label12: manuscript lines
 
 private:
     void chooseFont(DisplayLabel* label);

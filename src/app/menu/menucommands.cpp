@@ -30,7 +30,7 @@ void MenuCommands::lookUp(const QString& query) {
     QDesktopServices::openUrl(ruleLookupUrl(query));
 }
 
-void MenuCommands::N2Click() {
+void MenuCommands::editKinsokuSet() {
     QInputDialog dialog(window_.dialogParent());
     dialog.setObjectName(QStringLiteral("KinsokuEditor"));
     dialog.setInputMode(QInputDialog::TextInput);
@@ -53,15 +53,15 @@ void MenuCommands::N2Click() {
     window_.showMessage(kinsokuChangedMessage(text));
 }
 
-void MenuCommands::N15Click() {
+void MenuCommands::showSettingsTip() {
     window_.showMessage(settingsTip(window_.storeLocation()));
 }
 
-void MenuCommands::N21Click() {
+void MenuCommands::showAbout() {
     window_.showMessage(aboutMessage());
 }
 
-void MenuCommands::N33Click() {
+void MenuCommands::openHomePage() {
     QDesktopServices::openUrl(QUrl(kHomePage));
 }
 

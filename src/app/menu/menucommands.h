@@ -29,10 +29,10 @@ public:
 
     // The kinsoku editor: the current set preselected, at most 255 characters; Cancel or an
     // unchanged text changes nothing and shows nothing.
-    void N2Click();
-    void N15Click();
-    void N21Click();
-    void N33Click();
+    void editKinsokuSet();
+    void showSettingsTip();
+    void showAbout();
+    void openHomePage();
 
 private:
     CommandWindow& window_;

@@ -3,7 +3,7 @@
 
 // The window's controls as created.
 
-#include "app/main/form1controls.h"
+#include "app/main/countercontrols.h"
 
 #include "app/main/accessibility.h"
 #include "app/main/classicpalette.h"
@@ -113,7 +113,7 @@ QPoint firstRunPlace(QStringView control) {
 
 } // namespace
 
-void Form1Controls::setupControls(QWidget* client, QObject* owner) {
+void CounterControls::setupControls(QWidget* client, QObject* owner) {
     const auto makeLabel = [client](const QString& name, const QString& text, QPoint place) {
         auto* label = new DisplayLabel(name, text, client);
         label->move(place);
@@ -122,39 +122,43 @@ void Form1Controls::setupControls(QWidget* client, QObject* owner) {
     const auto atFirstRunPlace = [&makeLabel](const QString& name, const QString& text) {
         return makeLabel(name, text, firstRunPlace(name));
     };
-    Label1 = makeLabel(QStringLiteral("Label1"), kDropInvitation, {8, 28});
-    Label1->setFont(faceOfHeight(QStringLiteral("ＭＳ Ｐ明朝"), 13));
-    Label2 = atFirstRunPlace(QStringLiteral("Label2"), QStringLiteral("縦"));
-    Label3 = atFirstRunPlace(QStringLiteral("Label3"), QStringLiteral("横"));
-    Label4 = atFirstRunPlace(QStringLiteral("Label4"), QString());
-    Label5 = makeLabel(QStringLiteral("Label5"), QString(), {134, 39});
-    Label5->setFont(faceOfHeight(QStringLiteral("游明朝"), 13));
-    Label6 = atFirstRunPlace(QStringLiteral("Label6"), QStringLiteral("00"));
-    Label7 = atFirstRunPlace(QStringLiteral("Label7"), QStringLiteral("00"));
-    Label8 = atFirstRunPlace(QStringLiteral("Label8"), QStringLiteral("00"));
-    Label9 = atFirstRunPlace(QStringLiteral("Label9"), QStringLiteral(":"));
-    Label10 = atFirstRunPlace(QStringLiteral("Label10"), QStringLiteral(":"));
-    Label11 = makeLabel(QStringLiteral("Label11"), QString(), {16, 112});
-    Label12 = makeLabel(QStringLiteral("Label12"), QString(), {40, 120});
+    pagesLabel = makeLabel(QStringLiteral("Label1"), kDropInvitation, {8, 28});
+    pagesLabel->setFont(faceOfHeight(QStringLiteral("ＭＳ Ｐ明朝"), 13));
+    charsPerLineCaption = atFirstRunPlace(QStringLiteral("Label2"), QStringLiteral("縦"));
+    linesPerPageCaption = atFirstRunPlace(QStringLiteral("Label3"), QStringLiteral("横"));
+    previousRunLabel = atFirstRunPlace(QStringLiteral("Label4"), QString());
+    todayLabel = makeLabel(QStringLiteral("Label5"), QString(), {134, 39});
+    todayLabel->setFont(faceOfHeight(QStringLiteral("游明朝"), 13));
+    stopwatchHoursLabel = atFirstRunPlace(QStringLiteral("Label6"), QStringLiteral("00"));
+    stopwatchMinutesLabel = atFirstRunPlace(QStringLiteral("Label7"), QStringLiteral("00"));
+    stopwatchSecondsLabel = atFirstRunPlace(QStringLiteral("Label8"), QStringLiteral("00"));
+    firstColonLabel = atFirstRunPlace(QStringLiteral("Label9"), QStringLiteral(":"));
+    secondColonLabel = atFirstRunPlace(QStringLiteral("Label10"), QStringLiteral(":"));
+    charactersLabel = makeLabel(QStringLiteral("Label11"), QString(), {16, 112});
+    totalLinesLabel = makeLabel(QStringLiteral("Label12"), QString(), {40, 120});
     // Empty while no page range is set, and then it takes no room at all.
-    Label13 = makeLabel(QStringLiteral("Label13"), QString(), {176, 31});
-    Label13->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
-    Label13->resize(0, 0);
+    rangeLabel = makeLabel(QStringLiteral("Label13"), QString(), {176, 31});
+    rangeLabel->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
+    rangeLabel->resize(0, 0);
 
-    SpinEdit1 = makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);
-    SpinEdit2 = makeSpinEdit(QStringLiteral("SpinEdit2"), 34, firstRunPlace(u"SpinEdit2"), client);
-    QWidget::setTabOrder(SpinEdit1, SpinEdit2);
+    charsPerLineBox =
+        makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);
+    linesPerPageBox =
+        makeSpinEdit(QStringLiteral("SpinEdit2"), 34, firstRunPlace(u"SpinEdit2"), client);
+    QWidget::setTabOrder(charsPerLineBox, linesPerPageBox);
     // What a screen reader says of them: the boxes by name, the stopwatch as one text.
-    nameSpinBox(SpinEdit1, Label2, kCharsPerLineName);
-    nameSpinBox(SpinEdit2, Label3, kLinesPerPageName);
-    makeStopwatchOneText(Label6, Label7, Label8, Label9, Label10);
+    nameSpinBox(charsPerLineBox, charsPerLineCaption, kCharsPerLineName);
+    nameSpinBox(linesPerPageBox, linesPerPageCaption, kLinesPerPageName);
+    makeStopwatchOneText(stopwatchHoursLabel, stopwatchMinutesLabel, stopwatchSecondsLabel,
+                         firstColonLabel, secondColonLabel);
 
-    Timer1 = makeTimer(QStringLiteral("Timer1"), owner);
-    Timer2 = makeTimer(QStringLiteral("Timer2"), owner);
+    refreshTimer = makeTimer(QStringLiteral("Timer1"), owner);
+    stopwatchTimer = makeTimer(QStringLiteral("Timer2"), owner);
 }
 
-QString Form1Controls::stopwatchText() const {
-    return Label6->text() + u':' + Label7->text() + u':' + Label8->text();
+QString CounterControls::stopwatchText() const {
+    return stopwatchHoursLabel->text() + u':' + stopwatchMinutesLabel->text() + u':' +
+           stopwatchSecondsLabel->text();
 }
 
 } // namespace fumikazo

@@ -21,24 +21,25 @@ namespace fumikazo {
 
 inline const QString kDropInvitation = QStringLiteral("ここにドラッグ＆ドロップ");
 
-struct Form1Controls {
-    DisplayLabel* Label1 = nullptr; // pages and remaining lines ("2枚 32行"); the drop invitation
-    DisplayLabel* Label2 = nullptr; // "縦", the caption of SpinEdit1
-    DisplayLabel* Label3 = nullptr; // "横", the caption of SpinEdit2
-    DisplayLabel* Label4 = nullptr; // the previous run's count ("前回:2枚 32行")
-    DisplayLabel* Label5 = nullptr; // today's progress ("今日:2枚 32行", "測定不可")
-    DisplayLabel* Label6 = nullptr; // stopwatch hours
-    DisplayLabel* Label7 = nullptr; // stopwatch minutes
-    DisplayLabel* Label8 = nullptr; // stopwatch seconds
-    DisplayLabel* Label9 = nullptr; // ":" between hours and minutes
-    DisplayLabel* Label10 = nullptr; // ":" between minutes and seconds
-    DisplayLabel* Label11 = nullptr; // characters ("全1,000字")
-    DisplayLabel* Label12 = nullptr; // manuscript lines ("総100行")
-    DisplayLabel* Label13 = nullptr; // the count against the page range ("規定内（残り48枚）")
-    QSpinBox* SpinEdit1 = nullptr; // characters per line
-    QSpinBox* SpinEdit2 = nullptr; // lines per page
-    QTimer* Timer1 = nullptr;      // the refresh, every 100 ms
-    QTimer* Timer2 = nullptr;      // the stopwatch, every 100 ms once started
+struct CounterControls {
+    DisplayLabel* pagesLabel =
+        nullptr; // pages and remaining lines ("2枚 32行"); the drop invitation
+    DisplayLabel* charsPerLineCaption = nullptr; // "縦", the caption of SpinEdit1
+    DisplayLabel* linesPerPageCaption = nullptr; // "横", the caption of SpinEdit2
+    DisplayLabel* previousRunLabel = nullptr;    // the previous run's count ("前回:2枚 32行")
+    DisplayLabel* todayLabel = nullptr; // today's progress ("今日:2枚 32行", "測定不可")
+    DisplayLabel* stopwatchHoursLabel = nullptr;   // stopwatch hours
+    DisplayLabel* stopwatchMinutesLabel = nullptr; // stopwatch minutes
+    DisplayLabel* stopwatchSecondsLabel = nullptr; // stopwatch seconds
+    DisplayLabel* firstColonLabel = nullptr;       // ":" between hours and minutes
+    DisplayLabel* secondColonLabel = nullptr;      // ":" between minutes and seconds
+    DisplayLabel* charactersLabel = nullptr;       // characters ("全1,000字")
+    DisplayLabel* totalLinesLabel = nullptr;       // manuscript lines ("総100行")
+    DisplayLabel* rangeLabel = nullptr; // the count against the page range ("規定内（残り48枚）")
+    QSpinBox* charsPerLineBox = nullptr; // characters per line
+    QSpinBox* linesPerPageBox = nullptr; // lines per page
+    QTimer* refreshTimer = nullptr;      // the refresh, every 100 ms
+    QTimer* stopwatchTimer = nullptr;    // the stopwatch, every 100 ms once started
 
     // Creates the labels and spin boxes in `client` and the timers owned by `owner`.
     void setupControls(QWidget* client, QObject* owner);

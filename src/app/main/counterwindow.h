@@ -2,17 +2,18 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// The program's window. Form1 creates, owns and connects its parts and keeps the start-up and
-// shutdown order: the frameless window with its own caption (FramelessWindow), the controls as
-// created (Form1Controls), the binding of the settings keys to them (SettingsBinding), the popup
-// menu (PopupMenu) and its commands (MenuCommands, AppearanceCommands). It runs the live display
-// from its two 100 ms timers, takes file drops, and handles the commands on the watched file and
-// the window's stacking and translucency. Handlers catch their own failures and show them in the
-// error box; nothing throws across the event loop. Its controls are found by their objectName.
+// The program's window (objectName "Form1"). CounterWindow creates, owns and connects its parts and
+// keeps the start-up and shutdown order: the frameless window with its own caption
+// (FramelessWindow), the controls as created (CounterControls), the binding of the settings keys to
+// them (SettingsBinding), the popup menu (PopupMenu) and its commands (MenuCommands,
+// AppearanceCommands). It runs the live display from its two 100 ms timers, takes file drops, and
+// handles the commands on the watched file and the window's stacking and translucency. Handlers
+// catch their own failures and show them in the error box; nothing throws across the event loop.
+// Its controls are found by their objectName.
 
 #include "app/layout/layouteditor.h"
+#include "app/main/countercontrols.h"
 #include "app/main/errorbox.h"
-#include "app/main/form1controls.h"
 #include "app/main/framelesswindow.h"
 #include "app/menu/appearance.h"
 #include "app/menu/commandwindow.h"
@@ -45,17 +46,17 @@ inline const QString kWindowHint = QStringLiteral(
     "フォーム上の何もないところをダブルクリックで、読み込み中ファイルを起動できます。");
 inline constexpr double kTranslucentOpacity = 110 / 255.0;
 
-class Form1 : public FramelessWindow, private Form1Controls, private CommandWindow {
+class CounterWindow : public FramelessWindow, private CounterControls, private CommandWindow {
     Q_OBJECT
 public:
     // `settingsFile` is the settings file's full path, with log.csv in the current directory as a
     // portable program keeps them; empty means where the running program keeps them.
-    explicit Form1(const QString& settingsFile = QString(), QWidget* parent = nullptr);
+    explicit CounterWindow(const QString& settingsFile = QString(), QWidget* parent = nullptr);
     // Settings and log where `location` says.
-    explicit Form1(const StoreLocation& location, QWidget* parent = nullptr);
+    explicit CounterWindow(const StoreLocation& location, QWidget* parent = nullptr);
     // Runs the shutdown (stops the timers, counts once more, saves the settings, appends the log
     // record) unless closing the window already has, without opening any box.
-    ~Form1() override;
+    ~CounterWindow() override;
 
     [[nodiscard]] const QString& settingsFile() const { return location_.settingsFile; }
     // Where fmkz.ini and log.csv live for this window (the settings tip names the folder).
@@ -67,7 +68,7 @@ public:
 
     // A file given on the command line or dropped: watched from now on. False when it is refused
     // (a name with a line break), with a message.
-    bool FilesDropped(const QList<QUrl>& urls);
+    bool takeDroppedFiles(const QList<QUrl>& urls);
     // Brings the window forward (out of the taskbar too), as a second start of the program asks.
     void bringForward();
     // A later start of the program hands over `file` (empty: none): watched from now on when it
@@ -84,43 +85,44 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class SettingsBinding; // reads and writes what the settings keys stand for
-    friend class Form1TestAccess; // tests/support/windowtest.h: the tests' session and ticks
+    friend class SettingsBinding;         // reads and writes what the settings keys stand for
+    friend class CounterWindowTestAccess; // tests/support/windowtest.h: the tests' session and
+                                          // ticks
 
     enum class RefreshFailure { Show, Ignore };
     enum class ShutdownFailure { Show, Print };
 
-    void FormCreate();
+    void startUp();
     // The shutdown: runs once, from the close event (or the destructor of a window never closed).
-    void FormDestroy();
-    void Timer1Timer();
-    void Timer2Timer();
-    void SpinEdit1Change();
-    void SpinEdit2Change();
-    void FormDblClick();
-    void N16Click();
-    void N34Click();
-    void N1Click();
-    void N17Click();
+    void closeDown();
+    void refreshTick();
+    void stopwatchTick();
+    void charsPerLineChanged();
+    void linesPerPageChanged();
+    void backgroundDoubleClicked();
+    void openInEditor();
+    void forgetWatchedFile();
+    void toggleStayOnTop();
+    void toggleTranslucent();
     // The switches of the count and of the window, each flipped once by its menu item.
     void toggleLeaveOutRuby();
     void toggleWriteLog();
     void toggleTodayByDay();
     // The layout edit mode's menu item: shows its two messages and switches the layout editor
     // on for the fourteen controls (again: the messages only).
-    void N4Click();
-    void NTargetClick();
+    void startLayoutEditing();
+    void askPageRange();
     // "執筆の記録…": opens the history window, or brings it to the front.
-    void NHistoryClick();
-    void NHistoryOnClick();
+    void openHistoryWindow();
+    void toggleHistory();
     // The manuscript on manuscript paper: opens the preview window (or brings it forward); it
     // then follows every count.
-    void NPaperClick();
+    void openPaperPreview();
     void followInPreview();
     // Label13 from the page range and the last count, coloured by where the count stands.
     void showTargetRange();
     // Opens the popup menu at the pointer, once per request.
-    void FormContextPopup();
+    void openPopupMenu();
     // The controls the layout editor may move and size, in its Tab order.
     [[nodiscard]] QList<QWidget*> layoutControls() const;
     // A layout control's place in the layout: where it stands, or, while the client area is too
@@ -160,20 +162,20 @@ private:
     };
     Switches switches_;
 
-    PopupMenu* PopupMenu1 = nullptr;
+    PopupMenu* popupMenu = nullptr;
     // Menu items whose check marks show the switches, and the two file commands.
-    QAction* N1 = nullptr;          // stay on top
-    QAction* N12 = nullptr;         // leave ruby out of the count
-    QAction* N13 = nullptr;         // write the log
-    QAction* N16 = nullptr;         // open the watched file
-    QAction* N17 = nullptr;         // translucent
-    QAction* N34 = nullptr;         // forget the watched file
-    QAction* NTodayByDay = nullptr; // today's figure counts from the day's start
-    QAction* NHistoryOn = nullptr;  // the writing history is kept
+    QAction* stayOnTopItem = nullptr;    // stay on top
+    QAction* leaveOutRubyItem = nullptr; // leave ruby out of the count
+    QAction* writeLogItem = nullptr;     // write the log
+    QAction* openFileItem = nullptr;     // open the watched file
+    QAction* translucentItem = nullptr;  // translucent
+    QAction* forgetFileItem = nullptr;   // forget the watched file
+    QAction* todayByDayItem = nullptr;   // today's figure counts from the day's start
+    QAction* historyOnItem = nullptr;    // the writing history is kept
 
     // The layout editor: off until N4Click switches it on, then on until the window goes. It
     // goes before the controls it edits.
-    const std::unique_ptr<LayoutEditor> SizeCtrl1;
+    const std::unique_ptr<LayoutEditor> layoutEditor_;
 
     QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command
     QPointer<PaperPreview> preview_; // the manuscript-paper window while it is open

@@ -4,7 +4,7 @@
 // The main window: its parts, start-up and shutdown, the live display, drops, the commands on
 // the watched file, stacking and translucency.
 
-#include "app/main/form1.h"
+#include "app/main/counterwindow.h"
 
 #include "app/history/historywindow.h"
 #include "app/layout/layoutgeometry.h"
@@ -38,12 +38,13 @@
 
 namespace fumikazo {
 
-Form1::Form1(const QString& settingsFile, QWidget* parent)
-    : Form1(settingsFile.isEmpty() ? settingsLocation() : StoreLocation::portable(settingsFile),
-            parent) {}
+CounterWindow::CounterWindow(const QString& settingsFile, QWidget* parent)
+    : CounterWindow(settingsFile.isEmpty() ? settingsLocation()
+                                           : StoreLocation::portable(settingsFile),
+                    parent) {}
 
-Form1::Form1(const StoreLocation& location, QWidget* parent)
-    : FramelessWindow(parent), SizeCtrl1(std::make_unique<LayoutEditor>(this, clientArea())),
+CounterWindow::CounterWindow(const StoreLocation& location, QWidget* parent)
+    : FramelessWindow(parent), layoutEditor_(std::make_unique<LayoutEditor>(this, clientArea())),
       location_(location), history_(std::make_unique<HistoryRecorder>(historyFilePath(location))) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
@@ -57,7 +58,7 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     clientArea()->installEventFilter(this);
     setFormColour(kButtonFaceColour);
     setupControls(clientArea(), this);
-    session_.setFormat({shownValue(SpinEdit1), shownValue(SpinEdit2)});
+    session_.setFormat({shownValue(charsPerLineBox), shownValue(linesPerPageBox)});
     session_.setLocale(QLocale());
     // The history records each count as it is made, and knows the count today is measured
     // against when today counts by the day.
@@ -74,13 +75,13 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
             return std::nullopt;
         return CountSnapshot{file, base->characters, base->lines, base->lineWidth, base->pageLines};
     });
-    onShownTextChange(SpinEdit1, this, [this] { SpinEdit1Change(); });
-    onShownTextChange(SpinEdit2, this, [this] { SpinEdit2Change(); });
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2Timer);
+    onShownTextChange(charsPerLineBox, this, [this] { charsPerLineChanged(); });
+    onShownTextChange(linesPerPageBox, this, [this] { linesPerPageChanged(); });
+    connect(refreshTimer, &QTimer::timeout, this, &CounterWindow::refreshTick);
+    connect(stopwatchTimer, &QTimer::timeout, this, &CounterWindow::stopwatchTick);
     createMenu();
     // The menu key and Shift+F10 open the menu wherever the focus is, a spin box included.
-    new KeyboardMenu(this, [this](QPoint place) { PopupMenu1->popup(place); });
+    new KeyboardMenu(this, [this](QPoint place) { popupMenu->popup(place); });
     setCaption(kWindowCaption);
     // Never smaller than the caption, the frame and one line of the client area, whatever the
     // settings or the writer's dragging ask for.
@@ -88,59 +89,60 @@ Form1::Form1(const StoreLocation& location, QWidget* parent)
     // Created at (0, 0) with a client area of 343 x 150.
     setGeometry(0, 0, 343 + 2 * kFrameWidth, 150 + kToolCaptionHeight + 2 * kFrameWidth);
     layoutChrome();
-    Timer1->start();
-    FormCreate();
+    refreshTimer->start();
+    startUp();
     bringOntoScreens();
     fitControlsToClientArea();
 }
 
-Form1::~Form1() {
+CounterWindow::~CounterWindow() {
     // A window torn down without being closed: the shutdown runs here as a safety net, but opens
     // no box (a nested event loop while the window is being destroyed); a failure goes to the
     // standard error output.
     shutdown(ShutdownFailure::Print);
 }
 
-void Form1::createMenu() {
-    PopupMenu1 = new PopupMenu(this);
-    commands_ = new MenuCommands(*this, PopupMenu1);
-    appearance_ = new AppearanceCommands(*this, {Label1, Label4, Label5, Label11, Label12});
-    N1 = PopupMenu1->item(QStringLiteral("N1"));
-    N12 = PopupMenu1->item(QStringLiteral("N12"));
-    N13 = PopupMenu1->item(QStringLiteral("N13"));
-    N16 = PopupMenu1->item(QStringLiteral("N16"));
-    N17 = PopupMenu1->item(QStringLiteral("N17"));
-    N34 = PopupMenu1->item(QStringLiteral("N34"));
-    NTodayByDay = PopupMenu1->item(QString::fromUtf16(kTodayByDayItem));
-    NHistoryOn = PopupMenu1->item(QString::fromUtf16(kHistoryOnItem));
-    connect(PopupMenu1, &PopupMenu::commandChosen, this, &Form1::runCommand);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &Form1::showSwitches);
+void CounterWindow::createMenu() {
+    popupMenu = new PopupMenu(this);
+    commands_ = new MenuCommands(*this, popupMenu);
+    appearance_ = new AppearanceCommands(
+        *this, {pagesLabel, previousRunLabel, todayLabel, charactersLabel, totalLinesLabel});
+    stayOnTopItem = popupMenu->item(QStringLiteral("N1"));
+    leaveOutRubyItem = popupMenu->item(QStringLiteral("N12"));
+    writeLogItem = popupMenu->item(QStringLiteral("N13"));
+    openFileItem = popupMenu->item(QStringLiteral("N16"));
+    translucentItem = popupMenu->item(QStringLiteral("N17"));
+    forgetFileItem = popupMenu->item(QStringLiteral("N34"));
+    todayByDayItem = popupMenu->item(QString::fromUtf16(kTodayByDayItem));
+    historyOnItem = popupMenu->item(QString::fromUtf16(kHistoryOnItem));
+    connect(popupMenu, &PopupMenu::commandChosen, this, &CounterWindow::runCommand);
+    connect(popupMenu, &QMenu::aboutToShow, this, &CounterWindow::showSwitches);
 
     const auto on = [this](const char16_t* name, std::function<void()> handler) {
         commandHandlers_.insert(QString::fromUtf16(name), std::move(handler));
     };
-    on(u"N1", [this] { N1Click(); });
-    on(u"N16", [this] { N16Click(); });
-    on(u"N17", [this] { N17Click(); });
-    on(u"N34", [this] { N34Click(); });
-    on(u"N4", [this] { N4Click(); });
-    on(u"NTarget", [this] { NTargetClick(); });
-    on(u"NPaper", [this] { NPaperClick(); });
+    on(u"N1", [this] { toggleStayOnTop(); });
+    on(u"N16", [this] { openInEditor(); });
+    on(u"N17", [this] { toggleTranslucent(); });
+    on(u"N34", [this] { forgetWatchedFile(); });
+    on(u"N4", [this] { startLayoutEditing(); });
+    on(u"NTarget", [this] { askPageRange(); });
+    on(u"NPaper", [this] { openPaperPreview(); });
     on(u"N12", [this] { toggleLeaveOutRuby(); });
     on(u"N13", [this] { toggleWriteLog(); });
     on(kTodayByDayItem, [this] { toggleTodayByDay(); });
-    on(kHistoryItem, [this] { NHistoryClick(); });
-    on(kHistoryOnItem, [this] { NHistoryOnClick(); });
-    on(u"N2", [this] { commands_->N2Click(); });
-    on(u"N15", [this] { commands_->N15Click(); });
-    on(u"N21", [this] { commands_->N21Click(); });
-    on(u"N33", [this] { commands_->N33Click(); });
-    on(u"N3", [this] { appearance_->N3Click(); });
-    on(u"N5", [this] { appearance_->N5Click(); });
-    on(u"N7", [this] { appearance_->N7Click(); });
-    on(u"N6", [this] { appearance_->N6Click(); });
-    on(u"N19", [this] { appearance_->N19Click(); });
-    on(u"N20", [this] { appearance_->N20Click(); });
+    on(kHistoryItem, [this] { openHistoryWindow(); });
+    on(kHistoryOnItem, [this] { toggleHistory(); });
+    on(u"N2", [this] { commands_->editKinsokuSet(); });
+    on(u"N15", [this] { commands_->showSettingsTip(); });
+    on(u"N21", [this] { commands_->showAbout(); });
+    on(u"N33", [this] { commands_->openHomePage(); });
+    on(u"N3", [this] { appearance_->chooseWindowColour(); });
+    on(u"N5", [this] { appearance_->choosePagesFont(); });
+    on(u"N7", [this] { appearance_->chooseTodayFont(); });
+    on(u"N6", [this] { appearance_->choosePreviousRunFont(); });
+    on(u"N19", [this] { appearance_->chooseCharactersFont(); });
+    on(u"N20", [this] { appearance_->chooseTotalLinesFont(); });
     for (const FormatPreset& preset : formatPresets())
         commandHandlers_.insert(preset.item, [this, preset] {
             commands_->applyPreset(preset.charsPerLine, preset.linesPerPage);
@@ -149,7 +151,7 @@ void Form1::createMenu() {
         commandHandlers_.insert(lookup.item, [lookup] { MenuCommands::lookUp(lookup.query); });
 }
 
-void Form1::runCommand(const QString& name) {
+void CounterWindow::runCommand(const QString& name) {
     // N9, the format group's heading, has no command: choosing it only closes the menu.
     if (const auto handler = commandHandlers_.constFind(name); handler != commandHandlers_.cend())
         (*handler)();
@@ -157,34 +159,34 @@ void Form1::runCommand(const QString& name) {
     showSwitches();
 }
 
-void Form1::showSwitches() {
-    N1->setChecked(switches_.stayOnTop);
-    N12->setChecked(session_.leaveOutRuby());
-    N13->setChecked(switches_.writeLog);
-    N17->setChecked(switches_.translucent);
-    NTodayByDay->setChecked(session_.todayByDay());
-    NHistoryOn->setChecked(history_->enabled());
+void CounterWindow::showSwitches() {
+    stayOnTopItem->setChecked(switches_.stayOnTop);
+    leaveOutRubyItem->setChecked(session_.leaveOutRuby());
+    writeLogItem->setChecked(switches_.writeLog);
+    translucentItem->setChecked(switches_.translucent);
+    todayByDayItem->setChecked(session_.todayByDay());
+    historyOnItem->setChecked(history_->enabled());
 }
 
-void Form1::toggleLeaveOutRuby() {
+void CounterWindow::toggleLeaveOutRuby() {
     session_.setLeaveOutRuby(!session_.leaveOutRuby());
 }
 
-void Form1::toggleWriteLog() {
+void CounterWindow::toggleWriteLog() {
     switches_.writeLog = !switches_.writeLog;
 }
 
-void Form1::toggleTodayByDay() {
+void CounterWindow::toggleTodayByDay() {
     session_.setTodayByDay(!session_.todayByDay());
 }
 
-void Form1::FormContextPopup() {
-    PopupMenu1->popupAtPointer();
+void CounterWindow::openPopupMenu() {
+    popupMenu->popupAtPointer();
 }
 
 // ---- start-up and shutdown ----
 
-void Form1::FormCreate() {
+void CounterWindow::startUp() {
     session_.begin();
     setAcceptDrops(true);
     winId(); // the window's system handle exists from here on
@@ -213,11 +215,11 @@ void Form1::FormCreate() {
     session_.startupFinished();
 }
 
-void Form1::FormDestroy() {
+void CounterWindow::closeDown() {
     shutdown(ShutdownFailure::Show);
 }
 
-void Form1::shutdown(ShutdownFailure failure) {
+void CounterWindow::shutdown(ShutdownFailure failure) {
     if (destroyed_)
         return;
     const auto report = [this, failure](const QString& message) {
@@ -227,8 +229,8 @@ void Form1::shutdown(ShutdownFailure failure) {
             qWarning().noquote() << message;
     };
     destroyed_ = true;
-    Timer1->stop();
-    Timer2->stop();
+    refreshTimer->stop();
+    stopwatchTimer->stop();
     // One last count with the format the boxes show now, which is the format saved: the count
     // saved as the next run's previous count, logged and ending the history's run is always this
     // one, of the saved format.
@@ -258,20 +260,22 @@ void Form1::shutdown(ShutdownFailure failure) {
 
 // ---- the layout edit mode ----
 
-QList<QWidget*> Form1::layoutControls() const {
-    return {Label1, Label2,  Label3,  Label4,  Label5,  Label6,    Label7,   Label8,
-            Label9, Label10, Label11, Label12, Label13, SpinEdit1, SpinEdit2};
+QList<QWidget*> CounterWindow::layoutControls() const {
+    return {pagesLabel,      charsPerLineCaption, linesPerPageCaption,   previousRunLabel,
+            todayLabel,      stopwatchHoursLabel, stopwatchMinutesLabel, stopwatchSecondsLabel,
+            firstColonLabel, secondColonLabel,    charactersLabel,       totalLinesLabel,
+            rangeLabel,      charsPerLineBox,     linesPerPageBox};
 }
 
-void Form1::N4Click() {
+void CounterWindow::startLayoutEditing() {
     showMessage(kLayoutEditOpenedMessage);
     showMessage(kLayoutEditRestartMessage);
-    SizeCtrl1->setEnabled(true);
+    layoutEditor_->setEnabled(true);
     for (QWidget* control : layoutControls())
-        SizeCtrl1->registerControl(control);
+        layoutEditor_->registerControl(control);
 }
 
-QPoint Form1::layoutPlace(const QWidget* control) const {
+QPoint CounterWindow::layoutPlace(const QWidget* control) const {
     // A control the writer moved after it was put elsewhere has its new place.
     const auto it = shownElsewhere_.constFind(control);
     if (it != shownElsewhere_.cend() && control->pos() == it->shown)
@@ -279,7 +283,7 @@ QPoint Form1::layoutPlace(const QWidget* control) const {
     return control->pos();
 }
 
-void Form1::fitControlsToClientArea() {
+void CounterWindow::fitControlsToClientArea() {
     // Places made in a larger window: a control that the client area cannot show at its place
     // is shown a few pixels inside it, for now only. The layout keeps its place, the save writes
     // it, and a larger client area shows it there again.
@@ -296,16 +300,16 @@ void Form1::fitControlsToClientArea() {
     }
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void CounterWindow::closeEvent(QCloseEvent* event) {
     // The shutdown runs here, while the window and its controls are whole and shown (a spin box
     // still shows what the writer left in it); the destructor only covers a window never closed.
     QWidget::closeEvent(event);
-    FormDestroy();
+    closeDown();
 }
 
 // ---- the live display ----
 
-void Form1::Timer1Timer() {
+void CounterWindow::refreshTick() {
     // One reading of the clock for the whole tick: the stopwatch, the caption and the count are
     // of the same moment and are repainted together.
     const SessionResult& result = session_.tick();
@@ -314,7 +318,7 @@ void Form1::Timer1Timer() {
     history_->tick(result.at);
 }
 
-void Form1::showResult(const SessionResult& result, RefreshFailure failure) {
+void CounterWindow::showResult(const SessionResult& result, RefreshFailure failure) {
     if (result.stopwatchRunning)
         showStopwatch(result.stopwatch);
     switch (result.read) {
@@ -331,14 +335,14 @@ void Form1::showResult(const SessionResult& result, RefreshFailure failure) {
         break;
     }
     refreshErrors_.succeeded();
-    if (result.stopwatchRunning && !Timer2->isActive() && !destroyed_)
-        Timer2->start();
-    Label11->showText(result.texts.characters);
-    Label1->showText(result.texts.pages);
+    if (result.stopwatchRunning && !stopwatchTimer->isActive() && !destroyed_)
+        stopwatchTimer->start();
+    charactersLabel->showText(result.texts.characters);
+    pagesLabel->showText(result.texts.pages);
     setCaption(result.texts.caption);
-    Label4->showText(result.texts.previous);
-    Label12->showText(result.texts.totalLines);
-    Label5->showText(result.texts.today);
+    previousRunLabel->showText(result.texts.previous);
+    totalLinesLabel->showText(result.texts.totalLines);
+    todayLabel->showText(result.texts.today);
     if (!destroyed_) {
         // Opened without waiting for the writer, like the refresh's own errors: the count goes
         // on behind it.
@@ -351,32 +355,32 @@ void Form1::showResult(const SessionResult& result, RefreshFailure failure) {
     followInPreview();
 }
 
-void Form1::showTargetRange() {
+void CounterWindow::showTargetRange() {
     const SessionResult& result = session_.result();
     const QString text = result.counted ? rangeText(result.range, result.pages) : QString();
     if (text.isEmpty()) {
-        Label13->showText(text);
-        Label13->resize(0, 0); // no range, no room
+        rangeLabel->showText(text);
+        rangeLabel->resize(0, 0); // no range, no room
         return;
     }
     const RangeState rangeState = rangePosition(result.range, sheetsOf(result.pages)).state;
     const QColor background = clientArea()->palette().color(QPalette::Window);
-    QPalette pal = Label13->palette();
+    QPalette pal = rangeLabel->palette();
     pal.setColor(QPalette::WindowText, rangeStateColour(rangeState, background));
-    Label13->setPalette(pal);
-    Label13->showText(text);
-    if (Label13->size().isEmpty())
-        Label13->adjustSize();
+    rangeLabel->setPalette(pal);
+    rangeLabel->showText(text);
+    if (rangeLabel->size().isEmpty())
+        rangeLabel->adjustSize();
 }
 
-void Form1::NTargetClick() {
+void CounterWindow::askPageRange() {
     if (const std::optional<TargetRange> range = TargetRangeDialog::ask(session_.range(), this)) {
         session_.setRange(*range);
         showTargetRange();
     }
 }
 
-void Form1::NHistoryClick() {
+void CounterWindow::openHistoryWindow() {
     if (!historyWindow_) {
         historyWindow_ = new HistoryWindow(
             history_->store().path(), validDayStart(dayStartSetting_),
@@ -391,11 +395,11 @@ void Form1::NHistoryClick() {
     historyWindow_->activateWindow();
 }
 
-void Form1::NHistoryOnClick() {
+void CounterWindow::toggleHistory() {
     history_->setEnabled(!history_->enabled());
 }
 
-void Form1::NPaperClick() {
+void CounterWindow::openPaperPreview() {
     if (!preview_)
         preview_ = new PaperPreview(this);
     followInPreview();
@@ -404,7 +408,7 @@ void Form1::NPaperClick() {
     preview_->activateWindow();
 }
 
-void Form1::followInPreview() {
+void CounterWindow::followInPreview() {
     if (!preview_)
         return;
     PreviewSource source;
@@ -414,36 +418,36 @@ void Form1::followInPreview() {
     source.charsPerLine = session_.format().charsPerLine;
     source.linesPerPage = session_.format().linesPerPage;
     source.kinsoku = session_.kinsokuSet();
-    source.fontFamily = QFontInfo(Label1->font()).family();
+    source.fontFamily = QFontInfo(pagesLabel->font()).family();
     preview_->follow(source);
 }
 
-void Form1::Timer2Timer() {
+void CounterWindow::stopwatchTick() {
     showStopwatch(session_.stopwatchAt(session_.now()));
 }
 
-void Form1::showStopwatch(const StopwatchTexts& texts) {
-    Label6->showText(texts.hours);
-    Label7->showText(texts.minutes);
-    Label8->showText(texts.seconds);
+void CounterWindow::showStopwatch(const StopwatchTexts& texts) {
+    stopwatchHoursLabel->showText(texts.hours);
+    stopwatchMinutesLabel->showText(texts.minutes);
+    stopwatchSecondsLabel->showText(texts.seconds);
 }
 
-void Form1::setFormat(int charsPerLine, int linesPerPage) {
-    SpinEdit1->setValue(charsPerLine);
-    SpinEdit2->setValue(linesPerPage);
+void CounterWindow::setFormat(int charsPerLine, int linesPerPage) {
+    charsPerLineBox->setValue(charsPerLine);
+    linesPerPageBox->setValue(linesPerPage);
 }
 
-void Form1::SpinEdit1Change() {
-    session_.setFormat({shownValue(SpinEdit1), shownValue(SpinEdit2)});
+void CounterWindow::charsPerLineChanged() {
+    session_.setFormat({shownValue(charsPerLineBox), shownValue(linesPerPageBox)});
 }
 
-void Form1::SpinEdit2Change() {
-    session_.setFormat({shownValue(SpinEdit1), shownValue(SpinEdit2)});
+void CounterWindow::linesPerPageChanged() {
+    session_.setFormat({shownValue(charsPerLineBox), shownValue(linesPerPageBox)});
 }
 
 // ---- the watched file ----
 
-bool Form1::FilesDropped(const QList<QUrl>& urls) {
+bool CounterWindow::takeDroppedFiles(const QList<QUrl>& urls) {
     if (const std::optional<QString> refusal = dropRefusal(urls)) {
         // Refused before anything changes; the drop's source is not kept waiting for the box.
         openErrorBox(this, *refusal);
@@ -454,11 +458,11 @@ bool Form1::FilesDropped(const QList<QUrl>& urls) {
     return true;
 }
 
-void Form1::FormDblClick() {
-    N16Click();
+void CounterWindow::backgroundDoubleClicked() {
+    openInEditor();
 }
 
-void Form1::N16Click() {
+void CounterWindow::openInEditor() {
     const std::optional<QUrl> target = openTarget(session_.watchedFile());
     if (!target) {
         showMessage(kNoWatchedFileMessage);
@@ -476,17 +480,17 @@ void Form1::N16Click() {
     startEditor(launch);
 }
 
-void Form1::handOver(const QString& file) {
+void CounterWindow::handOver(const QString& file) {
     if (!file.isEmpty()) {
         if (const std::optional<QString> refusal = handOverRefusal(file, session_.watchedFile()))
             openErrorBox(this, *refusal);
         else
-            FilesDropped({QUrl::fromLocalFile(file)});
+            takeDroppedFiles({QUrl::fromLocalFile(file)});
     }
     bringForward();
 }
 
-void Form1::bringForward() {
+void CounterWindow::bringForward() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -494,7 +498,7 @@ void Form1::bringForward() {
     activateWindow();
 }
 
-void Form1::N34Click() {
+void CounterWindow::forgetWatchedFile() {
     session_.watch(QString());
     showMessage(forgetMessage());
     close();
@@ -516,51 +520,51 @@ bool acceptFileDrop(QDropEvent* event) {
 
 } // namespace
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void CounterWindow::dragEnterEvent(QDragEnterEvent* event) {
     acceptFileDrop(event);
 }
 
-void Form1::dragMoveEvent(QDragMoveEvent* event) {
+void CounterWindow::dragMoveEvent(QDragMoveEvent* event) {
     acceptFileDrop(event);
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void CounterWindow::dropEvent(QDropEvent* event) {
     if (!acceptFileDrop(event))
         return;
-    if (!FilesDropped(event->mimeData()->urls()))
+    if (!takeDroppedFiles(event->mimeData()->urls()))
         event->ignore();
 }
 
 // ---- stacking, translucency, colour ----
 
-void Form1::N1Click() {
+void CounterWindow::toggleStayOnTop() {
     setStayOnTop(!switches_.stayOnTop);
 }
 
-void Form1::N17Click() {
+void CounterWindow::toggleTranslucent() {
     setTranslucent(!switches_.translucent);
 }
 
-void Form1::setStayOnTop(bool on) {
+void CounterWindow::setStayOnTop(bool on) {
     switches_.stayOnTop = on;
     setStaysOnTop(on);
 }
 
-void Form1::setTranslucent(bool on) {
+void CounterWindow::setTranslucent(bool on) {
     switches_.translucent = on;
     setWindowOpacity(on ? kTranslucentOpacity : 1.0);
 }
 
-void Form1::setFormColour(quint32 value) {
+void CounterWindow::setFormColour(quint32 value) {
     formColour_ = value;
     QPalette pal = clientArea()->palette();
     pal.setColor(QPalette::Window, colourOf(value, classicSystemColour(kButtonFaceIndex)));
     clientArea()->setPalette(pal);
-    if (Label13)
+    if (rangeLabel)
         showTargetRange(); // the state's colour stays readable on the new colour
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool CounterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == clientArea() && event->type() == QEvent::Resize && !destroyed_)
         fitControlsToClientArea();
 
@@ -570,29 +574,29 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             clientArea()->childAt(mouse->position().toPoint()) == nullptr) {
-            FormDblClick();
+            backgroundDoubleClicked();
             return true;
         }
     }
     return FramelessWindow::eventFilter(watched, event);
 }
 
-void Form1::contextMenuEvent(QContextMenuEvent* event) {
+void CounterWindow::contextMenuEvent(QContextMenuEvent* event) {
     // A right click anywhere in the client area, over the labels too (they pass it on; a spin box
     // opens its own text menu and keeps it), or the menu key or Shift+F10 with no control taking
     // it. A right click on the caption or the frame opens nothing.
     if (event->reason() == QContextMenuEvent::Keyboard ||
         clientArea()->geometry().contains(event->pos()))
-        FormContextPopup();
+        openPopupMenu();
 }
 
 // ---- messages ----
 
-void Form1::showError(const QString& message) {
+void CounterWindow::showError(const QString& message) {
     showErrorBox(this, message);
 }
 
-void Form1::showMessage(const QString& message) {
+void CounterWindow::showMessage(const QString& message) {
     showMessageBox(this, message);
 }
 
