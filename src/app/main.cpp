@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -49,27 +50,20 @@ QStringList rawArguments(int argc, char* argv[]) {
     return arguments;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    using fumikazo::WindowCommandLine;
-    // A file-size limit makes a write that exceeds it fail (EFBIG) and take the write's own error
-    // path, instead of ending the program in the middle of saving.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // The whole command line is read before the window system is contacted: help, version, the
-    // history and usage errors are answered without a display. Qt gets its own options only.
-    const fumikazo::SplitCommandLine split = fumikazo::splitQtOptions(rawArguments(argc, argv));
-    const WindowCommandLine command =
-        fumikazo::parseWindowCommandLine(split.own, QDir::currentPath());
+// Help, the version, a usage error and the history are answered without a window: the exit
+// status, or nothing when the window is to run.
+std::optional<int> answerWithoutWindow(const fumikazo::WindowCommandLine& command, int argc,
+                                       char* argv[]) {
+    using Action = fumikazo::WindowCommandLine::Action;
     switch (command.action) {
-    case WindowCommandLine::Action::Help:
+    case Action::Help:
         return answer(fumikazo::windowHelpText());
-    case WindowCommandLine::Action::Version:
+    case Action::Version:
         return answer(fumikazo::versionText(QStringLiteral("fumikazo")));
-    case WindowCommandLine::Action::UsageError:
+    case Action::UsageError:
         print(stderr, QStringLiteral("fumikazo: %1\nTry 'fumikazo --help'.\n").arg(command.error));
         return 2;
-    case WindowCommandLine::Action::History: {
+    case Action::History: {
         // No window: the database is read and the table printed.
         QCoreApplication core(argc, argv);
         const fumikazo::HistoryOutput output = fumikazo::runHistoryCommand(
@@ -78,9 +72,45 @@ int main(int argc, char* argv[]) {
         print(stderr, output.err.isEmpty() ? QString() : QStringLiteral("fumikazo: ") + output.err);
         return output.exitCode != 0 ? output.exitCode : printed;
     }
-    case WindowCommandLine::Action::Run:
+    case Action::Run:
         break;
     }
+    return std::nullopt;
+}
+
+// One window per settings file: a later start hands its FILE to the running window, which takes
+// it as a drop and comes forward, and ends. The exit status of such a start, or nothing for the
+// first one, which is the window.
+std::optional<int> handOverToARunningWindow(fumikazo::SingleInstance& instance,
+                                            const QString& file) {
+    switch (instance.start(file)) {
+    case fumikazo::SingleInstance::Start::HandedOver:
+        return 0;
+    case fumikazo::SingleInstance::Start::NoAnswer:
+        print(stderr, QStringLiteral("fumikazo: %1\n").arg(instance.errorString()));
+        return 1;
+    case fumikazo::SingleInstance::Start::First:
+        if (!instance.errorString().isEmpty())
+            print(stderr, QStringLiteral("fumikazo: %1; a later start opens a window of its own\n")
+                              .arg(instance.errorString()));
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // A file-size limit makes a write that exceeds it fail (EFBIG) and take the write's own error
+    // path, instead of ending the program in the middle of saving.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The whole command line is read before the window system is contacted: help, version, the
+    // history and usage errors are answered without a display. Qt gets its own options only.
+    const fumikazo::SplitCommandLine split = fumikazo::splitQtOptions(rawArguments(argc, argv));
+    const fumikazo::WindowCommandLine command =
+        fumikazo::parseWindowCommandLine(split.own, QDir::currentPath());
+    if (const std::optional<int> status = answerWithoutWindow(command, argc, argv))
+        return *status;
 
     fumikazo::chooseX11WhenBothAvailable();
     std::vector<char*> qtArguments;
@@ -98,22 +128,10 @@ int main(int argc, char* argv[]) {
                                      "one\n")
                           .arg(command.file));
 
-    // One window per settings file: a later start hands its FILE to the running window, which
-    // takes it as a drop and comes forward, and ends here.
     const fumikazo::StoreLocation location = fumikazo::settingsLocation();
     fumikazo::SingleInstance instance(location.settingsFile);
-    switch (instance.start(command.file)) {
-    case fumikazo::SingleInstance::Start::HandedOver:
-        return 0;
-    case fumikazo::SingleInstance::Start::NoAnswer:
-        print(stderr, QStringLiteral("fumikazo: %1\n").arg(instance.errorString()));
-        return 1;
-    case fumikazo::SingleInstance::Start::First:
-        if (!instance.errorString().isEmpty())
-            print(stderr, QStringLiteral("fumikazo: %1; a later start opens a window of its own\n")
-                              .arg(instance.errorString()));
-        break;
-    }
+    if (const std::optional<int> status = handOverToARunningWindow(instance, command.file))
+        return *status;
 
     // Qt's own dialogs and menus in the writer's language.
     fumikazo::installQtTranslations();
@@ -125,11 +143,11 @@ int main(int argc, char* argv[]) {
     fumikazo::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &fumikazo::TerminationSignals::received, &app,
                      [] { QApplication::exit(0); });
-    fumikazo::CounterWindow form(location);
+    fumikazo::CounterWindow window(location);
     if (!command.file.isEmpty())
-        form.takeDroppedFiles({QUrl::fromLocalFile(command.file)});
-    QObject::connect(&instance, &fumikazo::SingleInstance::requested, &form,
+        window.takeDroppedFiles({QUrl::fromLocalFile(command.file)});
+    QObject::connect(&instance, &fumikazo::SingleInstance::requested, &window,
                      &fumikazo::CounterWindow::handOver);
-    form.show();
+    window.show();
     return app.exec();
 }

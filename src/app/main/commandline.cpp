@@ -133,91 +133,130 @@ SplitCommandLine splitQtOptions(const QStringList& arguments) {
     return split;
 }
 
-WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
-                                         const QString& currentDirectory) {
+namespace {
+
+// What the reading of a command line has found so far.
+struct CommandLineReading {
+    QString currentDirectory;
     WindowCommandLine result;
-    QString error;
-    bool onlyFiles = false;
-    bool history = false;
+    QString error;         // the first thing found wrong
+    bool history = false;  // --history was given
     QString historyOption; // the first option that needs --history
-    auto fail = [&](const QString& message) {
+    void fail(const QString& message) {
         if (error.isEmpty())
             error = message;
-    };
+    }
+    void needsHistory(const QString& option) {
+        if (historyOption.isEmpty())
+            historyOption = option;
+    }
+};
+
+// The program's options after --help and --version: each with whether it takes a value (as the
+// next argument or after "=") and what it does with it (an empty value when none was given).
+struct WindowOption {
+    QLatin1String name;
+    bool takesValue;
+    void (*take)(CommandLineReading& reading, const QString& value);
+};
+
+const WindowOption kWindowOptions[] = {
+    {QLatin1String("--history"), false,
+     [](CommandLineReading& r, const QString&) { r.history = true; }},
+    {QLatin1String("--json"), false,
+     [](CommandLineReading& r, const QString&) {
+         r.result.history.json = true;
+         r.needsHistory(QStringLiteral("--json"));
+     }},
+    {QLatin1String("--days"), true,
+     [](CommandLineReading& r, const QString& value) {
+         bool ok = false;
+         const int days = value.toInt(&ok);
+         if (!ok || days < 1)
+             r.fail(
+                 QStringLiteral("--days needs a whole number of days from 1, not '%1'").arg(value));
+         else
+             r.result.history.days = days;
+         r.needsHistory(QStringLiteral("--days"));
+     }},
+    {QLatin1String("--file"), true,
+     [](CommandLineReading& r, const QString& value) {
+         if (value.isEmpty())
+             r.fail(QStringLiteral("--file needs a file name"));
+         else
+             r.result.history.file = fullPath(value, r.currentDirectory);
+         r.needsHistory(QStringLiteral("--file"));
+     }},
+};
+
+// Reads the option `arguments[i]` (moving `i` past a value it takes).
+void readOption(CommandLineReading& reading, const QStringList& arguments, qsizetype& i) {
+    const QString& argument = arguments.at(i);
+    for (const WindowOption& option : kWindowOptions) {
+        if (argument == option.name) {
+            QString value;
+            if (option.takesValue) {
+                if (i + 1 < arguments.size())
+                    value = arguments.at(++i);
+                else
+                    reading.fail(QStringLiteral("%1 needs a value").arg(option.name));
+            }
+            option.take(reading, value);
+            return;
+        }
+        if (option.takesValue && argument.startsWith(option.name + u'=')) {
+            option.take(reading, argument.mid(option.name.size() + 1));
+            return;
+        }
+    }
+    reading.fail(QStringLiteral("unknown option %1").arg(argument));
+}
+
+void readFile(CommandLineReading& reading, const QString& argument) {
+    if (argument.isEmpty())
+        reading.fail(QStringLiteral("an empty FILE name"));
+    else if (!reading.result.file.isEmpty())
+        reading.fail(QStringLiteral("only one FILE can be watched"));
+    else
+        reading.result.file = fullPath(argument, reading.currentDirectory);
+}
+
+// What was read, once every argument has been: the options that go together checked.
+WindowCommandLine finished(CommandLineReading& reading) {
+    if (reading.history && !reading.result.file.isEmpty())
+        reading.fail(
+            QStringLiteral("--history prints the history and watches no FILE (use --file FILE)"));
+    if (!reading.history && !reading.historyOption.isEmpty())
+        reading.fail(QStringLiteral("%1 goes with --history").arg(reading.historyOption));
+    if (!reading.error.isEmpty())
+        return {WindowCommandLine::Action::UsageError, {}, reading.error};
+    if (reading.history)
+        reading.result.action = WindowCommandLine::Action::History;
+    return reading.result;
+}
+
+} // namespace
+
+WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
+                                         const QString& currentDirectory) {
+    CommandLineReading reading;
+    reading.currentDirectory = currentDirectory;
+    bool onlyFiles = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (!onlyFiles && argument.startsWith(u'-')) {
-            if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
-                return {WindowCommandLine::Action::Help, {}, {}};
-            if (argument == QLatin1String("--version"))
-                return {WindowCommandLine::Action::Version, {}, {}};
-            // --days N, --days=N, --file FILE, --file=FILE
-            const auto valueOf = [&](QLatin1String name, QString& value) {
-                if (argument == name) {
-                    if (i + 1 >= arguments.size()) {
-                        fail(QStringLiteral("%1 needs a value").arg(name));
-                        value.clear();
-                    } else {
-                        value = arguments.at(++i);
-                    }
-                    return true;
-                }
-                if (argument.startsWith(name + u'=')) {
-                    value = argument.mid(name.size() + 1);
-                    return true;
-                }
-                return false;
-            };
-            QString value;
-            if (argument == QLatin1String("--")) {
-                onlyFiles = true;
-            } else if (argument == QLatin1String("--history")) {
-                history = true;
-            } else if (argument == QLatin1String("--json")) {
-                result.history.json = true;
-                historyOption = historyOption.isEmpty() ? argument : historyOption;
-            } else if (valueOf(QLatin1String("--days"), value)) {
-                bool ok = false;
-                const int days = value.toInt(&ok);
-                if (!ok || days < 1)
-                    fail(QStringLiteral("--days needs a whole number of days from 1, not '%1'")
-                             .arg(value));
-                else
-                    result.history.days = days;
-                historyOption = historyOption.isEmpty() ? QStringLiteral("--days") : historyOption;
-            } else if (valueOf(QLatin1String("--file"), value)) {
-                if (value.isEmpty())
-                    fail(QStringLiteral("--file needs a file name"));
-                else
-                    result.history.file = fullPath(value, currentDirectory);
-                historyOption = historyOption.isEmpty() ? QStringLiteral("--file") : historyOption;
-            } else {
-                fail(QStringLiteral("unknown option %1").arg(argument));
-            }
-            continue;
+        if (onlyFiles || !argument.startsWith(u'-')) {
+            readFile(reading, argument);
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            return {WindowCommandLine::Action::Help, {}, {}};
+        } else if (argument == QLatin1String("--version")) {
+            return {WindowCommandLine::Action::Version, {}, {}};
+        } else if (argument == QLatin1String("--")) {
+            onlyFiles = true;
+        } else {
+            readOption(reading, arguments, i);
         }
-        if (argument.isEmpty()) {
-            if (error.isEmpty())
-                error = QStringLiteral("an empty FILE name");
-            continue;
-        }
-        if (!result.file.isEmpty()) {
-            if (error.isEmpty())
-                error = QStringLiteral("only one FILE can be watched");
-            continue;
-        }
-        result.file = fullPath(argument, currentDirectory);
     }
-    if (error.isEmpty() && history && !result.file.isEmpty())
-        error =
-            QStringLiteral("--history prints the history and watches no FILE (use --file FILE)");
-    if (error.isEmpty() && !history && !historyOption.isEmpty())
-        error = QStringLiteral("%1 goes with --history").arg(historyOption);
-    if (!error.isEmpty())
-        return {WindowCommandLine::Action::UsageError, {}, error};
-    if (history)
-        result.action = WindowCommandLine::Action::History;
-    return result;
+    return finished(reading);
 }
 
 HistoryOutput runHistoryCommand(const HistoryRequest& request, const StoreLocation& location,

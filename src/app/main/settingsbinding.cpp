@@ -25,6 +25,11 @@ DisplayLabel* SettingsBinding::label(QStringView name) const {
 }
 
 void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& value) const {
+    if (!applyToControl(info, value))
+        applyToWindow(info, value);
+}
+
+void SettingsBinding::applyToWindow(const SettingKeyInfo& info, const SettingValue& value) const {
     CounterWindow& f = form_;
     switch (info.target) {
     case SettingTarget::WatchedFile:
@@ -84,6 +89,19 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
     case SettingTarget::Translucent:
         f.setTranslucent(value.flag);
         break;
+    case SettingTarget::TargetMin:
+        f.session_.setRange(storedTargetRange(value.integer, f.session_.range().max));
+        break;
+    case SettingTarget::TargetMax:
+        f.session_.setRange(storedTargetRange(f.session_.range().min, value.integer));
+        break;
+    default:
+        break;
+    }
+}
+
+bool SettingsBinding::applyToControl(const SettingKeyInfo& info, const SettingValue& value) const {
+    switch (info.target) {
     case SettingTarget::ControlTop:
         if (QWidget* w = control(info.control))
             w->move(w->x(), value.integer);
@@ -126,13 +144,10 @@ void SettingsBinding::apply(const SettingKeyInfo& info, const SettingValue& valu
             l->setFontColour(value.colour,
                              colourOf(value.colour, classicSystemColour(kWindowTextIndex)));
         break;
-    case SettingTarget::TargetMin:
-        f.session_.setRange(storedTargetRange(value.integer, f.session_.range().max));
-        break;
-    case SettingTarget::TargetMax:
-        f.session_.setRange(storedTargetRange(f.session_.range().min, value.integer));
-        break;
+    default:
+        return false;
     }
+    return true;
 }
 
 SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {

@@ -29,6 +29,10 @@ public:
     [[nodiscard]] SettingsValues all() const;
 
 private:
+    // The keys of the window, the session and the menu's switches.
+    void applyToWindow(const SettingKeyInfo& info, const SettingValue& value) const;
+    // The keys of one control's place, size and font; false for any other key.
+    bool applyToControl(const SettingKeyInfo& info, const SettingValue& value) const;
     [[nodiscard]] QWidget* control(QStringView name) const;
     [[nodiscard]] DisplayLabel* label(QStringView name) const;
 
