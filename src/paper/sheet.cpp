@@ -11,9 +11,11 @@
 #include "paper/sheet.h"
 
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <QByteArray>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -39,25 +41,60 @@ void setInk(cairo_t* cr, const double (&ink)[3]) {
     cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
 }
 
-// The layout's text: the line as UTF-8, and for each byte the cell its character belongs to.
+// The first grapheme boundary at or after `position` in `textLine`: where a character begins
+// that does not continue the one before it (the second half of a surrogate pair, a combining
+// mark, a variation selector continue it).
+qint32 characterStartFrom(QStringView textLine, qint32 position) {
+    if (position <= 0 || position >= textLine.size())
+        return std::clamp<qint32>(position, 0, qint32(textLine.size()));
+    // A few characters of context on either side are enough to tell a boundary.
+    constexpr qint32 kContext = 16;
+    qint32 from = std::max(position - kContext, 0);
+    if (from > 0 && textLine[from].isLowSurrogate())
+        --from;
+    const qint32 to = std::min<qint32>(position + kContext, qint32(textLine.size()));
+    const QString window = textLine.mid(from, to - from).toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(position - from);
+    if (finder.isAtBoundary())
+        return position;
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? to : from + qint32(next);
+}
+
+// The layout's text: the line as UTF-8, and for each byte the cell its character belongs to. A
+// character that a line end splits (a surrogate pair, a base and its marks) is drawn whole in the
+// cell where it begins: the line takes the rest of it from the next line, and the next line
+// leaves that part out, keeping its cell empty.
 struct LineText {
     QByteArray utf8;
     std::vector<int> cellOfByte;
 };
 
-LineText lineText(QStringView text, qint32 lineFrom, const QList<LayoutCell>& cells) {
+LineText lineText(QStringView textLine, const QList<LayoutCell>& cells) {
     LineText out;
-    out.utf8.reserve(text.size() * 3);
+    if (cells.isEmpty())
+        return out;
+    const qint32 lineEnd = cells.constLast().from + cells.constLast().length;
+    const qint32 drawFrom = characterStartFrom(textLine, cells.constFirst().from);
+    const qint32 drawEnd = std::max(characterStartFrom(textLine, lineEnd), lineEnd);
+    out.utf8.reserve((drawEnd - cells.constFirst().from) * 3);
     for (int c = 0; c < cells.size(); ++c) {
         const LayoutCell& cell = cells.at(c);
-        QString piece = text.mid(cell.from - lineFrom, cell.length).toString();
-        // A lone half of a surrogate pair (a pair cut by the end of a manuscript line) has no
-        // character of its own: it is shown as the replacement character.
-        for (QChar& ch : piece) {
-            if (ch.isSurrogate() && piece.size() == 1)
-                ch = QChar(QChar::ReplacementCharacter);
-            else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-                ch = QChar(0xFFFD); // a control character has no glyph of its own either
+        const qint32 from = std::max(cell.from, drawFrom);
+        const qint32 to = c + 1 == cells.size() ? drawEnd : cell.from + cell.length;
+        if (from >= to)
+            continue;
+        QString piece = textLine.mid(from, to - from).toString();
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            QChar& ch = piece[i];
+            const bool paired =
+                (ch.isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate()) ||
+                (ch.isLowSurrogate() && i > 0 && piece[i - 1].isHighSurrogate());
+            if (ch.isSurrogate() && !paired)
+                ch = QChar(QChar::ReplacementCharacter); // a lone half in the text itself
+            else if (ch.category() == QChar::Other_Control)
+                ch = QChar(u' '); // a tab or a control character: nothing drawn, the cell kept
         }
         const QByteArray bytes = piece.toUtf8();
         out.utf8 += bytes;
@@ -66,14 +103,26 @@ LineText lineText(QStringView text, qint32 lineFrom, const QList<LayoutCell>& ce
     return out;
 }
 
+// Whether the font has vertical metrics of its own (the vmtx table), as Japanese fonts have.
+bool hasVerticalMetrics(PangoFont* font) {
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    if (!hbFont)
+        return false;
+    hb_blob_t* table =
+        hb_face_reference_table(hb_font_get_face(hbFont), HB_TAG('v', 'm', 't', 'x'));
+    const bool has = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return has;
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
 // given, receives the font's glyph indices in drawing order.
-void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFrom,
+void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
               const QList<LayoutCell>& cells, double cellPitch, std::vector<unsigned>* glyphs) {
-    if (cells.isEmpty())
+    const LineText line = lineText(textLine, cells);
+    if (line.utf8.isEmpty())
         return;
-    const LineText line = lineText(text, lineFrom, cells);
     pango_cairo_update_layout(cr, layout);
     pango_layout_set_text(layout, line.utf8.constData(), int(line.utf8.size()));
     PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, 0);
@@ -95,6 +144,16 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFro
     for (GSList* run = pangoLine->runs; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data);
         PangoGlyphString* string = item->glyphs;
+        PangoFont* font = item->item->analysis.font;
+        // Each run centred across the line.
+        PangoRectangle logical;
+        pango_glyph_string_extents(string, font, nullptr, &logical);
+        const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
+        // A font without vertical metrics (a fallback font's emoji or symbol standing upright
+        // in a column) has its glyphs placed from made-up vertical origins: their ink is centred
+        // in the cell instead.
+        const bool centreInk =
+            item->item->analysis.gravity == PANGO_GRAVITY_EAST && !hasVerticalMetrics(font);
         int pen = 0;
         for (int g = 0; g < string->num_glyphs; ++g) {
             PangoGlyphInfo& glyph = string->glyphs[g];
@@ -104,16 +163,21 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFro
             const double start = cell.halfStart * halfCell;
             const double span = cell.halfWidth * halfCell;
             const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
+            if (centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) {
+                PangoRectangle ink;
+                pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
+                const double centre = at + glyph.geometry.width / 2.0;
+                glyph.geometry.x_offset = int(std::lround(centre - ink.x - ink.width / 2.0)) - pen;
+                glyph.geometry.y_offset =
+                    int(std::lround(middle * PANGO_SCALE - ink.y - ink.height / 2.0));
+            } else {
+                glyph.geometry.x_offset += at - pen;
+            }
             used[c] += glyph.geometry.width;
-            glyph.geometry.x_offset += at - pen;
             pen += glyph.geometry.width;
             if (glyphs)
                 glyphs->push_back(glyph.glyph);
         }
-        // Each run centred across the line.
-        PangoRectangle logical;
-        pango_glyph_string_extents(string, item->item->analysis.font, nullptr, &logical);
-        const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
         cairo_move_to(cr, 0, -middle);
         pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
     }
@@ -204,7 +268,7 @@ struct Painter {
         for (qint32 i = 0; i < count; ++i) {
             const qint32 line = first + i;
             enterLine(i);
-            drawLine(cr, pango.get(), layout.textOf(line), layout.lines.at(line).from,
+            drawLine(cr, pango.get(), layout.textLines.at(layout.lines.at(line).textLine),
                      layout.cellsOf(line), geometry.cellPitch, glyphs);
             cairo_restore(cr);
         }
