@@ -10,6 +10,8 @@
 
 #include "paper/sheet.h"
 
+#include "text/linecounter.h"
+
 #include <cairo.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -193,8 +196,7 @@ struct Painter {
     Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style, double width,
             double height)
         : cr(cr), layout(layout), style(style),
-          geometry(sheetGeometry(layout.charsPerLine, layout.linesPerPage, style.vertical, width,
-                                 height)),
+          geometry(sheetGeometry(layout, style.vertical, width, height)),
           pango(pango_cairo_create_layout(cr)) {
         PangoContext* context = pango_layout_get_context(pango.get());
         pango_context_set_base_gravity(context,
@@ -254,8 +256,8 @@ struct Painter {
         pango_layout_set_text(number.get(), text.constData(), int(text.size()));
         PangoRectangle logical;
         pango_layout_get_extents(number.get(), nullptr, &logical);
-        const double bottom = geometry.top + geometry.height;
-        const double y = bottom + (height - bottom) * 0.55 - logical.height / 2.0 / PANGO_SCALE;
+        // In the middle of the foot, under the hanging marks.
+        const double y = (geometry.footTop + height) / 2 - logical.height / 2.0 / PANGO_SCALE;
         setInk(cr, style.ink);
         cairo_move_to(cr, (width - logical.width / double(PANGO_SCALE)) / 2, y);
         pango_cairo_show_layout(cr, number.get());
@@ -293,33 +295,62 @@ std::optional<Paper> paperFromName(QStringView name) {
     return std::nullopt;
 }
 
+qint32 hangingCellsOf(const ManuscriptLayout& layout) {
+    // Only a line of more UTF-16 units than cells can reach past its last cell.
+    const qint64 gridHalves = 2 * qint64(std::max(layout.charsPerLine, 1));
+    qint64 most = 0;
+    for (qint32 line = 0; line < layout.lines.size(); ++line) {
+        const QStringView text = layout.textOf(line);
+        if (text.size() <= layout.charsPerLine)
+            continue;
+        qint64 halves = 0;
+        for (const QChar unit : text)
+            halves += isHalfWidth(unit.unicode()) ? 1 : 2;
+        most = std::max(most, halves - gridHalves);
+    }
+    return qint32(std::clamp<qint64>((most + 1) / 2, 1, std::numeric_limits<qint32>::max() / 4));
+}
+
 SheetGeometry sheetGeometry(qint32 charsPerLine, qint32 linesPerPage, bool vertical,
-                            double paperWidth, double paperHeight) {
-    const int chars = std::max(charsPerLine, 1);
-    const int lines = std::max(linesPerPage, 1);
-    // Margins: room above the lines for nothing, below (or after) them for hanging marks and
-    // the page number.
+                            double paperWidth, double paperHeight, qint32 hangingCells) {
+    const double chars = std::max(charsPerLine, 1);
+    const double lines = std::max(linesPerPage, 1);
+    const double hanging = std::max(hangingCells, 1);
+    // Margins: room above the lines for nothing; below them for the page number, and in
+    // vertical writing for the hanging marks above it.
     const double sideMargin = paperWidth * 0.07;
     const double topMargin = paperHeight * 0.07;
     const double footMargin = paperHeight * 0.1;
     const double areaWidth = paperWidth - 2 * sideMargin;
     const double areaHeight = paperHeight - topMargin - footMargin;
-    const double along = vertical ? areaHeight : areaWidth * 0.96; // room for hanging marks
+    // Horizontally the grid stays centred, the hanging marks reaching into the right margin
+    // but not to the paper's edge.
+    const double edge = paperWidth * 0.03;
+    const double along =
+        vertical ? areaHeight / (chars + hanging)
+                 : std::min(areaWidth / chars, (paperWidth - 2 * edge) / (chars + 2 * hanging));
     const double across = vertical ? areaWidth : areaHeight;
 
     // Cells are squares that touch along the line, as on manuscript paper; lines keep a gap
     // between them when the paper has room across. The characters nearly fill their cells, so
     // that a PDF reader sees the characters of a line as one run of text.
     SheetGeometry g;
-    g.cell = std::min(along / chars, across / lines);
+    g.cell = std::min(along, across / lines);
     g.cellPitch = g.cell;
     g.linePitch = across / lines;
     g.fontSize = g.cell * 0.92;
     g.width = vertical ? lines * g.linePitch : chars * g.cellPitch;
     g.height = vertical ? chars * g.cellPitch : lines * g.linePitch;
     g.left = (paperWidth - g.width) / 2;
-    g.top = vertical ? topMargin + (areaHeight - g.height) / 2 : topMargin;
+    g.top = vertical ? topMargin + (areaHeight - (chars + hanging) * g.cellPitch) / 2 : topMargin;
+    g.footTop = paperHeight - footMargin;
     return g;
+}
+
+SheetGeometry sheetGeometry(const ManuscriptLayout& layout, bool vertical, double paperWidth,
+                            double paperHeight) {
+    return sheetGeometry(layout.charsPerLine, layout.linesPerPage, vertical, paperWidth,
+                         paperHeight, hangingCellsOf(layout));
 }
 
 void paintSheet(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,

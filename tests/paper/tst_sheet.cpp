@@ -78,15 +78,18 @@ constexpr double kInkMargin = 200; // room round the paper to see ink that falls
 
 SheetInk inkOfSheet(const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,
                     double width = kInkPaperSide, double height = kInkPaperSide) {
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, int(width + 2 * kInkMargin), int(height + 2 * kInkMargin));
+    // About 2000 pixels across the paper, whatever its size.
+    const double scale = 2000 / std::max(width, height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int((width + 2 * kInkMargin) * scale),
+                                   int((height + 2 * kInkMargin) * scale));
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
     cairo_translate(cr, kInkMargin, kInkMargin);
     paintSheetText(cr, layout, sheet, style, width, height);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const SheetGeometry g =
-        sheetGeometry(layout.charsPerLine, layout.linesPerPage, style.vertical, width, height);
+    const SheetGeometry g = sheetGeometry(layout, style.vertical, width, height);
     SheetInk ink;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -95,7 +98,7 @@ SheetInk inkOfSheet(const ManuscriptLayout& layout, qint32 sheet, const SheetSty
         for (int px = 0; px < cairo_image_surface_get_width(surface); ++px) {
             if (qAlpha(row[px]) < 128)
                 continue;
-            const double x = px + 0.5 - kInkMargin, y = py + 0.5 - kInkMargin;
+            const double x = (px + 0.5) / scale - kInkMargin, y = (py + 0.5) / scale - kInkMargin;
             if (x < 0 || y < 0 || x > width || y > height) {
                 ++ink.offPaper;
                 continue;
@@ -154,6 +157,8 @@ private slots:
     void charactersInTheirCells();
     void textLayer_data();
     void textLayer();
+    void hangingMarksOnThePaper_data();
+    void hangingMarksOnThePaper();
     void geometry_data();
     void geometry();
     void paperSizes();
@@ -361,6 +366,58 @@ void TestSheet::textLayer() {
         run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     got.remove(QRegularExpression(QStringLiteral("[\\n\\f ]")));
     QCOMPARE(got, extracted);
+}
+
+void TestSheet::hangingMarksOnThePaper_data() {
+    // A line of `chars` kanji and the hanging marks `marks` after it, on sheet `sheet` (0-based)
+    // at the middle line, where the page number stands under it in vertical writing.
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("20 × 20, four hanging marks") << 20 << 20 << true << 0 << u"。」」」"_qs;
+    QTest::newRow("20 × 20, sheet 100, one hanging mark") << 20 << 20 << true << 99 << u"」"_qs;
+    QTest::newRow("12 × 20, one hanging mark") << 12 << 20 << true << 0 << u"。"_qs;
+    QTest::newRow("12 × 12, sheet 100, one hanging mark") << 12 << 12 << true << 99 << u"」"_qs;
+    QTest::newRow("5 × 5, one hanging mark") << 5 << 5 << true << 0 << u"」"_qs;
+    QTest::newRow("42 × 34, three hanging marks") << 42 << 34 << true << 0 << u"」」。"_qs;
+    QTest::newRow("horizontal 20 × 20, four hanging marks")
+        << 20 << 20 << false << 0 << u"。」」」"_qs;
+    QTest::newRow("horizontal 8 × 20, one hanging mark") << 8 << 20 << false << 0 << u"。"_qs;
+}
+
+void TestSheet::hangingMarksOnThePaper() {
+    QFETCH(int, chars);
+    QFETCH(int, lines);
+    QFETCH(bool, vertical);
+    QFETCH(int, sheet);
+    QFETCH(QString, marks);
+    const int middle = (lines - 1) / 2;
+    QStringList textLines(sheet * lines + middle);
+    textLines << QString(chars, u'漢') + marks;
+    const ManuscriptLayout layout = layOutManuscript(textLines, chars, lines, kKinsoku);
+    QCOMPARE(layout.sheetCount(), sheet + 1);
+    const PaperSize paper = paperSize(Paper::A4, vertical);
+    SheetStyle style = vertical ? verticalStyle() : horizontalStyle();
+    style.pageNumbers = false;
+    const SheetInk text = inkOfSheet(layout, sheet, style, paper.width, paper.height);
+    QCOMPARE(text.offPaper, 0);
+    // Each mark in its slot after the grid.
+    for (int mark = 0; mark < marks.size(); ++mark)
+        QVERIFY2(text.bySlot.value({middle, chars + mark}).pixels > 4,
+                 qPrintable(QStringLiteral("mark %1: %2").arg(mark).arg(describe(text))));
+    // The page number's ink clear of the text's.
+    style.pageNumbers = true;
+    const SheetInk withNumber = inkOfSheet(layout, sheet, style, paper.width, paper.height);
+    for (auto it = withNumber.bySlot.cbegin(); it != withNumber.bySlot.cend(); ++it) {
+        const Ink mine = text.bySlot.value(it.key());
+        QVERIFY2(mine.pixels == 0 || mine.pixels == it->pixels,
+                 qPrintable(QStringLiteral("the number over the text in %1,%2: %3")
+                                .arg(it.key().first)
+                                .arg(it.key().second)
+                                .arg(describe(withNumber))));
+    }
 }
 
 void TestSheet::geometry_data() {
