@@ -118,6 +118,56 @@ bool hasVerticalMetrics(PangoFont* font) {
     return has;
 }
 
+// Whether the code point is a variation selector (VS1–VS16, VS17–VS256).
+bool isVariationSelector(char32_t character) {
+    return (character >= 0xFE00 && character <= 0xFE0F) ||
+           (character >= 0xE0100 && character <= 0xE01EF);
+}
+
+// Pango puts a variation selector that its base's font lacks, or (written vertically) that takes
+// another gravity than its base, in a run of its own, where HarfBuzz never sees the sequence
+// (葛 with VS17 loses its variant glyph) and the selector's empty glyph leaves it out of the text.
+// Moves every such selector into its base's run, at the end of the base's cluster, and gives the
+// base the variant glyph its font has for the sequence.
+void joinSelectorsToTheirBase(PangoLayoutLine* pangoLine, const QByteArray& utf8) {
+    PangoGlyphItem* previous = nullptr;
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        auto* current = static_cast<PangoGlyphItem*>(run->data);
+        PangoItem* item = current->item;
+        PangoGlyphString* string = current->glyphs;
+        while (previous && previous->glyphs->num_glyphs > 0 && string->num_glyphs > 0 &&
+               item->length > 0 && string->glyphs[0].glyph == PANGO_GLYPH_EMPTY) {
+            const char* at = utf8.constData() + item->offset;
+            const char32_t selector = g_utf8_get_char(at);
+            const int bytes = int(g_utf8_next_char(at) - at);
+            if (!isVariationSelector(selector) || bytes > item->length ||
+                (string->num_glyphs > 1 && string->log_clusters[1] < bytes))
+                break;
+            PangoGlyphString* base = previous->glyphs;
+            PangoGlyphInfo& baseGlyph = base->glyphs[base->num_glyphs - 1];
+            const char32_t baseCharacter =
+                g_utf8_get_char(utf8.constData() + previous->item->offset +
+                                base->log_clusters[base->num_glyphs - 1]);
+            hb_codepoint_t variant = 0;
+            if (hb_font_t* font = pango_font_get_hb_font(previous->item->analysis.font);
+                font && hb_font_get_variation_glyph(font, baseCharacter, selector, &variant))
+                baseGlyph.glyph = variant;
+            previous->item->length += bytes;
+            previous->item->num_chars += 1;
+            item->offset += bytes;
+            item->length -= bytes;
+            item->num_chars -= 1;
+            for (int g = 1; g < string->num_glyphs; ++g) {
+                string->glyphs[g - 1] = string->glyphs[g];
+                string->log_clusters[g - 1] = string->log_clusters[g] - bytes;
+            }
+            string->num_glyphs -= 1;
+        }
+        if (string->num_glyphs > 0)
+            previous = current;
+    }
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
 // given, receives the font's glyph indices in drawing order.
@@ -131,6 +181,7 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
     PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, 0);
     if (!pangoLine)
         return;
+    joinSelectorsToTheirBase(pangoLine, line.utf8);
 
     // The natural advance of each cell's glyphs, to centre them in their cell.
     std::vector<int> advance(size_t(cells.size()), 0);
@@ -157,6 +208,13 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
         // in the cell instead.
         const bool centreInk =
             item->item->analysis.gravity == PANGO_GRAVITY_EAST && !hasVerticalMetrics(font);
+        // A glyph that draws nothing (a variation selector's) joins the cluster before it, so
+        // that its character goes into the text with the character it modifies.
+        for (int g = 1; g < string->num_glyphs; ++g) {
+            if (string->glyphs[g].glyph == PANGO_GLYPH_EMPTY &&
+                string->glyphs[g].geometry.width == 0)
+                string->log_clusters[g] = string->log_clusters[g - 1];
+        }
         int pen = 0;
         for (int g = 0; g < string->num_glyphs; ++g) {
             PangoGlyphInfo& glyph = string->glyphs[g];
@@ -181,6 +239,8 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
             if (glyphs)
                 glyphs->push_back(glyph.glyph);
         }
+        if (string->num_glyphs == 0)
+            continue;
         cairo_move_to(cr, 0, -middle);
         pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
     }

@@ -153,6 +153,8 @@ private slots:
     void verticalForms();
     void turnedLetters_data();
     void turnedLetters();
+    void ideographicVariants_data();
+    void ideographicVariants();
     void charactersInTheirCells_data();
     void charactersInTheirCells();
     void textLayer_data();
@@ -341,6 +343,10 @@ void TestSheet::textLayer_data() {
         << u"漢字a𠮟られた。"_qs << 3 << true << u"漢字a𠮟られた。"_qs;
     QTest::newRow("pair cut at a line end, half-width letter after it, horizontal")
         << u"ab漢c𠮟de"_qs << 3 << false << u"ab漢c𠮟de"_qs;
+    QTest::newRow("variation selectors, vertical")
+        << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs << 10 << true << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs;
+    QTest::newRow("variation selectors, horizontal")
+        << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs << 10 << false << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs;
     QTest::newRow("tab and control character, vertical")
         << u"漢\t字\u0001語"_qs << 10 << true << u"漢字語"_qs;
     QTest::newRow("tab and control character, horizontal")
@@ -418,6 +424,23 @@ void TestSheet::hangingMarksOnThePaper() {
                                 .arg(it.key().second)
                                 .arg(describe(withNumber))));
     }
+}
+
+void TestSheet::ideographicVariants_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("vertical") << true;
+    QTest::newRow("horizontal") << false;
+}
+
+void TestSheet::ideographicVariants() {
+    // 葛 with its first ideographic variation selector is the font's variant glyph, not 葛's.
+    QFETCH(bool, vertical);
+    const SheetStyle style = vertical ? verticalStyle() : horizontalStyle();
+    const ShapedCell plain = shapeCell(u"葛"_qs, style);
+    const ShapedCell variant = shapeCell(u"葛\U000E0100"_qs, style);
+    QVERIFY(variant.firstGlyph != 0);
+    QVERIFY2(variant.firstGlyph != plain.firstGlyph, qPrintable(QString::number(plain.firstGlyph)));
+    QCOMPARE(variant.firstGlyph, shapeCell(u"葛\U000E0100"_qs, horizontalStyle()).firstGlyph);
 }
 
 void TestSheet::geometry_data() {
