@@ -168,6 +168,42 @@ void joinSelectorsToTheirBase(PangoLayoutLine* pangoLine, const QByteArray& utf8
     }
 }
 
+// Whether any glyph of the string puts ink on the page (a box for a missing glyph does).
+bool drawsInk(PangoFont* font, const PangoGlyphString* string) {
+    for (int g = 0; g < string->num_glyphs; ++g) {
+        const PangoGlyph glyph = string->glyphs[g].glyph;
+        if (glyph == PANGO_GLYPH_EMPTY)
+            continue;
+        if (glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+            return true;
+        PangoRectangle ink;
+        pango_font_get_glyph_extents(font, glyph, &ink, nullptr);
+        if (ink.width > 0 && ink.height > 0)
+            return true;
+    }
+    return false;
+}
+
+// Adds to a string of blank glyphs, whose pen ends at `pen`, the font's full stop in the last
+// cluster, its ink centred on `along` on the line's middle (`middle` above the baseline).
+void addHiddenInk(PangoFont* font, PangoGlyphString* string, int pen, double along, double middle) {
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    hb_codepoint_t stop = 0;
+    if (!hbFont || !hb_font_get_nominal_glyph(hbFont, u'.', &stop))
+        return;
+    PangoRectangle ink;
+    pango_font_get_glyph_extents(font, stop, &ink, nullptr);
+    const int last = string->num_glyphs;
+    pango_glyph_string_set_size(string, last + 1);
+    PangoGlyphInfo& glyph = string->glyphs[last];
+    glyph.glyph = stop;
+    glyph.geometry.width = 0;
+    glyph.geometry.x_offset = int(std::lround(along - ink.x - ink.width / 2.0)) - pen;
+    glyph.geometry.y_offset = int(std::lround(middle * PANGO_SCALE - ink.y - ink.height / 2.0));
+    glyph.attr.is_cluster_start = 0;
+    string->log_clusters[last] = string->log_clusters[last - 1];
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
 // given, receives the font's glyph indices in drawing order.
@@ -216,6 +252,7 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
                 string->log_clusters[g] = string->log_clusters[g - 1];
         }
         int pen = 0;
+        double firstMiddle = 0; // the middle of the run's first cell, along the line
         for (int g = 0; g < string->num_glyphs; ++g) {
             PangoGlyphInfo& glyph = string->glyphs[g];
             const size_t c =
@@ -223,6 +260,8 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
             const LayoutCell& cell = cells.at(qsizetype(c));
             const double start = cell.halfStart * halfCell;
             const double span = cell.halfWidth * halfCell;
+            if (g == 0)
+                firstMiddle = start + span / 2;
             const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
             if (centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) {
                 PangoRectangle ink;
@@ -241,8 +280,20 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
         }
         if (string->num_glyphs == 0)
             continue;
+        // Cairo leaves out a run that puts no ink on the page, text and all (a run of spaces
+        // beside a turned bracket). Such a run is drawn with one inked glyph more, in its
+        // first cell and in the paper's white, which keeps its text in the PDF.
+        const bool blank = !drawsInk(font, string);
+        if (blank)
+            addHiddenInk(font, string, pen, firstMiddle, middle);
         cairo_move_to(cr, 0, -middle);
+        if (blank) {
+            cairo_save(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        }
         pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
+        if (blank)
+            cairo_restore(cr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "paper/pdf.h"
 #include "paper/sheet.h"
 #include "papertools.h"
+#include "pdftextlayer.h"
 #include "text/layout.h"
 #include "text/manuscript.h"
 #include "text/textcodec.h"
@@ -84,6 +85,9 @@ SheetInk inkOfSheet(const ManuscriptLayout& layout, qint32 sheet, const SheetSty
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int((width + 2 * kInkMargin) * scale),
                                    int((height + 2 * kInkMargin) * scale));
     cairo_t* cr = cairo_create(surface);
+    // White all round: what is seen is the dark ink on it.
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, kInkMargin, kInkMargin);
     paintSheetText(cr, layout, sheet, style, width, height);
@@ -96,7 +100,7 @@ SheetInk inkOfSheet(const ManuscriptLayout& layout, qint32 sheet, const SheetSty
     for (int py = 0; py < cairo_image_surface_get_height(surface); ++py) {
         const auto* row = reinterpret_cast<const quint32*>(data + py * stride);
         for (int px = 0; px < cairo_image_surface_get_width(surface); ++px) {
-            if (qAlpha(row[px]) < 128)
+            if (qGray(row[px]) >= 128)
                 continue;
             const double x = (px + 0.5) / scale - kInkMargin, y = (py + 0.5) / scale - kInkMargin;
             if (x < 0 || y < 0 || x > width || y > height) {
@@ -159,6 +163,8 @@ private slots:
     void charactersInTheirCells();
     void textLayer_data();
     void textLayer();
+    void spacesInTheTextLayer_data();
+    void spacesInTheTextLayer();
     void hangingMarksOnThePaper_data();
     void hangingMarksOnThePaper();
     void geometry_data();
@@ -441,6 +447,34 @@ void TestSheet::ideographicVariants() {
     QVERIFY(variant.firstGlyph != 0);
     QVERIFY2(variant.firstGlyph != plain.firstGlyph, qPrintable(QString::number(plain.firstGlyph)));
     QCOMPARE(variant.firstGlyph, shapeCell(u"葛\U000E0100"_qs, horizontalStyle()).firstGlyph);
+}
+
+void TestSheet::spacesInTheTextLayer_data() {
+    // The text a PDF holds for one text line, read from the file itself (pdftotext drops
+    // ideographic spaces).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("spaces before a turned bracket, vertical") << u"　　（数字）"_qs << true;
+    QTest::newRow("spaces before a turned bracket, horizontal") << u"　　（数字）"_qs << false;
+    QTest::newRow("spaces between kanji and turned letters, vertical")
+        << u"漢字　　abc　字"_qs << true;
+    QTest::newRow("a line of spaces alone, vertical") << u"　　　"_qs << true;
+    QTest::newRow("half-width spaces before a kanji, vertical") << u"  漢"_qs << true;
+}
+
+void TestSheet::spacesInTheTextLayer() {
+    QFETCH(QString, text);
+    QFETCH(bool, vertical);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfOptions options;
+    options.landscape = vertical;
+    options.style.vertical = vertical;
+    options.style.pageNumbers = false;
+    QString error;
+    QVERIFY2(writeManuscriptPdf(layOutManuscript({text}, 20, 20, kKinsoku), options, pdf, &error),
+             qPrintable(error));
+    QCOMPARE(test::pdfTextLayer(pdf), text);
 }
 
 void TestSheet::geometry_data() {
