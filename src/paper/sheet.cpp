@@ -204,6 +204,26 @@ void addHiddenInk(PangoFont* font, PangoGlyphString* string, int pen, double alo
     string->log_clusters[last] = string->log_clusters[last - 1];
 }
 
+// A character that no font has a glyph for comes from Pango as an unknown glyph, which it draws
+// as a box of hex digits whose text in a PDF is those digits. It is drawn instead as the font's
+// own box for missing glyphs (glyph 0), which keeps the character as its text.
+void boxMissingGlyphs(PangoLayoutLine* pangoLine) {
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data);
+        PangoGlyphString* string = item->glyphs;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            PangoGlyphInfo& glyph = string->glyphs[g];
+            if (glyph.glyph == PANGO_GLYPH_EMPTY || !(glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+                continue;
+            PangoRectangle logical;
+            pango_font_get_glyph_extents(item->item->analysis.font, 0, nullptr, &logical);
+            glyph.glyph = 0;
+            if (logical.width > 0)
+                glyph.geometry.width = logical.width;
+        }
+    }
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
 // given, receives the font's glyph indices in drawing order.
@@ -218,6 +238,7 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
     if (!pangoLine)
         return;
     joinSelectorsToTheirBase(pangoLine, line.utf8);
+    boxMissingGlyphs(pangoLine);
 
     // The natural advance of each cell's glyphs, to centre them in their cell.
     std::vector<int> advance(size_t(cells.size()), 0);
@@ -263,7 +284,8 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
             if (g == 0)
                 firstMiddle = start + span / 2;
             const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
-            if (centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) {
+            // The box for a missing glyph is centred in its cell as well.
+            if ((centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) || glyph.glyph == 0) {
                 PangoRectangle ink;
                 pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
                 const double centre = at + glyph.geometry.width / 2.0;

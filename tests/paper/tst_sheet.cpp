@@ -289,6 +289,8 @@ void TestSheet::charactersInTheirCells_data() {
         << u"（😀）あ😀"_qs << 8 << true << QStringList{u"+#+##"_qs};
     QTest::newRow("fallback emoji, horizontal")
         << u"（😀）あ😀"_qs << 8 << false << QStringList{u"+#+##"_qs};
+    QTest::newRow("a character no font has, boxed in its cell, vertical")
+        << u"本📖を"_qs << 8 << true << QStringList{u"###"_qs};
     QTest::newRow("tab keeps its cell, draws nothing")
         << u"漢\t\t字"_qs << 4 << true << QStringList{u"#.#"_qs};
     QTest::newRow("control character keeps its cell, draws nothing")
@@ -353,6 +355,9 @@ void TestSheet::textLayer_data() {
         << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs << 10 << true << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs;
     QTest::newRow("variation selectors, horizontal")
         << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs << 10 << false << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs;
+    QTest::newRow("a character no font has, vertical") << u"本📖を"_qs << 10 << true << u"本📖を"_qs;
+    QTest::newRow("a character no font has, horizontal")
+        << u"本📖を"_qs << 10 << false << u"本📖を"_qs;
     QTest::newRow("tab and control character, vertical")
         << u"漢\t字\u0001語"_qs << 10 << true << u"漢字語"_qs;
     QTest::newRow("tab and control character, horizontal")
