@@ -534,7 +534,7 @@ ShapedCell shapeCell(const QString& text, const SheetStyle& style) {
     cairo_recording_surface_ink_extents(surface, &x, &y, &w, &h);
     cairo_surface_destroy(surface);
 
-    const SheetGeometry g = sheetGeometry(1, 1, style.vertical, kSide, kSide);
+    const SheetGeometry g = sheetGeometry(layout, style.vertical, kSide, kSide);
     const double cellLeft = g.left + (g.width - g.cell) / 2;
     const double cellTop = g.top + (g.height - g.cell) / 2;
     ShapedCell shaped;
