@@ -41,9 +41,9 @@ endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
-# Japanese fonts for the labels, Qt's own translations for its dialogs (qtbase_ja.qm) and the
-# desktop's opener for the editor.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-noto-cjk | fonts-ipafont-mincho, qt6-translations-l10n, xdg-utils")
+# A Japanese font: without one the manuscript paper (the preview and the PDF) cannot be drawn.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-cjk | fonts-ipafont-mincho | fonts-ipaexfont-mincho")
+# Qt's own translations for its dialogs (qtbase_ja.qm) and the desktop's opener for the editor.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 include(CPack)

@@ -6,6 +6,7 @@
 
 #include "cli/filename.h"
 #include "cli/output.h"
+#include "paper/glyphs.h"
 #include "paper/pdf.h"
 #include "session/refresh.h"
 #include "session/state.h"
@@ -222,8 +223,14 @@ bool writePdf(const CountedFile& counted, const CountOptions& options) {
     pdf.style.grid = request.grid;
     pdf.title = counted.file.native == "-" ? QString() : fileNamePart(counted.file.shown);
     QString error;
-    if (writeManuscriptPdf(layout, pdf, QFile::decodeName(request.path), &error))
+    QStringList withoutGlyph;
+    if (writeManuscriptPdf(layout, pdf, QFile::decodeName(request.path), &error, &withoutGlyph)) {
+        if (!withoutGlyph.isEmpty())
+            print(stderr, QStringLiteral("fumikazo-count: %1: %2%3\n")
+                              .arg(escapedFileName(request.path), kCharactersWithoutGlyph,
+                                   charactersNamed(withoutGlyph)));
         return true;
+    }
     print(stderr,
           QStringLiteral("fumikazo-count: %1: %2\n").arg(escapedFileName(request.path), error));
     return false;

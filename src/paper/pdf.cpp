@@ -5,6 +5,8 @@
 
 #include "paper/pdf.h"
 
+#include "paper/glyphs.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -27,7 +29,7 @@ cairo_status_t writeToSaveFile(void* closure, const unsigned char* data, unsigne
 } // namespace
 
 bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
-                        const QString& path, QString* error) {
+                        const QString& path, QString* error, QStringList* withoutGlyph) {
     const auto fail = [&](const QString& reason) {
         if (error)
             *error = reason;
@@ -35,6 +37,11 @@ bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& option
     };
     if (layout.charsPerLine < 1)
         return fail(QStringLiteral("1行の字数が1未満です"));
+    const GlyphCoverage coverage = glyphCoverage(layout, options.style.fontFamily);
+    if (coverage.japaneseMissing)
+        return fail(kNoJapaneseFont);
+    if (withoutGlyph)
+        *withoutGlyph = coverage.missing;
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -8,6 +8,7 @@
 #include "text/layout.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace fumikazo {
 
@@ -19,8 +20,11 @@ struct PdfOptions {
 };
 
 // Writes `layout` to `path`. A manuscript with no line gives one blank sheet. On failure returns
-// false with the reason in `error` (and leaves no partial file at `path`).
+// false with the reason in `error` (and leaves no partial file at `path`); so when no installed
+// font can draw the manuscript's Japanese text (kNoJapaneseFont). The characters that no font
+// can draw, which the PDF shows as boxes, go to `withoutGlyph` when given.
 [[nodiscard]] bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
-                                      const QString& path, QString* error);
+                                      const QString& path, QString* error,
+                                      QStringList* withoutGlyph = nullptr);
 
 } // namespace fumikazo

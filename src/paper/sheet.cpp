@@ -10,13 +10,18 @@
 
 #include "paper/sheet.h"
 
+#include "text/linecounter.h"
+
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <QByteArray>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,25 +44,60 @@ void setInk(cairo_t* cr, const double (&ink)[3]) {
     cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
 }
 
-// The layout's text: the line as UTF-8, and for each byte the cell its character belongs to.
+// The first grapheme boundary at or after `position` in `textLine`: where a character begins
+// that does not continue the one before it (the second half of a surrogate pair, a combining
+// mark, a variation selector continue it).
+qint32 characterStartFrom(QStringView textLine, qint32 position) {
+    if (position <= 0 || position >= textLine.size())
+        return std::clamp<qint32>(position, 0, qint32(textLine.size()));
+    // A few characters of context on either side are enough to tell a boundary.
+    constexpr qint32 kContext = 16;
+    qint32 from = std::max(position - kContext, 0);
+    if (from > 0 && textLine[from].isLowSurrogate())
+        --from;
+    const qint32 to = std::min<qint32>(position + kContext, qint32(textLine.size()));
+    const QString window = textLine.mid(from, to - from).toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(position - from);
+    if (finder.isAtBoundary())
+        return position;
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? to : from + qint32(next);
+}
+
+// The layout's text: the line as UTF-8, and for each byte the cell its character belongs to. A
+// character that a line end splits (a surrogate pair, a base and its marks) is drawn whole in the
+// cell where it begins: the line takes the rest of it from the next line, and the next line
+// leaves that part out, keeping its cell empty.
 struct LineText {
     QByteArray utf8;
     std::vector<int> cellOfByte;
 };
 
-LineText lineText(QStringView text, qint32 lineFrom, const QList<LayoutCell>& cells) {
+LineText lineText(QStringView textLine, const QList<LayoutCell>& cells) {
     LineText out;
-    out.utf8.reserve(text.size() * 3);
+    if (cells.isEmpty())
+        return out;
+    const qint32 lineEnd = cells.constLast().from + cells.constLast().length;
+    const qint32 drawFrom = characterStartFrom(textLine, cells.constFirst().from);
+    const qint32 drawEnd = std::max(characterStartFrom(textLine, lineEnd), lineEnd);
+    out.utf8.reserve((drawEnd - cells.constFirst().from) * 3);
     for (int c = 0; c < cells.size(); ++c) {
         const LayoutCell& cell = cells.at(c);
-        QString piece = text.mid(cell.from - lineFrom, cell.length).toString();
-        // A lone half of a surrogate pair (a pair cut by the end of a manuscript line) has no
-        // character of its own: it is shown as the replacement character.
-        for (QChar& ch : piece) {
-            if (ch.isSurrogate() && piece.size() == 1)
-                ch = QChar(QChar::ReplacementCharacter);
-            else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-                ch = QChar(0xFFFD); // a control character has no glyph of its own either
+        const qint32 from = std::max(cell.from, drawFrom);
+        const qint32 to = c + 1 == cells.size() ? drawEnd : cell.from + cell.length;
+        if (from >= to)
+            continue;
+        QString piece = textLine.mid(from, to - from).toString();
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            QChar& ch = piece[i];
+            const bool paired =
+                (ch.isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate()) ||
+                (ch.isLowSurrogate() && i > 0 && piece[i - 1].isHighSurrogate());
+            if (ch.isSurrogate() && !paired)
+                ch = QChar(QChar::ReplacementCharacter); // a lone half in the text itself
+            else if (ch.category() == QChar::Other_Control)
+                ch = QChar(u' '); // a tab or a control character: nothing drawn, the cell kept
         }
         const QByteArray bytes = piece.toUtf8();
         out.utf8 += bytes;
@@ -66,19 +106,139 @@ LineText lineText(QStringView text, qint32 lineFrom, const QList<LayoutCell>& ce
     return out;
 }
 
+// Whether the font has vertical metrics of its own (the vmtx table), as Japanese fonts have.
+bool hasVerticalMetrics(PangoFont* font) {
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    if (!hbFont)
+        return false;
+    hb_blob_t* table =
+        hb_face_reference_table(hb_font_get_face(hbFont), HB_TAG('v', 'm', 't', 'x'));
+    const bool has = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return has;
+}
+
+// Whether the code point is a variation selector (VS1–VS16, VS17–VS256).
+bool isVariationSelector(char32_t character) {
+    return (character >= 0xFE00 && character <= 0xFE0F) ||
+           (character >= 0xE0100 && character <= 0xE01EF);
+}
+
+// Pango puts a variation selector that its base's font lacks, or (written vertically) that takes
+// another gravity than its base, in a run of its own, where HarfBuzz never sees the sequence
+// (葛 with VS17 loses its variant glyph) and the selector's empty glyph leaves it out of the text.
+// Moves every such selector into its base's run, at the end of the base's cluster, and gives the
+// base the variant glyph its font has for the sequence.
+void joinSelectorsToTheirBase(PangoLayoutLine* pangoLine, const QByteArray& utf8) {
+    PangoGlyphItem* previous = nullptr;
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        auto* current = static_cast<PangoGlyphItem*>(run->data);
+        PangoItem* item = current->item;
+        PangoGlyphString* string = current->glyphs;
+        while (previous && previous->glyphs->num_glyphs > 0 && string->num_glyphs > 0 &&
+               item->length > 0 && string->glyphs[0].glyph == PANGO_GLYPH_EMPTY) {
+            const char* at = utf8.constData() + item->offset;
+            const char32_t selector = g_utf8_get_char(at);
+            const int bytes = int(g_utf8_next_char(at) - at);
+            if (!isVariationSelector(selector) || bytes > item->length ||
+                (string->num_glyphs > 1 && string->log_clusters[1] < bytes))
+                break;
+            PangoGlyphString* base = previous->glyphs;
+            PangoGlyphInfo& baseGlyph = base->glyphs[base->num_glyphs - 1];
+            const char32_t baseCharacter =
+                g_utf8_get_char(utf8.constData() + previous->item->offset +
+                                base->log_clusters[base->num_glyphs - 1]);
+            hb_codepoint_t variant = 0;
+            if (hb_font_t* font = pango_font_get_hb_font(previous->item->analysis.font);
+                font && hb_font_get_variation_glyph(font, baseCharacter, selector, &variant))
+                baseGlyph.glyph = variant;
+            previous->item->length += bytes;
+            previous->item->num_chars += 1;
+            item->offset += bytes;
+            item->length -= bytes;
+            item->num_chars -= 1;
+            for (int g = 1; g < string->num_glyphs; ++g) {
+                string->glyphs[g - 1] = string->glyphs[g];
+                string->log_clusters[g - 1] = string->log_clusters[g] - bytes;
+            }
+            string->num_glyphs -= 1;
+        }
+        if (string->num_glyphs > 0)
+            previous = current;
+    }
+}
+
+// Whether any glyph of the string puts ink on the page (a box for a missing glyph does).
+bool drawsInk(PangoFont* font, const PangoGlyphString* string) {
+    for (int g = 0; g < string->num_glyphs; ++g) {
+        const PangoGlyph glyph = string->glyphs[g].glyph;
+        if (glyph == PANGO_GLYPH_EMPTY)
+            continue;
+        if (glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+            return true;
+        PangoRectangle ink;
+        pango_font_get_glyph_extents(font, glyph, &ink, nullptr);
+        if (ink.width > 0 && ink.height > 0)
+            return true;
+    }
+    return false;
+}
+
+// Adds to a string of blank glyphs, whose pen ends at `pen`, the font's full stop in the last
+// cluster, its ink centred on `along` on the line's middle (`middle` above the baseline).
+void addHiddenInk(PangoFont* font, PangoGlyphString* string, int pen, double along, double middle) {
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    hb_codepoint_t stop = 0;
+    if (!hbFont || !hb_font_get_nominal_glyph(hbFont, u'.', &stop))
+        return;
+    PangoRectangle ink;
+    pango_font_get_glyph_extents(font, stop, &ink, nullptr);
+    const int last = string->num_glyphs;
+    pango_glyph_string_set_size(string, last + 1);
+    PangoGlyphInfo& glyph = string->glyphs[last];
+    glyph.glyph = stop;
+    glyph.geometry.width = 0;
+    glyph.geometry.x_offset = int(std::lround(along - ink.x - ink.width / 2.0)) - pen;
+    glyph.geometry.y_offset = int(std::lround(middle * PANGO_SCALE - ink.y - ink.height / 2.0));
+    glyph.attr.is_cluster_start = 0;
+    string->log_clusters[last] = string->log_clusters[last - 1];
+}
+
+// A character that no font has a glyph for comes from Pango as an unknown glyph, which it draws
+// as a box of hex digits whose text in a PDF is those digits. It is drawn instead as the font's
+// own box for missing glyphs (glyph 0), which keeps the character as its text.
+void boxMissingGlyphs(PangoLayoutLine* pangoLine) {
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data);
+        PangoGlyphString* string = item->glyphs;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            PangoGlyphInfo& glyph = string->glyphs[g];
+            if (glyph.glyph == PANGO_GLYPH_EMPTY || !(glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+                continue;
+            PangoRectangle logical;
+            pango_font_get_glyph_extents(item->item->analysis.font, 0, nullptr, &logical);
+            glyph.glyph = 0;
+            if (logical.width > 0)
+                glyph.geometry.width = logical.width;
+        }
+    }
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
 // given, receives the font's glyph indices in drawing order.
-void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFrom,
+void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
               const QList<LayoutCell>& cells, double cellPitch, std::vector<unsigned>* glyphs) {
-    if (cells.isEmpty())
+    const LineText line = lineText(textLine, cells);
+    if (line.utf8.isEmpty())
         return;
-    const LineText line = lineText(text, lineFrom, cells);
     pango_cairo_update_layout(cr, layout);
     pango_layout_set_text(layout, line.utf8.constData(), int(line.utf8.size()));
     PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, 0);
     if (!pangoLine)
         return;
+    joinSelectorsToTheirBase(pangoLine, line.utf8);
+    boxMissingGlyphs(pangoLine);
 
     // The natural advance of each cell's glyphs, to centre them in their cell.
     std::vector<int> advance(size_t(cells.size()), 0);
@@ -95,7 +255,25 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFro
     for (GSList* run = pangoLine->runs; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data);
         PangoGlyphString* string = item->glyphs;
+        PangoFont* font = item->item->analysis.font;
+        // Each run centred across the line.
+        PangoRectangle logical;
+        pango_glyph_string_extents(string, font, nullptr, &logical);
+        const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
+        // A font without vertical metrics (a fallback font's emoji or symbol standing upright
+        // in a column) has its glyphs placed from made-up vertical origins: their ink is centred
+        // in the cell instead.
+        const bool centreInk =
+            item->item->analysis.gravity == PANGO_GRAVITY_EAST && !hasVerticalMetrics(font);
+        // A glyph that draws nothing (a variation selector's) joins the cluster before it, so
+        // that its character goes into the text with the character it modifies.
+        for (int g = 1; g < string->num_glyphs; ++g) {
+            if (string->glyphs[g].glyph == PANGO_GLYPH_EMPTY &&
+                string->glyphs[g].geometry.width == 0)
+                string->log_clusters[g] = string->log_clusters[g - 1];
+        }
         int pen = 0;
+        double firstMiddle = 0; // the middle of the run's first cell, along the line
         for (int g = 0; g < string->num_glyphs; ++g) {
             PangoGlyphInfo& glyph = string->glyphs[g];
             const size_t c =
@@ -103,19 +281,41 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView text, qint32 lineFro
             const LayoutCell& cell = cells.at(qsizetype(c));
             const double start = cell.halfStart * halfCell;
             const double span = cell.halfWidth * halfCell;
+            if (g == 0)
+                firstMiddle = start + span / 2;
             const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
+            // The box for a missing glyph is centred in its cell as well.
+            if ((centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) || glyph.glyph == 0) {
+                PangoRectangle ink;
+                pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
+                const double centre = at + glyph.geometry.width / 2.0;
+                glyph.geometry.x_offset = int(std::lround(centre - ink.x - ink.width / 2.0)) - pen;
+                glyph.geometry.y_offset =
+                    int(std::lround(middle * PANGO_SCALE - ink.y - ink.height / 2.0));
+            } else {
+                glyph.geometry.x_offset += at - pen;
+            }
             used[c] += glyph.geometry.width;
-            glyph.geometry.x_offset += at - pen;
             pen += glyph.geometry.width;
             if (glyphs)
                 glyphs->push_back(glyph.glyph);
         }
-        // Each run centred across the line.
-        PangoRectangle logical;
-        pango_glyph_string_extents(string, item->item->analysis.font, nullptr, &logical);
-        const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
+        if (string->num_glyphs == 0)
+            continue;
+        // Cairo leaves out a run that puts no ink on the page, text and all (a run of spaces
+        // beside a turned bracket). Such a run is drawn with one inked glyph more, in its
+        // first cell and in the paper's white, which keeps its text in the PDF.
+        const bool blank = !drawsInk(font, string);
+        if (blank)
+            addHiddenInk(font, string, pen, firstMiddle, middle);
         cairo_move_to(cr, 0, -middle);
+        if (blank) {
+            cairo_save(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        }
         pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
+        if (blank)
+            cairo_restore(cr);
     }
 }
 
@@ -129,8 +329,7 @@ struct Painter {
     Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style, double width,
             double height)
         : cr(cr), layout(layout), style(style),
-          geometry(sheetGeometry(layout.charsPerLine, layout.linesPerPage, style.vertical, width,
-                                 height)),
+          geometry(sheetGeometry(layout, style.vertical, width, height)),
           pango(pango_cairo_create_layout(cr)) {
         PangoContext* context = pango_layout_get_context(pango.get());
         pango_context_set_base_gravity(context,
@@ -190,8 +389,8 @@ struct Painter {
         pango_layout_set_text(number.get(), text.constData(), int(text.size()));
         PangoRectangle logical;
         pango_layout_get_extents(number.get(), nullptr, &logical);
-        const double bottom = geometry.top + geometry.height;
-        const double y = bottom + (height - bottom) * 0.55 - logical.height / 2.0 / PANGO_SCALE;
+        // In the middle of the foot, under the hanging marks.
+        const double y = (geometry.footTop + height) / 2 - logical.height / 2.0 / PANGO_SCALE;
         setInk(cr, style.ink);
         cairo_move_to(cr, (width - logical.width / double(PANGO_SCALE)) / 2, y);
         pango_cairo_show_layout(cr, number.get());
@@ -204,7 +403,7 @@ struct Painter {
         for (qint32 i = 0; i < count; ++i) {
             const qint32 line = first + i;
             enterLine(i);
-            drawLine(cr, pango.get(), layout.textOf(line), layout.lines.at(line).from,
+            drawLine(cr, pango.get(), layout.textLines.at(layout.lines.at(line).textLine),
                      layout.cellsOf(line), geometry.cellPitch, glyphs);
             cairo_restore(cr);
         }
@@ -229,33 +428,62 @@ std::optional<Paper> paperFromName(QStringView name) {
     return std::nullopt;
 }
 
+qint32 hangingCellsOf(const ManuscriptLayout& layout) {
+    // Only a line of more UTF-16 units than cells can reach past its last cell.
+    const qint64 gridHalves = 2 * qint64(std::max(layout.charsPerLine, 1));
+    qint64 most = 0;
+    for (qint32 line = 0; line < layout.lines.size(); ++line) {
+        const QStringView text = layout.textOf(line);
+        if (text.size() <= layout.charsPerLine)
+            continue;
+        qint64 halves = 0;
+        for (const QChar unit : text)
+            halves += isHalfWidth(unit.unicode()) ? 1 : 2;
+        most = std::max(most, halves - gridHalves);
+    }
+    return qint32(std::clamp<qint64>((most + 1) / 2, 1, std::numeric_limits<qint32>::max() / 4));
+}
+
 SheetGeometry sheetGeometry(qint32 charsPerLine, qint32 linesPerPage, bool vertical,
-                            double paperWidth, double paperHeight) {
-    const int chars = std::max(charsPerLine, 1);
-    const int lines = std::max(linesPerPage, 1);
-    // Margins: room above the lines for nothing, below (or after) them for hanging marks and
-    // the page number.
+                            double paperWidth, double paperHeight, qint32 hangingCells) {
+    const double chars = std::max(charsPerLine, 1);
+    const double lines = std::max(linesPerPage, 1);
+    const double hanging = std::max(hangingCells, 1);
+    // Margins: room above the lines for nothing; below them for the page number, and in
+    // vertical writing for the hanging marks above it.
     const double sideMargin = paperWidth * 0.07;
     const double topMargin = paperHeight * 0.07;
     const double footMargin = paperHeight * 0.1;
     const double areaWidth = paperWidth - 2 * sideMargin;
     const double areaHeight = paperHeight - topMargin - footMargin;
-    const double along = vertical ? areaHeight : areaWidth * 0.96; // room for hanging marks
+    // Horizontally the grid stays centred, the hanging marks reaching into the right margin
+    // but not to the paper's edge.
+    const double edge = paperWidth * 0.03;
+    const double along =
+        vertical ? areaHeight / (chars + hanging)
+                 : std::min(areaWidth / chars, (paperWidth - 2 * edge) / (chars + 2 * hanging));
     const double across = vertical ? areaWidth : areaHeight;
 
     // Cells are squares that touch along the line, as on manuscript paper; lines keep a gap
     // between them when the paper has room across. The characters nearly fill their cells, so
     // that a PDF reader sees the characters of a line as one run of text.
     SheetGeometry g;
-    g.cell = std::min(along / chars, across / lines);
+    g.cell = std::min(along, across / lines);
     g.cellPitch = g.cell;
     g.linePitch = across / lines;
     g.fontSize = g.cell * 0.92;
     g.width = vertical ? lines * g.linePitch : chars * g.cellPitch;
     g.height = vertical ? chars * g.cellPitch : lines * g.linePitch;
     g.left = (paperWidth - g.width) / 2;
-    g.top = vertical ? topMargin + (areaHeight - g.height) / 2 : topMargin;
+    g.top = vertical ? topMargin + (areaHeight - (chars + hanging) * g.cellPitch) / 2 : topMargin;
+    g.footTop = paperHeight - footMargin;
     return g;
+}
+
+SheetGeometry sheetGeometry(const ManuscriptLayout& layout, bool vertical, double paperWidth,
+                            double paperHeight) {
+    return sheetGeometry(layout.charsPerLine, layout.linesPerPage, vertical, paperWidth,
+                         paperHeight, hangingCellsOf(layout));
 }
 
 void paintSheet(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,
@@ -306,7 +534,7 @@ ShapedCell shapeCell(const QString& text, const SheetStyle& style) {
     cairo_recording_surface_ink_extents(surface, &x, &y, &w, &h);
     cairo_surface_destroy(surface);
 
-    const SheetGeometry g = sheetGeometry(1, 1, style.vertical, kSide, kSide);
+    const SheetGeometry g = sheetGeometry(layout, style.vertical, kSide, kSide);
     const double cellLeft = g.left + (g.width - g.cell) / 2;
     const double cellTop = g.top + (g.height - g.cell) / 2;
     ShapedCell shaped;

@@ -49,9 +49,19 @@ struct SheetGeometry {
     double cellPitch = 0; // distance between cells along a line (`cell`: they touch)
     double cell = 0;      // side of a cell's square
     double fontSize = 0;  // the characters' size
+    double footTop = 0;   // the top of the foot, where the page number stands: below the grid
+                          // and the hanging marks
 };
+// The grid of a sheet with room after every line for `hangingCells` hanging marks (at least one)
+// on the paper, clear of the page number.
 [[nodiscard]] SheetGeometry sheetGeometry(qint32 charsPerLine, qint32 linesPerPage, bool vertical,
+                                          double paperWidth, double paperHeight,
+                                          qint32 hangingCells = 1);
+// The grid of the sheets of `layout`, with room for the most hanging marks one of its lines has.
+[[nodiscard]] SheetGeometry sheetGeometry(const ManuscriptLayout& layout, bool vertical,
                                           double paperWidth, double paperHeight);
+// The most cells past the grid's last cell that one line of `layout` takes (at least 1).
+[[nodiscard]] qint32 hangingCellsOf(const ManuscriptLayout& layout);
 
 // Paints sheet `sheet` (0-based) of `layout` on `cr`, over a page `paperWidth` × `paperHeight`
 // with a white ground. `charsPerLine` and `linesPerPage` of the layout must be at least 1.

@@ -93,6 +93,8 @@ private slots:
     void followsFormatAndRuby();
     void pdfWrittenThroughTheDialog();
     void pdfFailureShownNeverSuccess();
+    void charactersWithoutGlyphNamed_data();
+    void charactersWithoutGlyphNamed();
 
 private:
     // Watches `name` in `form`, counts it once and opens the manuscript-paper window from the menu.
@@ -416,6 +418,31 @@ void TestPaperPreview::pdfFailureShownNeverSuccess() {
              qPrintable(boxes.boxes.at(0).text));
     QVERIFY(control<QStatusBar>(preview, "statusBar")->currentMessage().isEmpty());
     QVERIFY(QFileInfo(file("out.pdf")).isDir());
+}
+
+void TestPaperPreview::charactersWithoutGlyphNamed_data() {
+    // `named`: what the notice over the sheet names (empty: no notice).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("every character has a glyph") << u"羅生門\n"_qs << QString();
+    QTest::newRow("a character no font has, twice") << u"本📖を読む📖。\n"_qs << u"📖"_qs;
+}
+
+void TestPaperPreview::charactersWithoutGlyphNamed() {
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    writeBytes(file("a.txt"), text.toUtf8());
+    CounterWindow form(ini());
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* notice = control<QLabel>(preview, "glyphNoticeLabel");
+    QVERIFY(notice);
+    QCOMPARE(notice->isVisible(), !named.isEmpty());
+    if (!named.isEmpty()) {
+        QVERIFY2(notice->text().contains(named), qPrintable(notice->text()));
+        QCOMPARE(notice->text().count(named), 1);
+    }
 }
 
 QTEST_MAIN(TestPaperPreview)

@@ -7,6 +7,8 @@
 #include "papertools.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,10 +23,13 @@ struct Run {
     QString err;
 };
 
-Run run(const QString& program, const QStringList& arguments) {
+Run run(const QString& program, const QStringList& arguments,
+        const QString& fontconfigFile = QString()) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (!fontconfigFile.isEmpty())
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), fontconfigFile);
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     process.waitForFinished(120000);
@@ -33,8 +38,8 @@ Run run(const QString& program, const QStringList& arguments) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-Run count(const QStringList& arguments) {
-    return run(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments);
+Run count(const QStringList& arguments, const QString& fontconfigFile = QString()) {
+    return run(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments, fontconfigFile);
 }
 
 QString manuscript(const char* name) {
@@ -64,6 +69,8 @@ private slots:
     void pages();
     void fontsEmbeddedAndTextTrue();
     void unwritableOutputFails();
+    void charactersWithoutGlyphs_data();
+    void charactersWithoutGlyphs();
 
 private:
     QTemporaryDir dir;
@@ -147,6 +154,69 @@ void TestPdfExport::unwritableOutputFails() {
     QVERIFY2(written.err.startsWith(u"fumikazo-count: "_qs + pdf + u": "_qs),
              qPrintable(written.err));
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestPdfExport::charactersWithoutGlyphs_data() {
+    // `fonts` is the one folder of fonts the run sees (empty: the machine's fonts); `warned`, the
+    // characters the one warning names (empty: no warning).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fonts");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("warned");
+    QTest::newRow("Japanese text with the machine's fonts: no warning")
+        << u"羅生門\n芥川龍之介\n"_qs << QString() << 0 << QString();
+    QTest::newRow("a character no font has, three times: written, warned once")
+        << u"本📖を読む📖。\n📖\n"_qs << QString() << 0 << u"📖"_qs;
+    QTest::newRow("no Japanese font: not written")
+        << u"羅生門\n芥川龍之介\n"_qs << u"/usr/share/fonts/truetype/dejavu"_qs << 1 << QString();
+    QTest::newRow("no font at all: not written") << u"羅生門\n"_qs << u"empty"_qs << 1 << QString();
+}
+
+void TestPdfExport::charactersWithoutGlyphs() {
+    QFETCH(QString, text);
+    QFETCH(QString, fonts);
+    QFETCH(int, status);
+    QFETCH(QString, warned);
+    QString fontconfigFile;
+    if (!fonts.isEmpty()) {
+        if (fonts == u"empty"_qs) {
+            fonts = dir.filePath(QStringLiteral("no-fonts"));
+            QVERIFY(QDir().mkpath(fonts));
+        } else if (!QFileInfo::exists(fonts)) {
+            QSKIP("fonts-dejavu-core is not installed");
+        }
+        fontconfigFile = dir.filePath(QStringLiteral("fonts.conf"));
+        QFile conf(fontconfigFile);
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+                                  "\"urn:fontconfig:fonts.dtd\">\n<fontconfig><dir>%1</dir>"
+                                  "<cachedir>%2</cachedir></fontconfig>\n")
+                       .arg(fonts, dir.filePath(QStringLiteral("fontcache")))
+                       .toUtf8());
+    }
+    const QString input = dir.filePath(QStringLiteral("glyphs.txt"));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    const QString pdf = dir.filePath(QStringLiteral("glyphs.pdf"));
+    QFile::remove(pdf);
+
+    const Run written = count({QStringLiteral("--pdf"), pdf, input}, fontconfigFile);
+    QCOMPARE(written.status, status);
+    QCOMPARE(QFile::exists(pdf), status == 0);
+    if (status != 0) {
+        // The writer is told which package brings a Japanese font.
+        QVERIFY2(written.err.contains(u"fonts-noto-cjk"_qs), qPrintable(written.err));
+        return;
+    }
+    const QStringList lines = written.err.split(u'\n', Qt::SkipEmptyParts);
+    if (warned.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(written.err));
+    } else {
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(warned), qPrintable(written.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPdfExport)

@@ -70,6 +70,8 @@ deb)
         grep -Fqx "$library" <<<"$names" || fail "Depends lacks $library"
     done
     grep -Eq 'libqt6core6 \(>= ' <<<"$depends" || fail "Depends carries no worked-out versions"
+    grep -Fq 'fonts-noto-cjk | fonts-ipafont-mincho | fonts-ipaexfont-mincho' <<<"$depends" ||
+        fail "Depends lacks a Japanese font"
     recommends=$(dpkg-deb -f "$deb" Recommends)
     for package in qt6-translations-l10n xdg-utils; do
         grep -q "$package" <<<"$recommends" || fail "Recommends lacks $package"

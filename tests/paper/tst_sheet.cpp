@@ -6,11 +6,15 @@
 #include "paper/pdf.h"
 #include "paper/sheet.h"
 #include "papertools.h"
+#include "pdftextlayer.h"
 #include "text/layout.h"
 #include "text/manuscript.h"
 #include "text/textcodec.h"
 
+#include <cairo.h>
+
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -57,6 +61,91 @@ QString readManuscript(const QString& name) {
     return *decodeText(file.readAll());
 }
 
+// The ink of a sheet, slot by slot. A slot is a cell of the grid with half the gap between lines
+// on either side, so the slots tile the page; slot (line, cell) may lie past the grid's last cell
+// (where hanging marks stand) or before its first. Ink off the paper and the ink of the page
+// number are kept apart.
+struct Ink {
+    int pixels = 0;
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9; // in cells, from the cell's corner
+};
+struct SheetInk {
+    QMap<QPair<int, int>, Ink> bySlot;
+    int offPaper = 0;
+};
+
+constexpr double kInkPaperSide = 1000;
+constexpr double kInkMargin = 200; // room round the paper to see ink that falls off it
+
+SheetInk inkOfSheet(const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,
+                    double width = kInkPaperSide, double height = kInkPaperSide) {
+    // About 2000 pixels across the paper, whatever its size.
+    const double scale = 2000 / std::max(width, height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int((width + 2 * kInkMargin) * scale),
+                                   int((height + 2 * kInkMargin) * scale));
+    cairo_t* cr = cairo_create(surface);
+    // White all round: what is seen is the dark ink on it.
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, kInkMargin, kInkMargin);
+    paintSheetText(cr, layout, sheet, style, width, height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const SheetGeometry g = sheetGeometry(layout, style.vertical, width, height);
+    SheetInk ink;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int py = 0; py < cairo_image_surface_get_height(surface); ++py) {
+        const auto* row = reinterpret_cast<const quint32*>(data + py * stride);
+        for (int px = 0; px < cairo_image_surface_get_width(surface); ++px) {
+            if (qGray(row[px]) >= 128)
+                continue;
+            const double x = (px + 0.5) / scale - kInkMargin, y = (py + 0.5) / scale - kInkMargin;
+            if (x < 0 || y < 0 || x > width || y > height) {
+                ++ink.offPaper;
+                continue;
+            }
+            // Along the line and across it, from the head of the first line's first cell.
+            const double along = style.vertical ? y - g.top : x - g.left;
+            const double across = style.vertical ? g.left + g.width - x : y - g.top;
+            const int line = int(std::floor(across / g.linePitch));
+            const int cell = int(std::floor(along / g.cellPitch));
+            const double gap = (g.linePitch - g.cell) / 2;
+            const double alongIn = (along - cell * g.cellPitch) / g.cell;
+            const double acrossIn = (across - line * g.linePitch - gap) / g.cell;
+            Ink& slot = ink.bySlot[{line, cell}];
+            ++slot.pixels;
+            // Left and top on the page: written vertically the line runs down, lines leftwards.
+            const double left = style.vertical ? 1 - acrossIn : alongIn;
+            const double top = style.vertical ? alongIn : acrossIn;
+            slot.left = std::min(slot.left, left);
+            slot.right = std::max(slot.right, left);
+            slot.top = std::min(slot.top, top);
+            slot.bottom = std::max(slot.bottom, top);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return ink;
+}
+
+QString describe(const SheetInk& ink) {
+    QStringList parts;
+    for (auto it = ink.bySlot.cbegin(); it != ink.bySlot.cend(); ++it)
+        parts << QStringLiteral("(%1,%2):%3px %4..%5×%6..%7")
+                     .arg(it.key().first)
+                     .arg(it.key().second)
+                     .arg(it->pixels)
+                     .arg(it->left, 0, 'f', 2)
+                     .arg(it->right, 0, 'f', 2)
+                     .arg(it->top, 0, 'f', 2)
+                     .arg(it->bottom, 0, 'f', 2);
+    if (ink.offPaper)
+        parts << QStringLiteral("off the paper: %1px").arg(ink.offPaper);
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class TestSheet : public QObject {
@@ -68,6 +157,16 @@ private slots:
     void verticalForms();
     void turnedLetters_data();
     void turnedLetters();
+    void ideographicVariants_data();
+    void ideographicVariants();
+    void charactersInTheirCells_data();
+    void charactersInTheirCells();
+    void textLayer_data();
+    void textLayer();
+    void spacesInTheTextLayer_data();
+    void spacesInTheTextLayer();
+    void hangingMarksOnThePaper_data();
+    void hangingMarksOnThePaper();
     void geometry_data();
     void geometry();
     void paperSizes();
@@ -173,6 +272,214 @@ void TestSheet::turnedLetters() {
     // Turned or not, the letters stay in the cell's column.
     QVERIFY2(cell.inkLeft > -0.05 && cell.inkRight < 1.05,
              qPrintable(QStringLiteral("%1..%2").arg(cell.inkLeft).arg(cell.inkRight)));
+}
+
+void TestSheet::charactersInTheirCells_data() {
+    // One text line laid out at `chars` characters a line; `cells` names, line by line, what each
+    // slot of the sheet shows: '#' ink centred in the cell, '+' ink anywhere in the cell, '.'
+    // nothing. Slots not named show nothing, on the grid or off it.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("kanji, vertical") << u"漢字"_qs << 4 << true << QStringList{u"##"_qs};
+    QTest::newRow("fallback emoji alone between brackets, vertical")
+        << u"［😀羅😀"_qs << 6 << true << QStringList{u"+###"_qs};
+    QTest::newRow("fallback emoji after a closing bracket, vertical")
+        << u"（😀）あ😀"_qs << 8 << true << QStringList{u"+#+##"_qs};
+    QTest::newRow("fallback emoji, horizontal")
+        << u"（😀）あ😀"_qs << 8 << false << QStringList{u"+#+##"_qs};
+    QTest::newRow("a character no font has, boxed in its cell, vertical")
+        << u"本📖を"_qs << 8 << true << QStringList{u"###"_qs};
+    QTest::newRow("tab keeps its cell, draws nothing")
+        << u"漢\t\t字"_qs << 4 << true << QStringList{u"#.#"_qs};
+    QTest::newRow("control character keeps its cell, draws nothing")
+        << u"漢\u0001\u0001字"_qs << 4 << false << QStringList{u"#.#"_qs};
+    QTest::newRow("combining mark at a line's head stays on its base")
+        << u"漢字か\u3099"_qs << 3 << true << QStringList{u"###"_qs, u"."_qs};
+}
+
+void TestSheet::charactersInTheirCells() {
+    QFETCH(QString, text);
+    QFETCH(int, chars);
+    QFETCH(bool, vertical);
+    QFETCH(QStringList, cells);
+    const ManuscriptLayout layout = layOutManuscript({text}, chars, 8, kKinsoku);
+    SheetStyle style = vertical ? verticalStyle() : horizontalStyle();
+    style.pageNumbers = false;
+    const SheetInk ink = inkOfSheet(layout, 0, style);
+    QCOMPARE(ink.offPaper, 0);
+    for (int line = 0; line < cells.size(); ++line) {
+        for (int cell = 0; cell < cells.at(line).size(); ++cell) {
+            const QChar want = cells.at(line).at(cell);
+            if (want == u'.')
+                continue;
+            const Ink at = ink.bySlot.value({line, cell});
+            QVERIFY2(
+                at.pixels > 20,
+                qPrintable(
+                    QStringLiteral("no ink in %1,%2: %3").arg(line).arg(cell).arg(describe(ink))));
+            if (want == u'#') {
+                QVERIFY2(std::abs((at.left + at.right) / 2 - 0.5) < 0.15 &&
+                             std::abs((at.top + at.bottom) / 2 - 0.5) < 0.15,
+                         qPrintable(QStringLiteral("%1,%2 off centre: %3")
+                                        .arg(line)
+                                        .arg(cell)
+                                        .arg(describe(ink))));
+            }
+        }
+    }
+    for (auto it = ink.bySlot.cbegin(); it != ink.bySlot.cend(); ++it) {
+        const auto [line, cell] = it.key();
+        const bool named = line >= 0 && line < cells.size() && cell >= 0 &&
+                           cell < cells.at(line).size() && cells.at(line).at(cell) != u'.';
+        // A pixel or two of a neighbour's antialiased edge is not a character.
+        QVERIFY2(
+            named || it->pixels <= 4,
+            qPrintable(QStringLiteral("ink in %1,%2: %3").arg(line).arg(cell).arg(describe(ink))));
+    }
+}
+
+void TestSheet::textLayer_data() {
+    // What a PDF reader extracts from the one sheet of one text line laid out at `chars`
+    // characters a line, with line breaks and ASCII spaces (which readers put in gaps) left out.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QString>("extracted");
+    QTest::newRow("pair cut at a line end, vertical")
+        << u"漢字a𠮟られた。"_qs << 3 << true << u"漢字a𠮟られた。"_qs;
+    QTest::newRow("pair cut at a line end, half-width letter after it, horizontal")
+        << u"ab漢c𠮟de"_qs << 3 << false << u"ab漢c𠮟de"_qs;
+    QTest::newRow("variation selectors, vertical")
+        << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs << 10 << true << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs;
+    QTest::newRow("variation selectors, horizontal")
+        << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs << 10 << false << u"☺\uFE0F☺\uFE0E葛\U000E0100城"_qs;
+    QTest::newRow("a character no font has, vertical") << u"本📖を"_qs << 10 << true << u"本📖を"_qs;
+    QTest::newRow("a character no font has, horizontal")
+        << u"本📖を"_qs << 10 << false << u"本📖を"_qs;
+    QTest::newRow("tab and control character, vertical")
+        << u"漢\t字\u0001語"_qs << 10 << true << u"漢字語"_qs;
+    QTest::newRow("tab and control character, horizontal")
+        << u"漢\t字\u0001語"_qs << 10 << false << u"漢字語"_qs;
+}
+
+void TestSheet::textLayer() {
+    QFETCH(QString, text);
+    QFETCH(int, chars);
+    QFETCH(bool, vertical);
+    QFETCH(QString, extracted);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfOptions options;
+    options.landscape = vertical;
+    options.style.vertical = vertical;
+    options.style.pageNumbers = false;
+    QString error;
+    QVERIFY2(
+        writeManuscriptPdf(layOutManuscript({text}, chars, 20, kKinsoku), options, pdf, &error),
+        qPrintable(error));
+    QString got =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    got.remove(QRegularExpression(QStringLiteral("[\\n\\f ]")));
+    QCOMPARE(got, extracted);
+}
+
+void TestSheet::hangingMarksOnThePaper_data() {
+    // A line of `chars` kanji and the hanging marks `marks` after it, on sheet `sheet` (0-based)
+    // at the middle line, where the page number stands under it in vertical writing.
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("20 × 20, four hanging marks") << 20 << 20 << true << 0 << u"。」」」"_qs;
+    QTest::newRow("20 × 20, sheet 100, one hanging mark") << 20 << 20 << true << 99 << u"」"_qs;
+    QTest::newRow("12 × 20, one hanging mark") << 12 << 20 << true << 0 << u"。"_qs;
+    QTest::newRow("12 × 12, sheet 100, one hanging mark") << 12 << 12 << true << 99 << u"」"_qs;
+    QTest::newRow("5 × 5, one hanging mark") << 5 << 5 << true << 0 << u"」"_qs;
+    QTest::newRow("42 × 34, three hanging marks") << 42 << 34 << true << 0 << u"」」。"_qs;
+    QTest::newRow("horizontal 20 × 20, four hanging marks")
+        << 20 << 20 << false << 0 << u"。」」」"_qs;
+    QTest::newRow("horizontal 8 × 20, one hanging mark") << 8 << 20 << false << 0 << u"。"_qs;
+}
+
+void TestSheet::hangingMarksOnThePaper() {
+    QFETCH(int, chars);
+    QFETCH(int, lines);
+    QFETCH(bool, vertical);
+    QFETCH(int, sheet);
+    QFETCH(QString, marks);
+    const int middle = (lines - 1) / 2;
+    QStringList textLines(sheet * lines + middle);
+    textLines << QString(chars, u'漢') + marks;
+    const ManuscriptLayout layout = layOutManuscript(textLines, chars, lines, kKinsoku);
+    QCOMPARE(layout.sheetCount(), sheet + 1);
+    const PaperSize paper = paperSize(Paper::A4, vertical);
+    SheetStyle style = vertical ? verticalStyle() : horizontalStyle();
+    style.pageNumbers = false;
+    const SheetInk text = inkOfSheet(layout, sheet, style, paper.width, paper.height);
+    QCOMPARE(text.offPaper, 0);
+    // Each mark in its slot after the grid.
+    for (int mark = 0; mark < marks.size(); ++mark)
+        QVERIFY2(text.bySlot.value({middle, chars + mark}).pixels > 4,
+                 qPrintable(QStringLiteral("mark %1: %2").arg(mark).arg(describe(text))));
+    // The page number's ink clear of the text's.
+    style.pageNumbers = true;
+    const SheetInk withNumber = inkOfSheet(layout, sheet, style, paper.width, paper.height);
+    for (auto it = withNumber.bySlot.cbegin(); it != withNumber.bySlot.cend(); ++it) {
+        const Ink mine = text.bySlot.value(it.key());
+        QVERIFY2(mine.pixels == 0 || mine.pixels == it->pixels,
+                 qPrintable(QStringLiteral("the number over the text in %1,%2: %3")
+                                .arg(it.key().first)
+                                .arg(it.key().second)
+                                .arg(describe(withNumber))));
+    }
+}
+
+void TestSheet::ideographicVariants_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("vertical") << true;
+    QTest::newRow("horizontal") << false;
+}
+
+void TestSheet::ideographicVariants() {
+    // 葛 with its first ideographic variation selector is the font's variant glyph, not 葛's.
+    QFETCH(bool, vertical);
+    const SheetStyle style = vertical ? verticalStyle() : horizontalStyle();
+    const ShapedCell plain = shapeCell(u"葛"_qs, style);
+    const ShapedCell variant = shapeCell(u"葛\U000E0100"_qs, style);
+    QVERIFY(variant.firstGlyph != 0);
+    QVERIFY2(variant.firstGlyph != plain.firstGlyph, qPrintable(QString::number(plain.firstGlyph)));
+    QCOMPARE(variant.firstGlyph, shapeCell(u"葛\U000E0100"_qs, horizontalStyle()).firstGlyph);
+}
+
+void TestSheet::spacesInTheTextLayer_data() {
+    // The text a PDF holds for one text line, read from the file itself (pdftotext drops
+    // ideographic spaces).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("spaces before a turned bracket, vertical") << u"　　（数字）"_qs << true;
+    QTest::newRow("spaces before a turned bracket, horizontal") << u"　　（数字）"_qs << false;
+    QTest::newRow("spaces between kanji and turned letters, vertical")
+        << u"漢字　　abc　字"_qs << true;
+    QTest::newRow("a line of spaces alone, vertical") << u"　　　"_qs << true;
+    QTest::newRow("half-width spaces before a kanji, vertical") << u"  漢"_qs << true;
+}
+
+void TestSheet::spacesInTheTextLayer() {
+    QFETCH(QString, text);
+    QFETCH(bool, vertical);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfOptions options;
+    options.landscape = vertical;
+    options.style.vertical = vertical;
+    options.style.pageNumbers = false;
+    QString error;
+    QVERIFY2(writeManuscriptPdf(layOutManuscript({text}, 20, 20, kKinsoku), options, pdf, &error),
+             qPrintable(error));
+    QCOMPARE(test::pdfTextLayer(pdf), text);
 }
 
 void TestSheet::geometry_data() {

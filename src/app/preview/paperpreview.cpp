@@ -7,6 +7,7 @@
 
 #include "app/main/errorbox.h"
 #include "app/preview/sheetview.h"
+#include "paper/glyphs.h"
 #include "paper/pdf.h"
 #include "text/manuscript.h"
 
@@ -37,6 +38,8 @@ namespace {
 constexpr int kZoomStep = 25; // percent
 constexpr int kZoomMin = 50;  // percent of the whole sheet in the window
 constexpr int kZoomMax = 400;
+constexpr int kGlyphNoticeNames = 8; // characters named in the notice; the rest are counted
+const QString kGlyphNoticeMore = QStringLiteral("ほか%1字");
 
 // Whether the two lay their text out by the same rules: ruby, format and kinsoku set.
 bool sameRules(const PreviewSource& a, const PreviewSource& b) {
@@ -134,6 +137,11 @@ void PaperPreview::build() {
     headingFont.setBold(true);
     headingLabel_->setFont(headingFont);
 
+    glyphNoticeLabel_ = new QLabel(this);
+    glyphNoticeLabel_->setObjectName(QStringLiteral("glyphNoticeLabel"));
+    glyphNoticeLabel_->setWordWrap(true);
+    glyphNoticeLabel_->hide();
+
     view_ = new SheetView;
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setObjectName(QStringLiteral("sheetArea"));
@@ -155,6 +163,7 @@ void PaperPreview::build() {
     auto* column = new QVBoxLayout(this);
     column->addLayout(bar);
     column->addWidget(headingLabel_);
+    column->addWidget(glyphNoticeLabel_);
     column->addWidget(scrollArea_, 1);
     column->addWidget(statusBar_);
 
@@ -250,6 +259,24 @@ void PaperPreview::relayOut(const PreviewSource& before) {
                              .arg(source_.charsPerLine)
                              .arg(source_.linesPerPage)
                              .arg(pagesText(layout_.count())));
+    noticedFont_.clear(); // the text changed: the notice is worked out again
+}
+
+void PaperPreview::updateGlyphNotice() {
+    const QString face = style().fontFamily;
+    if (face == noticedFont_ && !noticedFont_.isEmpty())
+        return;
+    noticedFont_ = face;
+    const GlyphCoverage coverage = glyphCoverage(layout_, face);
+    if (coverage.japaneseMissing)
+        glyphNoticeLabel_->setText(kNoJapaneseFont);
+    else if (!coverage.missing.isEmpty())
+        glyphNoticeLabel_->setText(
+            kCharactersWithoutGlyph + charactersNamed(coverage.missing.mid(0, kGlyphNoticeNames)) +
+            (coverage.missing.size() > kGlyphNoticeNames
+                 ? kGlyphNoticeMore.arg(coverage.missing.size() - kGlyphNoticeNames)
+                 : QString()));
+    glyphNoticeLabel_->setVisible(coverage.japaneseMissing || !coverage.missing.isEmpty());
 }
 
 void PaperPreview::showSheet(qint32 sheet) {
@@ -272,6 +299,7 @@ void PaperPreview::redraw() {
     previousButton_->setEnabled(sheet_ > 0);
     nextButton_->setEnabled(sheet_ < sheetCount() - 1);
     headingLabel_->setText(sheetHeading(layout_, sheet_));
+    updateGlyphNotice();
     view_->showSheet(&layout_, sheet_, style(), paper());
     fitView();
 }

@@ -70,6 +70,7 @@ private:
     void exportPdf();
     void relayOut(const PreviewSource& before);
     void redraw();
+    void updateGlyphNotice();
     void fitView();
     void zoomBy(int steps);
     void step(int sheets);
@@ -95,6 +96,8 @@ private:
     QComboBox* paperBox_ = nullptr;
     QPushButton* pdfButton_ = nullptr;
     QLabel* headingLabel_ = nullptr;
+    QLabel* glyphNoticeLabel_ = nullptr; // the characters no installed font can draw
+    QString noticedFont_;                // the face the notice was worked out for
     QScrollArea* scrollArea_ = nullptr;
     SheetView* view_ = nullptr;
     QLabel* countLabel_ = nullptr;

@@ -27,8 +27,7 @@ void paintEndMark(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
     const qint32 onSheet = last - layout.firstLineOfSheet(sheet);
     const QList<LayoutCell> cells = layout.cellsOf(last);
     const qint32 halfEnd = cells.isEmpty() ? 0 : cells.last().halfStart + cells.last().halfWidth;
-    const SheetGeometry g = sheetGeometry(layout.charsPerLine, layout.linesPerPage, style.vertical,
-                                          paper.width, paper.height);
+    const SheetGeometry g = sheetGeometry(layout, style.vertical, paper.width, paper.height);
     const double along = halfEnd * g.cellPitch / 2 + g.cell * 0.12;
     const double across = g.cell * 0.8;
     const double thick = std::max(g.cell * 0.12, 0.8);
