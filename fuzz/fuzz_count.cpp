@@ -57,7 +57,7 @@ void checkMasks(const QString& text) {
 }
 
 bool sameOutcome(const RefreshOutcome& a, const RefreshOutcome& b) {
-    return a.kind == b.kind && a.error == b.error && a.texts == b.texts &&
+    return a.kind == b.kind && a.failure.message == b.failure.message && a.texts == b.texts &&
            a.characters == b.characters &&
            (a.kind != RefreshOutcome::Kind::Counted || a.encoding == b.encoding);
 }
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FUZZ_CHECK(sameOutcome(second, unchanged));
     if (!text) {
         FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Failed);
-        FUZZ_CHECK(first.error == kDecodeErrorMessage);
+        FUZZ_CHECK(first.failure.message == kDecodeErrorMessage);
         FUZZ_CHECK(reused.StringList1.lines() == reusedBefore);
         return 0;
     }

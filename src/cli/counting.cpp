@@ -72,10 +72,11 @@ RefreshOutcome countReadBytes(ManuscriptState& state, const FileArgument& file, 
     RefreshOutcome outcome;
     if (!read) {
         outcome.kind = RefreshOutcome::Kind::Failed;
-        outcome.error = readErrorMessage(file.shown, qt_error_string(errno));
+        outcome.failure = {Failure::Kind::Unreadable,
+                           readErrorMessage(file.shown, qt_error_string(errno))};
     } else if (bytes.size() > kMaxManuscriptBytes) {
         outcome.kind = RefreshOutcome::Kind::Failed;
-        outcome.error = readErrorMessage(file.shown, kTooLargeReason);
+        outcome.failure = {Failure::Kind::TooLarge, readErrorMessage(file.shown, kTooLargeReason)};
     } else {
         outcome = countManuscriptBytes(state, bytes, in);
     }
@@ -129,13 +130,14 @@ std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& 
     } else {
         outcome = refreshManuscript(state, in, file.native);
         if (outcome.kind == RefreshOutcome::Kind::NoFile)
-            outcome.error = readErrorMessage(file.shown, noFileReason(file.native));
+            outcome.failure = {Failure::Kind::Unreadable,
+                               readErrorMessage(file.shown, noFileReason(file.native))};
     }
     if (outcome.kind != RefreshOutcome::Kind::Counted) {
         // A read error names its file already; a decoding error is given its file here.
-        *message = outcome.error == kDecodeErrorMessage
-                       ? file.shown + QStringLiteral(": ") + outcome.error
-                       : outcome.error;
+        *message = outcome.failure.kind == Failure::Kind::Undecodable
+                       ? file.shown + QStringLiteral(": ") + outcome.failure.message
+                       : outcome.failure.message;
         return std::nullopt;
     }
     CountResult result = resultOf(state.cache.count, options.format());

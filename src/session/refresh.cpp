@@ -44,7 +44,7 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     // 3. Decode.
     if (!decodeStream(state, sameBytes)) {
         outcome.kind = RefreshOutcome::Kind::Failed;
-        outcome.error = kDecodeErrorMessage;
+        outcome.failure = {Failure::Kind::Undecodable, kDecodeErrorMessage};
         return outcome;
     }
 
@@ -109,7 +109,7 @@ std::optional<bool> readIntoStream(ManuscriptState& state, const QByteArray& nat
         state.GetStream.clear();
         cache.decoded = cache.counted = false;
         outcome.kind = RefreshOutcome::Kind::Failed;
-        outcome.error = read.error;
+        outcome.failure = read.failure;
         return std::nullopt;
     }
     return same;
@@ -138,7 +138,7 @@ RefreshOutcome loadWatchedFile(ManuscriptState& state) {
         return outcome;
     if (!decodeStream(state, *same)) {
         outcome.kind = RefreshOutcome::Kind::Failed;
-        outcome.error = kDecodeErrorMessage;
+        outcome.failure = {Failure::Kind::Undecodable, kDecodeErrorMessage};
         return outcome;
     }
     state.StringList1.rubyLeftOut = false;

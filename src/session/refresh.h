@@ -46,11 +46,11 @@ struct DisplayTexts {
 struct RefreshOutcome {
     enum class Kind {
         NoFile,  // nothing watched, or no readable regular file of that name: nothing changed
-        Failed,  // reading or decoding failed: `error` holds the message, nothing changed
+        Failed,  // reading or decoding failed: `failure` says why, nothing changed
         Counted, // every step ran: `texts` holds the new display texts
     };
     Kind kind = Kind::NoFile;
-    QString error;
+    Failure failure;
     bool startStopwatch = false; // the caller enables Timer2 (state.t1 is already set)
     DisplayTexts texts;
     qint64 characters = 0;              // Counted: the character total

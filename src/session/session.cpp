@@ -83,7 +83,7 @@ const SessionResult& Session::tick(const QDateTime& at) {
     in.now = at.time();
     in.locale = locale_;
     const RefreshOutcome outcome = refreshManuscript(state_, in);
-    result_.error = outcome.error;
+    result_.failure = outcome.failure;
     switch (outcome.kind) {
     case RefreshOutcome::Kind::NoFile:
         result_.read = SessionResult::Read::NoFile;

@@ -60,12 +60,12 @@ struct CountTexts {
 struct SessionResult {
     enum class Read {
         NoFile,  // nothing watched, or no readable regular file of that name
-        Failed,  // reading or decoding failed: `error` says why
+        Failed,  // reading or decoding failed: `failure` says why
         Counted, // the watched file was counted
     };
     QDateTime at;             // when the tick read the clock
     Read read = Read::NoFile; // what this tick did
-    QString error;            // Failed: the message
+    Failure failure;          // Failed: why
 
     // The last successful count of the run (all empty until `counted`).
     bool counted = false;

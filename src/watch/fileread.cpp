@@ -63,8 +63,9 @@ bool stampVouches(const ReadCheck& check, const FileStamp& now) {
     return check.wallAtRead >= newest + kTimestampSettleSeconds;
 }
 
-FileRead failed(const QString& fullPath, const QString& reason) {
-    return {FileRead::Kind::Failed, readErrorMessage(fullPath, reason)};
+FileRead failed(const QString& fullPath, const QString& reason,
+                Failure::Kind kind = Failure::Kind::Unreadable) {
+    return {FileRead::Kind::Failed, {kind, readErrorMessage(fullPath, reason)}};
 }
 
 } // namespace
@@ -115,7 +116,7 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
     if (!S_ISREG(info.st_mode))
         return {};
     if (info.st_size > kMaxManuscriptBytes)
-        return failed(shownName, kTooLargeReason);
+        return failed(shownName, kTooLargeReason, Failure::Kind::TooLarge);
     // The stamp before the first byte is read: a change made while reading shows at the next one.
     const FileStamp stamp = stampOf(info);
     const auto readDone = [&] {
@@ -175,7 +176,7 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
         return failed(shownName, reason);
     }
     if (into.size() > kMaxManuscriptBytes)
-        return failed(shownName, kTooLargeReason);
+        return failed(shownName, kTooLargeReason, Failure::Kind::TooLarge);
     return readDone();
 }
 

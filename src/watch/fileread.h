@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include "text/failure.h"
+
 namespace fumikazo {
 
 // What the system says of a file without reading it: which file it is, its size and when its
@@ -54,11 +56,11 @@ inline const QString kTooLargeReason = QStringLiteral("64 MiB を超えるファ
 struct FileRead {
     enum class Kind {
         NoFile, // no name, no such file, or not a regular file (folder, FIFO, socket, device)
-        Failed, // `error` holds the read error message
+        Failed, // `failure` says why (Unreadable or TooLarge)
         Read,   // `into` holds the whole file
     };
     Kind kind = Kind::NoFile;
-    QString error;
+    Failure failure;
     bool operator==(const FileRead&) const = default;
 };
 

@@ -122,7 +122,7 @@ void TestSession::tickKeepsTheLastCountWhenItCannot() {
     f.write(QByteArray("\xEF\xBB\xBF\xFF\xFE\xFD"));
     const SessionResult& failed = f.session.tick();
     QCOMPARE(int(failed.read), int(SessionResult::Read::Failed));
-    QCOMPARE(failed.error, kDecodeErrorMessage);
+    QCOMPARE(failed.failure.message, kDecodeErrorMessage);
     QCOMPARE(failed.texts, counted);
     QCOMPARE(f.session.countToKeep(), (PageCount{1, 6}));
 

@@ -284,7 +284,8 @@ void TestSession::refreshDecodeFailureChangesNothing() {
     f.write(bad);
     RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
-    QCOMPARE(outcome.error, message);
+    QCOMPARE(outcome.failure.message, message);
+    QCOMPARE(outcome.failure.kind, Failure::Kind::Undecodable);
     QVERIFY(!outcome.startStopwatch);
     QVERIFY(f.state.t1.isNull());
     QVERIFY(f.state.path.isEmpty());
@@ -298,7 +299,7 @@ void TestSession::refreshDecodeFailureChangesNothing() {
     for (int i = 0; i < 2; ++i) { // the same failure again at the next refresh
         outcome = f.refresh();
         QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
-        QCOMPARE(outcome.error, message);
+        QCOMPARE(outcome.failure.message, message);
         QVERIFY(!outcome.startStopwatch);
         QCOMPARE(snapshot(f.state), before);
     }
@@ -322,8 +323,8 @@ void TestSession::refreshReadFailureChangesNothing() {
     RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
     // The system's own words for the reason, in the locale the test runs in.
-    QCOMPARE(outcome.error, QStringLiteral("ファイル /proc/self/mem は開けません。 %1 ")
-                                .arg(QString::fromLocal8Bit(std::strerror(EIO))));
+    QCOMPARE(outcome.failure.message, QStringLiteral("ファイル /proc/self/mem は開けません。 %1 ")
+                                          .arg(QString::fromLocal8Bit(std::strerror(EIO))));
     QVERIFY(!outcome.startStopwatch);
     QCOMPARE(snapshot(f.state), before);
     QVERIFY(f.state.GetStream.isEmpty());
@@ -341,7 +342,7 @@ void TestSession::refreshUnopenableFile() {
     QVERIFY(QFile::setPermissions(watched, QFileDevice::WriteOwner));
     const RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
-    QCOMPARE(outcome.error,
+    QCOMPARE(outcome.failure.message,
              QStringLiteral("ファイル %1 は開けません。 Permission denied ").arg(watched));
     QVERIFY(!outcome.startStopwatch);
     QCOMPARE(snapshot(f.state), before);
@@ -360,9 +361,10 @@ void TestSession::refreshTooLargeFile() {
     f.in.stopwatchRunning = false;
     const RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
-    QCOMPARE(outcome.error,
+    QCOMPARE(outcome.failure.message,
              QStringLiteral("ファイル %1 は開けません。 64 MiB を超えるファイルは読み込みません ")
                  .arg(f.state.FileName1));
+    QCOMPARE(outcome.failure.kind, Failure::Kind::TooLarge);
     QVERIFY(!outcome.startStopwatch);
     QCOMPARE(snapshot(f.state), before);
     QVERIFY(f.state.GetStream.isEmpty());
@@ -644,7 +646,7 @@ void TestSession::startupRead() {
     f.write("\xEF\xBB\xBF\xFF");
     outcome = loadWatchedFile(f.state);
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
-    QCOMPARE(outcome.error,
+    QCOMPARE(outcome.failure.message,
              QStringLiteral(
                  "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
     QCOMPARE(f.state.StringList1.lines(),

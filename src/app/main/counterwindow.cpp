@@ -198,8 +198,8 @@ void CounterWindow::startUp() {
         // The refreshes that follow meet the same failure: it is shown once, here. The file
         // stays the watched file (it is counted once it can be read) and the load goes on, so
         // that the exit writes back everything the writer had.
-        (void)refreshErrors_.admit(session_.watchedFile(), first.error);
-        showError(first.error);
+        (void)refreshErrors_.admit(session_.watchedFile(), first.failure.message);
+        showError(first.failure.message);
     }
     const SettingsBinding binding(*this);
     for (const SettingKey key : settingsLoadOrderAfterFileName()) {
@@ -328,8 +328,8 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
         // The box is answered later: this tick ends now, and the next ones keep following the
         // file while the box is open.
         if (failure == RefreshFailure::Show &&
-            refreshErrors_.admit(session_.watchedFile(), result.error))
-            openErrorBox(this, result.error);
+            refreshErrors_.admit(session_.watchedFile(), result.failure.message))
+            openErrorBox(this, result.failure.message);
         return;
     case SessionResult::Read::Counted:
         break;

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+// A failure as it crosses from the core to whoever reports it: its kind decides what happens next,
+// its message is what the writer reads. Nothing compares messages.
+
+#include <QString>
+
+namespace fumikazo {
+
+struct Failure {
+    enum class Kind {
+        None,        // nothing failed
+        Unreadable,  // a file that exists could not be read; the message names it and the reason
+        TooLarge,    // a file over the size that is read
+        Undecodable, // bytes that cannot be decoded in the encoding their mark names
+        Unwritable,  // a file could not be written
+    };
+    Kind kind = Kind::None;
+    QString message;
+
+    [[nodiscard]] bool failed() const { return kind != Kind::None; }
+    bool operator==(const Failure&) const = default;
+};
+
+} // namespace fumikazo
