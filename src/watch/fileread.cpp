@@ -78,6 +78,66 @@ FileRead readWatchedFile(const QString& fullPath, QByteArray& into, bool* same, 
     return readWatchedFile(QFile::encodeName(fullPath), fullPath, into, same, check);
 }
 
+namespace {
+
+ssize_t readSome(int fd, char* to, qint64 room) {
+    for (;;) {
+        const ssize_t n = ::read(fd, to, size_t(room));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+// What reading a file against the bytes of the earlier read found.
+enum class Comparison {
+    Same,    // the file holds exactly those bytes
+    Shorter, // the file ended early: `into` is cut to what it holds
+    Differs, // a difference: `into` holds the file's bytes up to `total`, the rest is to be read
+    Failed,  // a read failed (errno set)
+};
+
+// Reads `fd` piece by piece and compares it with `into`, the bytes of the earlier read. From the
+// first difference on, the rest is to be read over them: the bytes before it are already the
+// file's, and no second copy of the file is ever made.
+Comparison compareWhileReading(int fd, QByteArray& into, qint64 fileSize, qint64& total) {
+    constexpr qint64 kPiece = 64 * 1024;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    for (;;) {
+        const ssize_t n = readSome(fd, piece.get(), kPiece);
+        if (n < 0)
+            return Comparison::Failed;
+        if (n == 0 && total == into.size())
+            return Comparison::Same;
+        if (n == 0) {
+            into.truncate(total);
+            return Comparison::Shorter;
+        }
+        if (total + n <= into.size() &&
+            std::memcmp(into.constData() + total, piece.get(), size_t(n)) == 0) {
+            total += n;
+            continue;
+        }
+        into.resize(qMax(fileSize, total + n) + 1);
+        adviseHugePages(into.constData(), into.size());
+        std::memcpy(into.data() + total, piece.get(), size_t(n));
+        total += n;
+        return Comparison::Differs;
+    }
+}
+
+// Whether the file is vouched for by the stamp of the last read without being read: `check`
+// stays valid then. Otherwise `check` is left invalid until the read succeeds.
+bool unchangedByItsStamp(ReadCheck& check, const struct stat& info, qint64 earlierSize) {
+    if (!check.valid)
+        return false;
+    if (earlierSize == info.st_size && stampVouches(check, stampOf(info)))
+        return true;
+    check.valid = false;
+    return false;
+}
+
+} // namespace
+
 FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByteArray& into,
                          bool* same, ReadCheck* check) {
     ReadCheck unused;
@@ -85,21 +145,20 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
         check = &unused;
     if (same)
         *same = false;
-    const bool vouched = check->valid;
-    check->valid = false; // until this read succeeds
-    if (name.isEmpty())
-        return {};
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    if (same && vouched) {
-        check->valid = true;
-        if (into.size() == info.st_size && stampVouches(*check, stampOf(info))) {
-            *same = true; // as it was: one stat, no read
-            return {FileRead::Kind::Read, {}};
-        }
+    if (name.isEmpty()) {
         check->valid = false;
+        return {};
     }
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        check->valid = false;
+        return {};
+    }
+    if (same && unchangedByItsStamp(*check, info, into.size())) {
+        *same = true; // as it was: one stat, no read
+        return {FileRead::Kind::Read, {}};
+    }
+    check->valid = false; // until this read succeeds
     const qint64 wallAtRead = QDateTime::currentSecsSinceEpoch();
 
     // Non-blocking, so that a file swapped for a FIFO after the test cannot hang the caller.
@@ -127,41 +186,17 @@ FileRead readWatchedFile(const QByteArray& name, const QString& shownName, QByte
         return FileRead{FileRead::Kind::Read, {}};
     };
 
-    const auto readSome = [&](char* to, qint64 room) -> ssize_t {
-        for (;;) {
-            const ssize_t n = ::read(fd.get(), to, size_t(room));
-            if (n >= 0 || errno != EINTR)
-                return n;
-        }
-    };
     qint64 total = 0;
     if (same && info.st_size == into.size()) {
-        // The bytes of the earlier read are compared piece by piece as the file is read. From
-        // the first difference on, the rest is read over them: the bytes before it are already
-        // the file's, and no second copy of the file is ever made.
-        constexpr qint64 kPiece = 64 * 1024;
-        std::unique_ptr<char[]> piece(new char[kPiece]);
-        for (;;) {
-            const ssize_t n = readSome(piece.get(), kPiece);
-            if (n < 0)
-                return failed(shownName, qt_error_string(errno));
-            if (n == 0 && total == into.size()) {
-                *same = true;
-                return readDone();
-            }
-            if (n == 0) {
-                into.truncate(total);
-                return readDone();
-            }
-            if (total + n <= into.size() &&
-                std::memcmp(into.constData() + total, piece.get(), size_t(n)) == 0) {
-                total += n;
-                continue;
-            }
-            into.resize(qMax(qint64(info.st_size), total + n) + 1);
-            adviseHugePages(into.constData(), into.size());
-            std::memcpy(into.data() + total, piece.get(), size_t(n));
-            total += n;
+        switch (compareWhileReading(fd.get(), into, qint64(info.st_size), total)) {
+        case Comparison::Failed:
+            return failed(shownName, qt_error_string(errno));
+        case Comparison::Same:
+            *same = true;
+            return readDone();
+        case Comparison::Shorter:
+            return readDone();
+        case Comparison::Differs:
             break;
         }
     } else {
