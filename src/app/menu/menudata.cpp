@@ -50,7 +50,7 @@ const QList<MenuItemData>& popupMenuTree() {
         item(u"N34", u"何も読み込ませていない状態に戻す（本ソフトの再起動が必要）"),
         submenu(u"N14", u"メインフォームの見た目を変更",
                 {item(u"N4", u"フォームのレイアウトを編集"), item(u"N3", u"フォームの色を変更"),
-                 item(u"N17", u"フォームを半透明にする(win2000以上で有効)", Mark::Unticked)}),
+                 item(u"N17", u"フォームを半透明にする", Mark::Unticked)}),
         submenu(u"N8", u"表示しているページ数のフォント変更",
                 {item(u"N5", u"総計のページ数・行数表示のフォント変更"),
                  item(u"N7", u"今日のページ数・行数表示のフォント変更"),
