@@ -32,7 +32,7 @@ qint64 fileSize(const QString& path) {
 // The file changed since the last refresh: everything is decoded and counted again.
 void fullRefresh(benchmark::State& bench, const QString& path) {
     ManuscriptState state;
-    state.FileName1 = path;
+    state.fileName = path;
     RefreshInputs in;
     in.stopwatchRunning = true;
     for (auto _ : bench) {
@@ -50,7 +50,7 @@ void fullRefresh(benchmark::State& bench, const QString& path) {
 // as they are once a second while its timestamps are recent), and the last count is reused.
 void unchangedRefresh(benchmark::State& bench, const QString& path, bool compare) {
     ManuscriptState state;
-    state.FileName1 = path;
+    state.fileName = path;
     RefreshInputs in;
     in.stopwatchRunning = true;
     (void)refreshManuscript(state, in);
@@ -88,9 +88,9 @@ void countOnly(benchmark::State& bench, const QString& path) {
     QString text;
     if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
         bench.SkipWithError("not read");
-    const QString kmoji = kDefaultKinsoku;
+    const QString kinsokuSet = kDefaultKinsoku;
     for (auto _ : bench) {
-        const TextCount count = countText(text, true, 42, kmoji);
+        const TextCount count = countText(text, true, 42, kinsokuSet);
         benchmark::DoNotOptimize(count);
     }
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
@@ -100,7 +100,7 @@ void countOnly(benchmark::State& bench, const QString& path) {
 // kept), nothing counted.
 void readDecodeAndSplit(benchmark::State& bench, const QString& path) {
     ManuscriptState state;
-    state.FileName1 = path;
+    state.fileName = path;
     for (auto _ : bench) {
         state.cache.decoded = false;
         const RefreshOutcome outcome = loadWatchedFile(state);

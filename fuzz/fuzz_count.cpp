@@ -15,6 +15,7 @@
 #include "text/textcodec.h"
 #include "text/windowmasks.h"
 
+#include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QLocale>
@@ -57,8 +58,7 @@ void checkMasks(const QString& text) {
 }
 
 bool sameOutcome(const RefreshOutcome& a, const RefreshOutcome& b) {
-    return a.kind == b.kind && a.failure.message == b.failure.message && a.texts == b.texts &&
-           a.characters == b.characters &&
+    return a.kind == b.kind && a.failure == b.failure && a.count == b.count &&
            (a.kind != RefreshOutcome::Kind::Counted || a.encoding == b.encoding);
 }
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const qint32 charsPerLine = data.ConsumeBool() ? data.ConsumeIntegralInRange(-3, 1000)
                                                    : data.ConsumeIntegralInRange(1, 12);
     const qint32 linesPerPage = data.ConsumeIntegralInRange(-2, 40);
-    const QString kmoji = kinsokuSet(data);
+    const QString kinsokuSet = kinsokuSet(data);
     const std::vector<uint8_t> rest = data.ConsumeRemainingBytes<uint8_t>();
     const QByteArray file(reinterpret_cast<const char*>(rest.data()), qsizetype(rest.size()));
 
@@ -101,16 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             for (QChar unit : line)
                 FUZZ_CHECK(isHalfWidth(unit.unicode()) == isHalfWidthSlow(unit.unicode()));
         }
-        manuscriptLines = plain::stringToLines(lines, charsPerLine, kmoji);
-        FUZZ_CHECK(StringToLines(lines, charsPerLine, kmoji) == manuscriptLines);
+        manuscriptLines = plain::stringToLines(lines, charsPerLine, kinsokuSet);
+        FUZZ_CHECK(StringToLines(lines, charsPerLine, kinsokuSet) == manuscriptLines);
 
         QString joined;
         FUZZ_CHECK(splitTextLines(*text, leaveOutRuby, joined) == lines);
         FUZZ_CHECK(joined == lines.join(QString()));
-        const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kmoji);
+        const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kinsokuSet);
         FUZZ_CHECK(count.characters == joined.size());
         FUZZ_CHECK(count.manuscriptLines == manuscriptLines);
-        FUZZ_CHECK(countTextLineByLine(*text, leaveOutRuby, charsPerLine, kmoji) == count);
+        FUZZ_CHECK(countTextLineByLine(*text, leaveOutRuby, charsPerLine, kinsokuSet) == count);
 
         const TextLines kept{*text, leaveOutRuby};
         FUZZ_CHECK(kept.lines() == lines);
@@ -121,19 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     // The refresh over the bytes, from a fresh state and from the state of the previous inputs.
     RefreshInputs in;
     in.charsPerLine = charsPerLine;
-    in.linesPerPage = linesPerPage;
     in.leaveOutRuby = leaveOutRuby;
     in.stopwatchRunning = true;
-    in.stopwatchText = QStringLiteral("00:00:01");
-    in.locale = QLocale::c();
     ManuscriptState fresh;
-    fresh.kmoji = kmoji;
-    fresh.wpage = 3;
-    fresh.wmaisu = 10;
-    fresh.FileName1 = QStringLiteral("/原稿.txt");
+    fresh.kinsokuSet = kinsokuSet;
+    fresh.fileName = QStringLiteral("/原稿.txt");
     static ManuscriptState reused = fresh;
-    reused.kmoji = kmoji;
-    const QStringList reusedBefore = reused.StringList1.lines();
+    reused.kinsokuSet = kinsokuSet;
+    const QStringList reusedBefore = reused.textLines.lines();
 
     const RefreshOutcome first = countManuscriptBytes(fresh, file, in);
     const RefreshOutcome second = countManuscriptBytes(reused, file, in);
@@ -143,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (!text) {
         FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Failed);
         FUZZ_CHECK(first.failure.message == kDecodeErrorMessage);
-        FUZZ_CHECK(reused.StringList1.lines() == reusedBefore);
+        FUZZ_CHECK(reused.textLines.lines() == reusedBefore);
         return 0;
     }
     FUZZ_CHECK(first.kind == RefreshOutcome::Kind::Counted);
@@ -151,14 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     qint64 characters = 0;
     for (const QString& line : lines)
         characters += line.size();
-    FUZZ_CHECK(first.characters == characters);
-    for (const ManuscriptState* state : {&fresh, &reused}) {
-        FUZZ_CHECK(state->StringList1.lines() == lines);
-        FUZZ_CHECK(state->gyou == QString::number(manuscriptLines));
-        const PageCount pages = pagesOf(qint32(manuscriptLines), linesPerPage);
-        FUZZ_CHECK(state->page == pages.pages && state->maisu == pages.lines);
-    }
-    FUZZ_CHECK(first.texts.label1 == pagesText(pagesOf(qint32(manuscriptLines), linesPerPage)));
-    FUZZ_CHECK(first.texts.label12 == totalLinesText(QString::number(manuscriptLines)));
+    FUZZ_CHECK(first.count.characters == characters);
+    FUZZ_CHECK(first.count.manuscriptLines == manuscriptLines);
+    for (const ManuscriptState* state : {&fresh, &reused})
+        FUZZ_CHECK(state->textLines.lines() == lines);
+    // The pages of the count: whole pages and the lines of the last, at any lines per page.
+    const PageCount pages = pagesOf(manuscriptLines, linesPerPage);
+    const qint64 perPage = std::max(linesPerPage, 1);
+    FUZZ_CHECK(qint64(pages.pages) * perPage + pages.lines == manuscriptLines);
+    FUZZ_CHECK(pages.lines >= 0 && pages.lines < perPage);
     return 0;
 }

@@ -24,16 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const qint32 charsPerLine = data.ConsumeBool() ? data.ConsumeIntegralInRange(-3, 1000)
                                                    : data.ConsumeIntegralInRange(1, 12);
     const qint32 linesPerPage = data.ConsumeIntegralInRange(-2, 40);
-    QString kmoji;
+    QString kinsokuSet;
     switch (data.ConsumeIntegralInRange(0, 2)) {
     case 0:
-        kmoji = QStringLiteral("、」。");
+        kinsokuSet = QStringLiteral("、」。");
         break;
     case 1:
         break;
     default:
         for (int i = data.ConsumeIntegralInRange(1, 6); i > 0; --i)
-            kmoji.append(QChar(data.ConsumeIntegral<char16_t>()));
+            kinsokuSet.append(QChar(data.ConsumeIntegral<char16_t>()));
     }
     const std::vector<uint8_t> rest = data.ConsumeRemainingBytes<uint8_t>();
     const std::optional<QString> text = decodeText(
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
 
     const ManuscriptLayout layout =
-        layOutText(*text, leaveOutRuby, charsPerLine, linesPerPage, kmoji);
-    const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kmoji);
+        layOutText(*text, leaveOutRuby, charsPerLine, linesPerPage, kinsokuSet);
+    const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kinsokuSet);
     FUZZ_CHECK(layout.lines.size() == count.manuscriptLines);
     const PageCount pages = pagesOf(count.manuscriptLines, linesPerPage);
     FUZZ_CHECK(layout.count() == pages);
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             FUZZ_CHECK(cell.hanging == (half >= 2 * qint64(charsPerLine)));
             if (cell.hanging && charsPerLine > 0) {
                 for (qint32 at = cell.from; at < cell.from + cell.length; ++at)
-                    FUZZ_CHECK(kmoji.contains(source.at(at)));
+                    FUZZ_CHECK(kinsokuSet.contains(source.at(at)));
             }
             position += cell.length;
             half += cell.halfWidth;

@@ -162,7 +162,7 @@ inline QString removeRuby(const QString& line) {
 
 // The manuscript lines, step by step: every position but a line's last adds its width; when the
 // width reaches the line, the line ends unless the next unit is in the kinsoku set.
-inline qint64 stringToLines(const QStringList& lines, qint32 lineCount, const QString& kmoji) {
+inline qint64 stringToLines(const QStringList& lines, qint32 lineCount, const QString& kinsokuSet) {
     qint64 result = 0;
     for (const QString& line : lines) {
         qint64 halfCells = 0;
@@ -170,7 +170,7 @@ inline qint64 stringToLines(const QStringList& lines, qint32 lineCount, const QS
             halfCells += isHalfWidth(line[p].unicode()) ? 1 : 2;
             if (2 * qint64(lineCount) > halfCells)
                 continue;
-            if (!kmoji.contains(line[p + 1])) {
+            if (!kinsokuSet.contains(line[p + 1])) {
                 ++result;
                 halfCells = 0;
             }

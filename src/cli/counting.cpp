@@ -94,24 +94,23 @@ std::optional<RefreshOutcome> countSpecialFile(ManuscriptState& state, const Fil
         return std::nullopt;
     const int fd = ::open(file.native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return countReadBytes(state, file, false, state.GetStream, in);
-    state.cache = CountCache{}; // GetStream is read over
-    const bool read = readToLimit(fd, state.GetStream);
+        return countReadBytes(state, file, false, state.bytes, in);
+    state.cache = CountCache{}; // bytes is read over
+    const bool read = readToLimit(fd, state.bytes);
     const int error = errno;
     ::close(fd);
     errno = error;
-    return countReadBytes(state, file, read, state.GetStream, in);
+    return countReadBytes(state, file, read, state.bytes, in);
 }
 
 // Counts one file into `state`: its result, or the message of why it could not be counted. With
 // `once` (no --watch) a FILE that is not a regular file is read to its end like standard input.
 std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& state, bool once,
                                      const CountOptions& options, QString* message) {
-    state.FileName1 = file.shown;
-    state.kmoji = options.kinsoku;
+    state.fileName = file.shown;
+    state.kinsokuSet = options.kinsoku;
     RefreshInputs in;
     in.charsPerLine = options.charsPerLine;
-    in.linesPerPage = options.linesPerPage;
     in.leaveOutRuby = options.leaveOutRuby;
     in.stopwatchRunning = true;
 
@@ -122,9 +121,9 @@ std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& 
             *message = QStringLiteral("fumikazo-count: standard input is closed");
             return std::nullopt;
         }
-        state.cache = CountCache{}; // GetStream is read over
-        const bool read = readToLimit(STDIN_FILENO, state.GetStream);
-        outcome = countReadBytes(state, file, read, state.GetStream, in);
+        state.cache = CountCache{}; // bytes is read over
+        const bool read = readToLimit(STDIN_FILENO, state.bytes);
+        outcome = countReadBytes(state, file, read, state.bytes, in);
     } else if (once && (special = countSpecialFile(state, file, in))) {
         outcome = *special;
     } else {
@@ -216,7 +215,7 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
 bool writePdf(const CountedFile& counted, const CountOptions& options) {
     const PdfRequest& request = *options.pdf;
     const ManuscriptLayout layout =
-        layOutText(counted.state.StringList1.text, options.leaveOutRuby, options.charsPerLine,
+        layOutText(counted.state.textLines.text, options.leaveOutRuby, options.charsPerLine,
                    options.linesPerPage, options.kinsoku);
     PdfOptions pdf;
     pdf.paper = request.paper;

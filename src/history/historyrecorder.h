@@ -9,7 +9,7 @@
 // A failed write keeps its rows for the next write; a run shows at most one message about the
 // history, whatever happens. Time is always passed in, so tests and the window's clock decide it.
 //
-//     recorder.counted(now, {state.FileName1, characters, lines, 42, 34, ruby});  // each refresh
+//     recorder.counted(now, {state.fileName, characters, lines, 42, 34, ruby});  // each refresh
 //     recorder.tick(now);                                                        // each tick
 //     if (QString m = recorder.takeMessage(); !m.isEmpty()) showMessage(m);
 //     recorder.finish(now, stopwatchText);                                       // at exit

@@ -34,12 +34,12 @@ void Session::setClock(Clock clock) {
 
 void Session::begin() {
     startedAt_ = now();
-    state_.GetStream.clear();
-    state_.StringList1.clear();
+    state_.bytes.clear();
+    state_.textLines.clear();
 }
 
 void Session::watch(const QString& file) {
-    state_.FileName1 = file;
+    state_.fileName = file;
 }
 
 RefreshOutcome Session::load() {
@@ -62,7 +62,7 @@ void Session::setRange(const TargetRange& range) {
 StopwatchTexts Session::stopwatchAt(const QDateTime& at) const {
     if (!stopwatchRunning_)
         return {};
-    return stopwatchTextsAt(state_.t1, at.time());
+    return stopwatchTextsAt(state_.stopwatchStart, at.time());
 }
 
 const SessionResult& Session::tick() {
@@ -76,12 +76,9 @@ const SessionResult& Session::tick(const QDateTime& at) {
 
     RefreshInputs in;
     in.charsPerLine = format_.charsPerLine;
-    in.linesPerPage = format_.linesPerPage;
     in.leaveOutRuby = leaveOutRuby_;
     in.stopwatchRunning = stopwatchRunning_;
-    in.stopwatchText = result_.stopwatchText();
     in.now = at.time();
-    in.locale = locale_;
     const RefreshOutcome outcome = refreshManuscript(state_, in);
     result_.failure = outcome.failure;
     switch (outcome.kind) {
@@ -99,10 +96,10 @@ const SessionResult& Session::tick(const QDateTime& at) {
         stopwatchRunning_ = true;
     result_.stopwatchRunning = stopwatchRunning_;
     result_.counted = true;
-    result_.file = state_.FileName1;
-    result_.fileName = fileNamePart(state_.FileName1);
+    result_.file = state_.fileName;
+    result_.fileName = fileNamePart(state_.fileName);
     result_.encoding = outcome.encoding;
-    result_.count = state_.cache.count;
+    result_.count = outcome.count;
     result_.format = format_;
     result_.leaveOutRuby = leaveOutRuby_;
     result_.pages = pagesOf(result_.count.manuscriptLines, format_.linesPerPage);

@@ -104,7 +104,7 @@ public:
 
     // The watched file (a full path; empty: none).
     void watch(const QString& file);
-    [[nodiscard]] const QString& watchedFile() const { return state_.FileName1; }
+    [[nodiscard]] const QString& watchedFile() const { return state_.fileName; }
     // The start-up read: the file is read and decoded, not counted (the stopwatch does not start).
     // A failure is returned with its message.
     [[nodiscard]] RefreshOutcome load();
@@ -119,8 +119,8 @@ public:
 
     void setLeaveOutRuby(bool on) { leaveOutRuby_ = on; }
     [[nodiscard]] bool leaveOutRuby() const { return leaveOutRuby_; }
-    void setKinsokuSet(const QString& characters) { state_.kmoji = characters; }
-    [[nodiscard]] const QString& kinsokuSet() const { return state_.kmoji; }
+    void setKinsokuSet(const QString& characters) { state_.kinsokuSet = characters; }
+    [[nodiscard]] const QString& kinsokuSet() const { return state_.kinsokuSet; }
 
     // Today counted from the start of the day (against `base`) instead of from the previous run.
     void setTodayByDay(bool on) { todayByDay_ = on; }
@@ -153,12 +153,12 @@ public:
     // The stopwatch at `at`, without a refresh ("00" each before it starts).
     [[nodiscard]] StopwatchTexts stopwatchAt(const QDateTime& at) const;
     [[nodiscard]] bool stopwatchRunning() const { return stopwatchRunning_; }
-    [[nodiscard]] QTime stopwatchStart() const { return state_.t1; }
+    [[nodiscard]] QTime stopwatchStart() const { return state_.stopwatchStart; }
 
     // The text of the last read (line breaks included), as the preview lays it out.
-    [[nodiscard]] const QString& text() const { return state_.StringList1.text; }
+    [[nodiscard]] const QString& text() const { return state_.textLines.text; }
     // The number of text lines of the last read.
-    [[nodiscard]] qsizetype textLines() const { return state_.StringList1.size(); }
+    [[nodiscard]] qsizetype textLines() const { return state_.textLines.size(); }
 
 private:
     [[nodiscard]] Progress todayProgress(const QDateTime& at) const;

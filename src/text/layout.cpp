@@ -91,7 +91,7 @@ qint32 ManuscriptLayout::sheetOf(qint32 textLine, qint32 position) const {
 }
 
 ManuscriptLayout layOutManuscript(QStringList textLines, qint32 LineCount, qint32 linesPerPage,
-                                  QStringView kmoji) {
+                                  QStringView kinsokuSet) {
     ManuscriptLayout layout;
     layout.charsPerLine = LineCount;
     layout.linesPerPage = std::max(linesPerPage, 1);
@@ -103,7 +103,7 @@ ManuscriptLayout layOutManuscript(QStringList textLines, qint32 LineCount, qint3
         qint32 start = 0;
         for (qint32 p = 0; p < last; ++p) {
             width += halves(line[p].unicode());
-            if (limit <= width && !kmoji.contains(line[p + 1])) {
+            if (limit <= width && !kinsokuSet.contains(line[p + 1])) {
                 layout.lines.append({index, start, p + 1 - start});
                 start = p + 1;
                 width = 0;
@@ -116,8 +116,9 @@ ManuscriptLayout layOutManuscript(QStringList textLines, qint32 LineCount, qint3
 }
 
 ManuscriptLayout layOutText(QStringView text, bool leaveOutRuby, qint32 LineCount,
-                            qint32 linesPerPage, QStringView kmoji) {
-    return layOutManuscript(splitTextLines(text, leaveOutRuby), LineCount, linesPerPage, kmoji);
+                            qint32 linesPerPage, QStringView kinsokuSet) {
+    return layOutManuscript(splitTextLines(text, leaveOutRuby), LineCount, linesPerPage,
+                            kinsokuSet);
 }
 
 } // namespace fumikazo

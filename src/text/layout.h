@@ -61,14 +61,14 @@ struct ManuscriptLayout {
 };
 
 // Lays text lines out at `LineCount` characters per line and `linesPerPage` lines per page
-// (below 1 counts as 1) with the kinsoku set `kmoji`. `LineCount` may be 0 or negative, as the
+// (below 1 counts as 1) with the kinsoku set `kinsokuSet`. `LineCount` may be 0 or negative, as the
 // counter allows: then every character followed by a non-kinsoku character ends a line.
 [[nodiscard]] ManuscriptLayout layOutManuscript(QStringList textLines, qint32 LineCount,
-                                                qint32 linesPerPage, QStringView kmoji);
+                                                qint32 linesPerPage, QStringView kinsokuSet);
 
 // The same for a decoded text, split into text lines (ruby left out when asked) as the count
 // splits it.
 [[nodiscard]] ManuscriptLayout layOutText(QStringView text, bool leaveOutRuby, qint32 LineCount,
-                                          qint32 linesPerPage, QStringView kmoji);
+                                          qint32 linesPerPage, QStringView kinsokuSet);
 
 } // namespace fumikazo

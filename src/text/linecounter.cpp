@@ -45,8 +45,8 @@ bool CheckString(QByteArrayView converted) {
     return !lead;
 }
 
-bool CheckSymbole(QStringView ch, QStringView kmoji) {
-    return !ch.isEmpty() && kmoji.contains(ch.front());
+bool CheckSymbole(QStringView ch, QStringView kinsokuSet) {
+    return !ch.isEmpty() && kinsokuSet.contains(ch.front());
 }
 
 bool isFullWidthOutsideCp932(char16_t unit) {
@@ -102,12 +102,12 @@ bool detail::fullWidthRangesHold() {
     return hold;
 }
 
-qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji) {
+qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kinsokuSet) {
     const std::uint8_t* const cells = cellTable().cells.data();
     // "LineCount > width" in half-cells.
     const qint64 limit = 2 * qint64(LineCount);
-    const char16_t* const kinsoku = kmoji.utf16();
-    const char16_t* const kinsokuEnd = kinsoku + kmoji.size();
+    const char16_t* const kinsoku = kinsokuSet.utf16();
+    const char16_t* const kinsokuEnd = kinsoku + kinsokuSet.size();
     qint32 result = 0;
     const char16_t* const text = line.utf16();
     const qsizetype last = line.size() - 1; // the last character is never visited
@@ -148,10 +148,10 @@ qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji) 
     return result + 1;
 }
 
-qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji) {
+qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kinsokuSet) {
     qint32 result = 0;
     for (const QString& line : Source)
-        result += manuscriptLinesOf(line, LineCount, kmoji);
+        result += manuscriptLinesOf(line, LineCount, kinsokuSet);
     return result;
 }
 

@@ -27,8 +27,8 @@ namespace fumikazo {
 // page (0x81-0x9F, 0xE0-0xFC).
 [[nodiscard]] bool CheckString(QByteArrayView converted);
 
-// True when `ch` (one character) occurs in the kinsoku set `kmoji`; false for an empty text.
-[[nodiscard]] bool CheckSymbole(QStringView ch, QStringView kmoji);
+// True when `ch` (one character) occurs in the kinsoku set `kinsokuSet`; false for an empty text.
+[[nodiscard]] bool CheckSymbole(QStringView ch, QStringView kinsokuSet);
 
 // True when the UTF-16 code unit takes half a cell (the rule above): one table lookup.
 [[nodiscard]] bool isHalfWidth(char16_t unit);
@@ -41,12 +41,13 @@ namespace fumikazo {
 [[nodiscard]] bool isFullWidthOutsideCp932(char16_t unit);
 
 // The number of manuscript lines that `Source` fills at `LineCount` characters per line with the
-// kinsoku set `kmoji`. `LineCount` may be 0 or negative: then every character followed by a
+// kinsoku set `kinsokuSet`. `LineCount` may be 0 or negative: then every character followed by a
 // non-kinsoku character ends a manuscript line.
-[[nodiscard]] qint32 StringToLines(const QStringList& Source, qint32 LineCount, QStringView kmoji);
+[[nodiscard]] qint32 StringToLines(const QStringList& Source, qint32 LineCount,
+                                   QStringView kinsokuSet);
 
 // The manuscript lines that one text line fills: StringToLines over a list of that line alone.
-[[nodiscard]] qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kmoji);
+[[nodiscard]] qint32 manuscriptLinesOf(QStringView line, qint32 LineCount, QStringView kinsokuSet);
 
 namespace detail {
 
@@ -61,8 +62,8 @@ namespace detail {
 // A kinsoku set as one bit per UTF-16 code unit: membership is one lookup.
 class KinsokuBits {
 public:
-    explicit KinsokuBits(QStringView kmoji) {
-        for (const QChar c : kmoji)
+    explicit KinsokuBits(QStringView kinsokuSet) {
+        for (const QChar c : kinsokuSet)
             bits_[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
     }
     [[nodiscard]] bool contains(char16_t unit) const {

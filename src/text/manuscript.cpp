@@ -271,13 +271,13 @@ void forEachTextLineUnitByUnit(QStringView text, bool leaveOutRuby, Line&& line)
 } // namespace
 
 TextCount countTextLineByLine(QStringView text, bool leaveOutRuby, qint32 LineCount,
-                              QStringView kmoji) {
+                              QStringView kinsokuSet) {
     TextCount count;
     forEachTextLineUnitByUnit(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
         count.characters += length;
         // A line of no or one character is one manuscript line, whatever the format.
         count.manuscriptLines +=
-            length <= 1 ? 1 : manuscriptLinesOf(QStringView(units, length), LineCount, kmoji);
+            length <= 1 ? 1 : manuscriptLinesOf(QStringView(units, length), LineCount, kinsokuSet);
     });
     return count;
 }
@@ -317,9 +317,9 @@ using NthSetBit = int (*)(quint64, int);
 
 template <MasksOf masksOf, NthSetBit nthBit>
 [[gnu::always_inline]] inline TextCount countRuns(QStringView text, bool leaveOutRuby,
-                                                  qint32 LineCount, QStringView kmoji) {
+                                                  qint32 LineCount, QStringView kinsokuSet) {
     const std::uint8_t* const cells = detail::halfCellTable();
-    const detail::KinsokuBits kinsoku(kmoji);
+    const detail::KinsokuBits kinsoku(kinsokuSet);
     const qint64 limit = 2 * qint64(LineCount); // in half-cells
     TextCount count;
     qint64 width = 0;    // of the current manuscript line, in half-cells
@@ -371,40 +371,41 @@ template <MasksOf masksOf, NthSetBit nthBit>
 }
 
 TextCount countRunsPortable(QStringView text, bool leaveOutRuby, qint32 LineCount,
-                            QStringView kmoji) {
-    return countRuns<detail::windowMasks, nthSetBit>(text, leaveOutRuby, LineCount, kmoji);
+                            QStringView kinsokuSet) {
+    return countRuns<detail::windowMasks, nthSetBit>(text, leaveOutRuby, LineCount, kinsokuSet);
 }
 
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
 // The whole pass built for processors with AVX2 (and so the bit instructions that came before
 // it), the masks inlined.
 __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) TextCount
-countRunsAvx2(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
-    return countRuns<detail::windowMasksAvx2, nthSetBitBmi2>(text, leaveOutRuby, LineCount, kmoji);
+countRunsAvx2(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kinsokuSet) {
+    return countRuns<detail::windowMasksAvx2, nthSetBitBmi2>(text, leaveOutRuby, LineCount,
+                                                             kinsokuSet);
 }
 
 // And for processors with AVX-512BW.
 __attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt"), flatten)) TextCount
-countRunsAvx512(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+countRunsAvx512(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kinsokuSet) {
     return countRuns<detail::windowMasksAvx512, nthSetBitBmi2>(text, leaveOutRuby, LineCount,
-                                                               kmoji);
+                                                               kinsokuSet);
 }
 #endif
 
 } // namespace
 
-TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kmoji) {
+TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringView kinsokuSet) {
     if (!detail::fullWidthRangesHold())
-        return countTextLineByLine(text, leaveOutRuby, LineCount, kmoji);
+        return countTextLineByLine(text, leaveOutRuby, LineCount, kinsokuSet);
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                              __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     if (avx2 && detail::haveAvx512Masks())
-        return countRunsAvx512(text, leaveOutRuby, LineCount, kmoji);
+        return countRunsAvx512(text, leaveOutRuby, LineCount, kinsokuSet);
     if (avx2)
-        return countRunsAvx2(text, leaveOutRuby, LineCount, kmoji);
+        return countRunsAvx2(text, leaveOutRuby, LineCount, kinsokuSet);
 #endif
-    return countRunsPortable(text, leaveOutRuby, LineCount, kmoji);
+    return countRunsPortable(text, leaveOutRuby, LineCount, kinsokuSet);
 }
 
 QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {
@@ -514,8 +515,8 @@ QString previousRunText(PageCount previous) {
     return QStringLiteral("前回:") + pagesText(previous);
 }
 
-QString totalLinesText(const QString& gyou) {
-    return QStringLiteral("総") + gyou + QStringLiteral("行");
+QString totalLinesText(const QString& lineDigits) {
+    return QStringLiteral("総") + lineDigits + QStringLiteral("行");
 }
 
 QString todayText(bool notMeasurable, PageCount progress) {

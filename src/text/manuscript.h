@@ -46,18 +46,18 @@ struct TextCount {
 };
 
 // The character total and the manuscript lines of the text lines of `text` (ruby left out when
-// asked) at `LineCount` characters per line with the kinsoku set `kmoji`, in one pass that
+// asked) at `LineCount` characters per line with the kinsoku set `kinsokuSet`, in one pass that
 // stores no line.
 [[nodiscard]] TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount,
-                                  QStringView kmoji);
+                                  QStringView kinsokuSet);
 
 // The same counts taken the straightforward way: the text split and ruby left out one unit at a
 // time, each text line put together and handed to manuscriptLinesOf(). Slow; countText() must
 // always agree with it.
 [[nodiscard]] TextCount countTextLineByLine(QStringView text, bool leaveOutRuby, qint32 LineCount,
-                                            QStringView kmoji);
+                                            QStringView kinsokuSet);
 
-// The text lines of a read (StringList1), kept as the one decoded text they are made of, line
+// The text lines of a read (textLines), kept as the one decoded text they are made of, line
 // breaks included: the lines, with ruby left out when `rubyLeftOut`, are made only when asked
 // for, so that a long manuscript costs one text and no string per line.
 struct TextLines {
@@ -96,7 +96,7 @@ struct TextLines {
 [[nodiscard]] QString pagesText(PageCount count);                                   // 36枚 4行
 [[nodiscard]] QString captionText(const QString& path, const QString& stopwatch); // …のカウント　…
 [[nodiscard]] QString previousRunText(PageCount previous);               // 前回:30枚 10行
-[[nodiscard]] QString totalLinesText(const QString& gyou);               // 総1228行
+[[nodiscard]] QString totalLinesText(const QString& lineDigits);         // 総1228行
 [[nodiscard]] QString todayText(bool notMeasurable, PageCount progress); // 今日:5枚 28行 / 測定不可
 
 // The file-name part of a full path: the text after its last "/".

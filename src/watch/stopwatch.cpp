@@ -7,8 +7,8 @@
 
 namespace fumikazo {
 
-int elapsedMilliseconds(QTime t1, QTime now) {
-    const int start = t1.isValid() ? t1.msecsSinceStartOfDay() : 0;
+int elapsedMilliseconds(QTime stopwatchStart, QTime now) {
+    const int start = stopwatchStart.isValid() ? stopwatchStart.msecsSinceStartOfDay() : 0;
     const int current = now.isValid() ? now.msecsSinceStartOfDay() : 0;
     int elapsed = current - start;
     if (elapsed < 0)
@@ -38,8 +38,8 @@ StopwatchTexts stopwatchTexts(const StopwatchReading& reading) {
     return {twoDigits(reading.hour), twoDigits(reading.min), twoDigits(reading.sec)};
 }
 
-StopwatchTexts stopwatchTextsAt(QTime t1, QTime now) {
-    return stopwatchTexts(splitElapsed(elapsedMilliseconds(t1, now)));
+StopwatchTexts stopwatchTextsAt(QTime stopwatchStart, QTime now) {
+    return stopwatchTexts(splitElapsed(elapsedMilliseconds(stopwatchStart, now)));
 }
 
 } // namespace fumikazo

@@ -29,9 +29,10 @@ struct StopwatchTexts {
 
 inline constexpr int kMillisecondsPerDay = 24 * 60 * 60 * 1000;
 
-// Milliseconds from the time of day `t1` to the time of day `now`; when the clock has passed
-// midnight since `t1`, one day is added, so the result is always in 0 .. one day - 1 ms.
-[[nodiscard]] int elapsedMilliseconds(QTime t1, QTime now);
+// Milliseconds from the time of day `stopwatchStart` to the time of day `now`; when the clock has
+// passed midnight since `stopwatchStart`, one day is added, so the result is always in 0 .. one day
+// - 1 ms.
+[[nodiscard]] int elapsedMilliseconds(QTime stopwatchStart, QTime now);
 
 // Splits an elapsed time in milliseconds into hours, minutes, whole seconds (cut, not rounded)
 // and milliseconds, after taking it modulo 24 hours.
@@ -42,7 +43,8 @@ inline constexpr int kMillisecondsPerDay = 24 * 60 * 60 * 1000;
 
 [[nodiscard]] StopwatchTexts stopwatchTexts(const StopwatchReading& reading);
 
-// One tick: the texts for a stopwatch started at time of day `t1`, read at time of day `now`.
-[[nodiscard]] StopwatchTexts stopwatchTextsAt(QTime t1, QTime now);
+// One tick: the texts for a stopwatch started at time of day `stopwatchStart`, read at time of day
+// `now`.
+[[nodiscard]] StopwatchTexts stopwatchTextsAt(QTime stopwatchStart, QTime now);
 
 } // namespace fumikazo

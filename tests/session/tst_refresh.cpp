@@ -5,6 +5,7 @@
 // stopwatch start, the unchanged-file case and the start-up read.
 
 #include "session/refresh.h"
+#include "session/session.h"
 #include "tst_session.h"
 
 #include <QDir>
@@ -29,10 +30,8 @@ struct RefreshFixture {
     RefreshInputs in;
 
     RefreshFixture() {
-        state.FileName1 = dir.filePath(QStringLiteral("原稿.txt"));
-        in.stopwatchText = QStringLiteral("00:00:01");
+        state.fileName = dir.filePath(QStringLiteral("原稿.txt"));
         in.now = QTime(10, 0, 0);
-        in.locale = QLocale(QLocale::Japanese, QLocale::Japan);
     }
     void write(const QByteArray& bytes, const QString& name = QStringLiteral("原稿.txt")) {
         QFile file(dir.filePath(name));
@@ -45,23 +44,39 @@ struct RefreshFixture {
 
 // Everything a refresh writes, to show that nothing of it changed.
 struct Snapshot {
-    QString gyou, path;
-    qint32 page, maisu, tpage, tmaisu;
-    QTime t1;
+    TextCount count;
+    QTime stopwatchStart;
     QStringList list1, list2;
     bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot snapshot(const ManuscriptState& s) {
-    return {s.gyou,
-            s.path,
-            s.page,
-            s.maisu,
-            s.tpage,
-            s.tmaisu,
-            s.t1,
-            s.StringList1.lines(),
-            s.StringList1.joined().isEmpty() ? QStringList{} : QStringList{s.StringList1.joined()}};
+    return {s.cache.count, s.stopwatchStart, s.textLines.lines(),
+            s.textLines.joined().isEmpty() ? QStringList{} : QStringList{s.textLines.joined()}};
+}
+
+// A refresh's figures as the window shows them.
+QString charactersText(const RefreshOutcome& outcome) {
+    return characterTotalText(outcome.count.characters, QLocale(QLocale::Japanese, QLocale::Japan));
+}
+QString totalLines(const RefreshOutcome& outcome) {
+    return totalLinesText(QString::number(outcome.count.manuscriptLines));
+}
+
+// The texts a session shows for `file` at its first count: `previous` the previous run's count,
+// `changedFormat` a format set after start-up.
+CountTexts textsOfASession(const QString& file, Format format = {}, PageCount previous = {},
+                           bool leaveOutRuby = true, bool changedFormat = false) {
+    Session session([] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0)); });
+    session.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    session.watch(file);
+    session.setFormat(format);
+    session.setLeaveOutRuby(leaveOutRuby);
+    session.setPrevious(previous);
+    session.startupFinished();
+    if (changedFormat)
+        session.setFormat(format);
+    return session.tick().texts;
 }
 
 QByteArray utf8(const QString& text) {
@@ -197,41 +212,40 @@ void TestSession::refreshTexts() {
 
     RefreshFixture f;
     f.write(bytes);
-    f.state.wpage = wpage;
-    f.state.wmaisu = wmaisu;
     f.in.leaveOutRuby = leaveOutRuby;
     const RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
-    QCOMPARE(outcome.texts.label11, label11);
-    QCOMPARE(outcome.texts.label1, label1);
-    QCOMPARE(outcome.texts.label12, label12);
-    QCOMPARE(outcome.texts.label5, label5);
-    QCOMPARE(outcome.texts.label4, QStringLiteral("前回:%1枚 %2行").arg(wpage).arg(wmaisu));
-    QCOMPARE(outcome.texts.caption, QStringLiteral("原稿.txtのカウント\u300000:00:01"));
-    QCOMPARE(f.state.path, QStringLiteral("原稿.txt"));
-    QCOMPARE(f.state.gyou, label12.mid(1).chopped(1));
-    QCOMPARE(f.state.GetStream, bytes);
+    QCOMPARE(charactersText(outcome), label11);
+    QCOMPARE(totalLines(outcome), label12);
+    // The window's texts of that count.
+    const CountTexts texts =
+        textsOfASession(f.state.fileName, Format{}, PageCount{wpage, wmaisu}, leaveOutRuby);
+    QCOMPARE(texts.characters, label11);
+    QCOMPARE(texts.pages, label1);
+    QCOMPARE(texts.totalLines, label12);
+    QCOMPARE(texts.today, label5);
+    QCOMPARE(texts.previous, QStringLiteral("前回:%1枚 %2行").arg(wpage).arg(wmaisu));
+    QCOMPARE(texts.caption, QStringLiteral("原稿.txtのカウント\u300000:00:00"));
+    QCOMPARE(f.state.bytes, bytes);
     // StringList2's text: the whole text without its line breaks.
-    QCOMPARE(f.state.StringList1.joined(), f.state.StringList1.lines().join(QString()));
+    QCOMPARE(f.state.textLines.joined(), f.state.textLines.lines().join(QString()));
 }
 
 void TestSession::refreshWithoutFile() {
     RefreshFixture f;
-    f.state.FileName1.clear();
+    f.state.fileName.clear();
     RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::NoFile);
     QVERIFY(!outcome.startStopwatch);
-    QVERIFY(f.state.t1.isNull());
-    QVERIFY(f.state.path.isEmpty());
-    QVERIFY(f.state.gyou.isEmpty());
-    QCOMPARE(f.state.page, 0);
+    QVERIFY(f.state.stopwatchStart.isNull());
+    QVERIFY(!f.state.cache.counted);
 
     // A watched file that is deleted: the last count stays.
-    f.state.FileName1 = f.dir.filePath(QStringLiteral("原稿.txt"));
+    f.state.fileName = f.dir.filePath(QStringLiteral("原稿.txt"));
     f.write("abc\n");
     QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::Counted);
     const Snapshot before = snapshot(f.state);
-    QVERIFY(QFile::remove(f.state.FileName1));
+    QVERIFY(QFile::remove(f.state.fileName));
     f.in.stopwatchRunning = false;
     f.in.now = QTime(11, 0, 0);
     outcome = f.refresh();
@@ -243,7 +257,7 @@ void TestSession::refreshWithoutFile() {
     f.write("abc\ndef\n");
     outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
-    QCOMPARE(outcome.texts.label12, QStringLiteral("総2行"));
+    QCOMPARE(totalLines(outcome), QStringLiteral("総2行"));
 }
 
 void TestSession::refreshNonRegularFile() {
@@ -254,12 +268,12 @@ void TestSession::refreshNonRegularFile() {
     for (const QString& name :
          {f.dir.filePath(QStringLiteral("folder")), f.dir.filePath(QStringLiteral("fifo")),
           QStringLiteral("/dev/zero"), f.dir.filePath(QStringLiteral("missing.txt"))}) {
-        f.state.FileName1 = name;
+        f.state.fileName = name;
         const RefreshOutcome outcome = f.refresh(); // never blocks on the FIFO
         QCOMPARE(outcome.kind, RefreshOutcome::Kind::NoFile);
         QVERIFY(!outcome.startStopwatch);
-        QVERIFY(f.state.path.isEmpty());
-        QVERIFY(f.state.GetStream.isEmpty());
+        QVERIFY(!f.state.cache.counted);
+        QVERIFY(f.state.bytes.isEmpty());
     }
 }
 
@@ -287,8 +301,8 @@ void TestSession::refreshDecodeFailureChangesNothing() {
     QCOMPARE(outcome.failure.message, message);
     QCOMPARE(outcome.failure.kind, Failure::Kind::Undecodable);
     QVERIFY(!outcome.startStopwatch);
-    QVERIFY(f.state.t1.isNull());
-    QVERIFY(f.state.path.isEmpty());
+    QVERIFY(f.state.stopwatchStart.isNull());
+    QVERIFY(!f.state.cache.counted);
 
     // After a good count: every variable of the later steps keeps its value.
     f.write("一行目\r\n二行目\r\n");
@@ -308,7 +322,7 @@ void TestSession::refreshDecodeFailureChangesNothing() {
     f.write("一行目\r\n二行目\r\n三行目\r\n");
     outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
-    QCOMPARE(outcome.texts.label12, QStringLiteral("総3行"));
+    QCOMPARE(totalLines(outcome), QStringLiteral("総3行"));
 }
 
 void TestSession::refreshReadFailureChangesNothing() {
@@ -319,7 +333,7 @@ void TestSession::refreshReadFailureChangesNothing() {
     f.in.stopwatchRunning = false;
 
     // A regular file whose reading fails: the process's own memory at address 0.
-    f.state.FileName1 = QStringLiteral("/proc/self/mem");
+    f.state.fileName = QStringLiteral("/proc/self/mem");
     RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
     // The system's own words for the reason, in the locale the test runs in.
@@ -327,7 +341,7 @@ void TestSession::refreshReadFailureChangesNothing() {
                                           .arg(QString::fromLocal8Bit(std::strerror(EIO))));
     QVERIFY(!outcome.startStopwatch);
     QCOMPARE(snapshot(f.state), before);
-    QVERIFY(f.state.GetStream.isEmpty());
+    QVERIFY(f.state.bytes.isEmpty());
 }
 
 void TestSession::refreshUnopenableFile() {
@@ -338,7 +352,7 @@ void TestSession::refreshUnopenableFile() {
     QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::Counted);
     const Snapshot before = snapshot(f.state);
     f.in.stopwatchRunning = false;
-    const QString watched = f.state.FileName1;
+    const QString watched = f.state.fileName;
     QVERIFY(QFile::setPermissions(watched, QFileDevice::WriteOwner));
     const RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
@@ -354,7 +368,7 @@ void TestSession::refreshTooLargeFile() {
     QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::Counted);
     const Snapshot before = snapshot(f.state);
     {
-        QFile file(f.state.FileName1);
+        QFile file(f.state.fileName);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1)); // sparse: nothing is written
     }
@@ -363,11 +377,11 @@ void TestSession::refreshTooLargeFile() {
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Failed);
     QCOMPARE(outcome.failure.message,
              QStringLiteral("ファイル %1 は開けません。 64 MiB を超えるファイルは読み込みません ")
-                 .arg(f.state.FileName1));
+                 .arg(f.state.fileName));
     QCOMPARE(outcome.failure.kind, Failure::Kind::TooLarge);
     QVERIFY(!outcome.startStopwatch);
     QCOMPARE(snapshot(f.state), before);
-    QVERIFY(f.state.GetStream.isEmpty());
+    QVERIFY(f.state.bytes.isEmpty());
 
     QCOMPARE(readErrorMessage(QStringLiteral("/a/b.txt"), QStringLiteral("Permission denied")),
              QStringLiteral("ファイル /a/b.txt は開けません。 Permission denied "));
@@ -385,8 +399,8 @@ void TestSession::refreshAsksHugePagesForLongManuscripts() {
         RefreshFixture f;
         f.write(bytes);
         QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::Counted);
-        const QByteArray& read = f.state.GetStream;
-        const QString& text = f.state.StringList1.text;
+        const QByteArray& read = f.state.bytes;
+        const QString& text = f.state.textLines.text;
         QCOMPARE(read, bytes);
         QVERIFY(mappingFlags(read.constData() + read.size() / 2).contains("hg"));
         QVERIFY(mappingFlags(text.constData() + text.size() / 2).contains("hg"));
@@ -399,22 +413,21 @@ void TestSession::refreshFollowsLinks() {
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder")));
     const QString link = f.dir.filePath(QStringLiteral("link.txt"));
     QVERIFY(QFile::link(f.dir.filePath(QStringLiteral("target.txt")), link));
-    f.state.FileName1 = link;
+    f.state.fileName = link;
     RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
-    QCOMPARE(f.state.path, QStringLiteral("link.txt"));
-    QCOMPARE(outcome.texts.label11, QStringLiteral("全3字"));
+    QCOMPARE(charactersText(outcome), QStringLiteral("全3字"));
 
     const QString folderLink = f.dir.filePath(QStringLiteral("folder-link"));
     QVERIFY(QFile::link(f.dir.filePath(QStringLiteral("folder")), folderLink));
-    f.state.FileName1 = folderLink;
+    f.state.fileName = folderLink;
     QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::NoFile);
 
     const QString dangling = f.dir.filePath(QStringLiteral("dangling"));
     QVERIFY(QFile::link(f.dir.filePath(QStringLiteral("gone.txt")), dangling));
-    f.state.FileName1 = dangling;
+    f.state.fileName = dangling;
     QCOMPARE(f.refresh().kind, RefreshOutcome::Kind::NoFile);
-    QCOMPARE(f.state.path, QStringLiteral("link.txt"));
+    QCOMPARE(f.state.cache.count.characters, 3); // the count through the link stays
 }
 
 void TestSession::refreshStartsStopwatchOnce() {
@@ -423,15 +436,15 @@ void TestSession::refreshStartsStopwatchOnce() {
     f.in.stopwatchRunning = false;
     RefreshOutcome outcome = f.refresh();
     QVERIFY(outcome.startStopwatch);
-    QCOMPARE(f.state.t1, QTime(10, 0, 0));
+    QCOMPARE(f.state.stopwatchStart, QTime(10, 0, 0));
 
-    // The window has enabled the stopwatch: later refreshes leave t1 alone.
+    // The window has enabled the stopwatch: later refreshes leave stopwatchStart alone.
     f.in.stopwatchRunning = true;
     f.in.now = QTime(10, 0, 5);
     f.write("abcd");
     outcome = f.refresh();
     QVERIFY(!outcome.startStopwatch);
-    QCOMPARE(f.state.t1, QTime(10, 0, 0));
+    QCOMPARE(f.state.stopwatchStart, QTime(10, 0, 0));
 }
 
 void TestSession::refreshUnchangedFileGivesSameResult() {
@@ -439,28 +452,24 @@ void TestSession::refreshUnchangedFileGivesSameResult() {
     QVERIFY(source.open(QIODevice::ReadOnly));
     RefreshFixture f;
     f.write(source.readAll());
-    f.state.wpage = 2;
-    f.state.wmaisu = 30;
     const RefreshOutcome first = f.refresh();
     QCOMPARE(first.kind, RefreshOutcome::Kind::Counted);
     const Snapshot afterFirst = snapshot(f.state);
-    const auto textData = f.state.StringList1.text.constData();
+    const auto textData = f.state.textLines.text.constData();
 
     const RefreshOutcome second = f.refresh();
     QCOMPARE(second.kind, first.kind);
-    QCOMPARE(second.texts, first.texts);
-    QCOMPARE(second.characters, first.characters);
+    QCOMPARE(second.count, first.count);
+    QCOMPARE(second.encoding, first.encoding);
     QCOMPARE(snapshot(f.state), afterFirst);
     // Not decoded again: the text is the very same string.
-    QCOMPARE(f.state.StringList1.text.constData(), textData);
+    QCOMPARE(f.state.textLines.text.constData(), textData);
 
     // A fresh state, without anything remembered, comes to the same result.
     ManuscriptState fresh;
-    fresh.FileName1 = f.state.FileName1;
-    fresh.wpage = 2;
-    fresh.wmaisu = 30;
+    fresh.fileName = f.state.fileName;
     const RefreshOutcome third = refreshManuscript(fresh, f.in);
-    QCOMPARE(third.texts, first.texts);
+    QCOMPARE(third.count, first.count);
     QCOMPARE(snapshot(fresh), afterFirst);
 }
 
@@ -494,11 +503,11 @@ void TestSession::refreshReadsOnlyWhenStatusChanged() {
     QFETCH(bool, read);
     RefreshFixture f;
     f.write("aaaa\r\n");
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総1行"));
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総1行"));
     f.write("a\r\na\r\n"); // the same size
 
     struct stat info {};
-    QCOMPARE(::stat(QFile::encodeName(f.state.FileName1).constData(), &info), 0);
+    QCOMPARE(::stat(QFile::encodeName(f.state.fileName).constData(), &info), 0);
     FileStamp stamp{quint64(info.st_dev),         quint64(info.st_ino),
                     qint64(info.st_size),         qint64(info.st_mtim.tv_sec),
                     qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec),
@@ -519,7 +528,7 @@ void TestSession::refreshReadsOnlyWhenStatusChanged() {
 
     const RefreshOutcome outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
-    QCOMPARE(outcome.texts.label12, read ? QStringLiteral("総2行") : QStringLiteral("総1行"));
+    QCOMPARE(totalLines(outcome), read ? QStringLiteral("総2行") : QStringLiteral("総1行"));
     if (read) {
         // The stamp now belongs to the bytes just read: the next refresh reads nothing.
         QCOMPARE(check.stamp.changedNanoseconds, qint64(info.st_ctim.tv_nsec));
@@ -531,90 +540,75 @@ void TestSession::refreshNoticesChanges() {
     RefreshFixture f;
     f.write(utf8(QStringLiteral("あいうえお。かきくけこ")));
     f.in.charsPerLine = 5;
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総2行"));
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総2行"));
 
     // Same size, other bytes.
     f.write(utf8(QStringLiteral("あいうえおかかきくけこ")));
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総3行"));
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総3行"));
     f.write(utf8(QStringLiteral("あいうえお。かきくけこ")));
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総2行"));
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総2行"));
 
     // The same bytes, other inputs.
-    f.state.kmoji.clear();
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総3行"));
-    f.state.kmoji = kDefault();
+    f.state.kinsokuSet.clear();
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総3行"));
+    f.state.kinsokuSet = kDefault();
     f.in.charsPerLine = 11;
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総1行"));
-    f.in.linesPerPage = 1;
-    QCOMPARE(f.refresh().texts.label1, QStringLiteral("1枚 0行"));
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総1行"));
 
     f.write(utf8(QStringLiteral("｜東京《とうきょう》")));
     f.in.leaveOutRuby = true;
-    QCOMPARE(f.refresh().texts.label11, QStringLiteral("全2字"));
+    QCOMPARE(charactersText(f.refresh()), QStringLiteral("全2字"));
     f.in.leaveOutRuby = false;
-    QCOMPARE(f.refresh().texts.label11, QStringLiteral("全10字"));
-    QCOMPARE(f.state.StringList1.lines(), QStringList{QStringLiteral("｜東京《とうきょう》")});
+    QCOMPARE(charactersText(f.refresh()), QStringLiteral("全10字"));
+    QCOMPARE(f.state.textLines.lines(), QStringList{QStringLiteral("｜東京《とうきょう》")});
     f.in.leaveOutRuby = true;
-    QCOMPARE(f.refresh().texts.label11, QStringLiteral("全2字"));
-    QCOMPARE(f.state.StringList1.lines(), QStringList{QStringLiteral("東京")});
+    QCOMPARE(charactersText(f.refresh()), QStringLiteral("全2字"));
+    QCOMPARE(f.state.textLines.lines(), QStringList{QStringLiteral("東京")});
 
     // A change far into a file longer than one piece of the comparing read, and the same
     // length again after it: the bytes read over the earlier ones are the file's.
     QByteArray big = QByteArray("a\n").repeated(100000);
     f.write(big);
     f.in.charsPerLine = 42;
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総100000行"));
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総100000行"));
     big[150001] = 'b'; // a line break becomes a letter: two lines become one
     f.write(big);
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総99999行"));
-    QCOMPARE(f.state.GetStream, big);
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総99999行"));
+    QCOMPARE(f.state.bytes, big);
     big[150001] = '\n';
     f.write(big);
-    QCOMPARE(f.refresh().texts.label12, QStringLiteral("総100000行"));
-    QCOMPARE(f.state.GetStream, big);
+    QCOMPARE(totalLines(f.refresh()), QStringLiteral("総100000行"));
+    QCOMPARE(f.state.bytes, big);
 
     // Another file of the same bytes: the caption follows the name.
     f.write(utf8(QStringLiteral("｜東京《とうきょう》")), QStringLiteral("第二稿.txt"));
-    f.state.FileName1 = f.dir.filePath(QStringLiteral("第二稿.txt"));
-    QCOMPARE(f.refresh().texts.caption, QStringLiteral("第二稿.txtのカウント\u300000:00:01"));
+    QCOMPARE(textsOfASession(f.dir.filePath(QStringLiteral("第二稿.txt"))).caption,
+             QStringLiteral("第二稿.txtのカウント\u300000:00:00"));
 }
 
 void TestSession::refreshAfterFormatChange() {
     RefreshFixture f;
     f.write(QByteArray("a\n").repeated(40));
-    QCOMPARE(f.refresh().texts.label5, QStringLiteral("今日:1枚 6行"));
-    f.state.formatChanged();
-    f.in.charsPerLine = 41;
-    RefreshOutcome outcome = f.refresh();
-    QCOMPARE(outcome.texts.label5, QStringLiteral("測定不可"));
-    QCOMPARE(f.state.tpage, 1); // computed all the same
-    QCOMPARE(f.state.tmaisu, 6);
-    f.in.charsPerLine = 42;
-    outcome = f.refresh();
-    QCOMPARE(outcome.texts.label5, QStringLiteral("測定不可"));
-    QCOMPARE(outcome.texts.label1, QStringLiteral("1枚 6行"));
-
+    QCOMPARE(textsOfASession(f.state.fileName).today, QStringLiteral("今日:1枚 6行"));
+    const CountTexts changed = textsOfASession(f.state.fileName, Format{41, 34}, {}, true, true);
+    QCOMPARE(changed.today, QStringLiteral("測定不可"));
+    QCOMPARE(changed.pages, QStringLiteral("1枚 6行"));
     // Start-up: the settings load's changes do not count.
-    ManuscriptState startup;
-    startup.formatChanged();
-    startup.startupFinished();
-    QCOMPARE(startup.nsokutei, 0);
+    QCOMPARE(textsOfASession(f.state.fileName, Format{41, 34}).today,
+             QStringLiteral("今日:1枚 6行"));
 }
 
 void TestSession::refreshGuardsLinesPerPage() {
     RefreshFixture f;
     f.write(QByteArray("a\n").repeated(7));
-    f.in.linesPerPage = 0;
-    const RefreshOutcome outcome = f.refresh();
-    QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
-    QCOMPARE(outcome.texts.label1, QStringLiteral("7枚 0行"));
+    QCOMPARE(textsOfASession(f.state.fileName, Format{42, 0}).pages, QStringLiteral("7枚 0行"));
 }
 
 void TestSession::refreshFileNamePart() {
     RefreshFixture f;
     f.write("x", QStringLiteral("第1章:序.txt"));
-    f.state.FileName1 = f.dir.filePath(QStringLiteral("第1章:序.txt"));
-    QCOMPARE(f.refresh().texts.caption, QStringLiteral("第1章:序.txtのカウント\u300000:00:01"));
+    QCOMPARE(textsOfASession(f.dir.filePath(QStringLiteral("第1章:序.txt"))).caption,
+             QStringLiteral("第1章:序.txtのカウント\u300000:00:00"));
 }
 
 void TestSession::startupRead() {
@@ -627,19 +621,18 @@ void TestSession::startupRead() {
     QCOMPARE(outcome.encoding, Encoding::Utf8);
     QVERIFY(!outcome.startStopwatch);
     // Read and decoded, ruby not yet removed, nothing counted.
-    QCOMPARE(f.state.StringList1.lines(),
+    QCOMPARE(f.state.textLines.lines(),
              (QStringList{QStringLiteral("｜東京《とうきょう》"), QStringLiteral("二行目")}));
-    QVERIFY(f.state.gyou.isEmpty());
-    QVERIFY(f.state.path.isEmpty());
-    QVERIFY(f.state.t1.isNull());
+    QVERIFY(!f.state.cache.counted);
+    QVERIFY(f.state.stopwatchStart.isNull());
 
     // The first refresh then counts as usual.
     f.in.stopwatchRunning = false;
     outcome = f.refresh();
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
     QVERIFY(outcome.startStopwatch);
-    QCOMPARE(outcome.texts.label11, QStringLiteral("全5字"));
-    QCOMPARE(f.state.StringList1.lines(),
+    QCOMPARE(charactersText(outcome), QStringLiteral("全5字"));
+    QCOMPARE(f.state.textLines.lines(),
              (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
 
     // A start-up read that fails leaves the lines alone.
@@ -649,7 +642,7 @@ void TestSession::startupRead() {
     QCOMPARE(outcome.failure.message,
              QStringLiteral(
                  "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"));
-    QCOMPARE(f.state.StringList1.lines(),
+    QCOMPARE(f.state.textLines.lines(),
              (QStringList{QStringLiteral("東京"), QStringLiteral("二行目")}));
 }
 
@@ -695,16 +688,13 @@ void TestSession::countCorpus() {
     if (path.isEmpty())
         QSKIP(qPrintable(corpusMissingText(file)));
     ManuscriptState state;
-    state.FileName1 = path;
-    RefreshInputs in;
-    in.locale = QLocale(QLocale::Japanese, QLocale::Japan);
-    const RefreshOutcome outcome = refreshManuscript(state, in);
+    state.fileName = path;
+    const RefreshOutcome outcome = refreshManuscript(state, RefreshInputs{});
     QCOMPARE(outcome.kind, RefreshOutcome::Kind::Counted);
     QCOMPARE(int(outcome.encoding), encoding);
-    QCOMPARE(outcome.characters, characters);
-    QCOMPARE(state.gyou, QString::number(lines));
-    QCOMPARE(state.page, lines / 34);
-    QCOMPARE(state.maisu, lines % 34);
+    QCOMPARE(outcome.count.characters, characters);
+    QCOMPARE(outcome.count.manuscriptLines, lines);
+    QCOMPARE(pagesOf(outcome.count.manuscriptLines, 34), (PageCount{lines / 34, lines % 34}));
 }
 
 } // namespace fumikazo

@@ -50,9 +50,10 @@ QByteArray readAll(const QString& path) {
 }
 
 // What must hold between a layout and the count of the same text.
-void checkAgainstCount(const QString& text, bool ruby, qint32 L, qint32 P, const QString& kmoji) {
-    const ManuscriptLayout layout = layOutText(text, ruby, L, P, kmoji);
-    const TextCount count = countText(text, ruby, L, kmoji);
+void checkAgainstCount(const QString& text, bool ruby, qint32 L, qint32 P,
+                       const QString& kinsokuSet) {
+    const ManuscriptLayout layout = layOutText(text, ruby, L, P, kinsokuSet);
+    const TextCount count = countText(text, ruby, L, kinsokuSet);
     QCOMPARE(layout.lines.size(), qsizetype(count.manuscriptLines));
     QCOMPARE(layout.count(), pagesOf(count.manuscriptLines, P));
     const PageCount pages = pagesOf(count.manuscriptLines, P);
@@ -95,7 +96,7 @@ private slots:
 void TestLayout::cells_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("L");
-    QTest::addColumn<QString>("kmoji");
+    QTest::addColumn<QString>("kinsokuSet");
     QTest::addColumn<QString>("expected");
     const QString k = kKinsoku;
     QTest::newRow("worked example: 。 hangs")
@@ -132,11 +133,11 @@ void TestLayout::cells_data() {
 void TestLayout::cells() {
     QFETCH(QString, text);
     QFETCH(int, L);
-    QFETCH(QString, kmoji);
+    QFETCH(QString, kinsokuSet);
     QFETCH(QString, expected);
-    const ManuscriptLayout layout = layOutManuscript({text}, L, 34, kmoji);
+    const ManuscriptLayout layout = layOutManuscript({text}, L, 34, kinsokuSet);
     QCOMPARE(describe(layout), expected);
-    QCOMPARE(layout.lines.size(), qsizetype(StringToLines({text}, L, kmoji)));
+    QCOMPARE(layout.lines.size(), qsizetype(StringToLines({text}, L, kinsokuSet)));
 }
 
 void TestLayout::halfCellPlaces() {
@@ -222,11 +223,11 @@ void TestLayout::agreesWithCountOnCorpus() {
     const std::optional<QString> text = decodeText(readAll(file));
     QVERIFY(text);
     const QStringList kinsokuSets{kKinsoku, QString(), u"、」。）』ー"_qs};
-    for (const QString& kmoji : kinsokuSets) {
+    for (const QString& kinsokuSet : kinsokuSets) {
         for (const bool ruby : {false, true}) {
             for (const auto& [L, P] :
                  {std::pair{42, 34}, {40, 30}, {20, 20}, {7, 5}, {1000, 1000}}) {
-                checkAgainstCount(*text, ruby, L, P, kmoji);
+                checkAgainstCount(*text, ruby, L, P, kinsokuSet);
                 if (QTest::currentTestFailed())
                     return;
             }
@@ -250,11 +251,11 @@ void TestLayout::agreesWithCountOnRandomTexts() {
             else
                 text += pieces.at(random.bounded(pieces.size()));
         }
-        const QString kmoji = random.bounded(4) == 0 ? QString() : kKinsoku;
+        const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kKinsoku;
         const qint32 L = random.bounded(-1, 12);
         const qint32 P = random.bounded(1, 6);
         const bool ruby = random.bounded(2) == 1;
-        checkAgainstCount(text, ruby, L, P, kmoji);
+        checkAgainstCount(text, ruby, L, P, kinsokuSet);
         if (QTest::currentTestFailed())
             qFatal("layout and count disagree at round %d", round);
     }

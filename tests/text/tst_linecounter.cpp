@@ -170,7 +170,7 @@ void TestCount::halfWidthMatchesWindowsTable() {
 
 void TestCount::checkSymbole_data() {
     QTest::addColumn<QString>("ch");
-    QTest::addColumn<QString>("kmoji");
+    QTest::addColumn<QString>("kinsokuSet");
     QTest::addColumn<bool>("found");
     QTest::newRow("comma in the default set") << QStringLiteral("、") << kDefault() << true;
     QTest::newRow("closing bracket") << QStringLiteral("」") << kDefault() << true;
@@ -185,15 +185,15 @@ void TestCount::checkSymbole_data() {
 
 void TestCount::checkSymbole() {
     QFETCH(QString, ch);
-    QFETCH(QString, kmoji);
+    QFETCH(QString, kinsokuSet);
     QFETCH(bool, found);
-    QCOMPARE(CheckSymbole(ch, kmoji), found);
+    QCOMPARE(CheckSymbole(ch, kinsokuSet), found);
 }
 
 void TestCount::stringToLines_data() {
     QTest::addColumn<QStringList>("source");
     QTest::addColumn<int>("lineCount");
-    QTest::addColumn<QString>("kmoji");
+    QTest::addColumn<QString>("kinsokuSet");
     QTest::addColumn<int>("lines");
 
     const QString k = kDefault();
@@ -264,9 +264,9 @@ void TestCount::stringToLines_data() {
 void TestCount::stringToLines() {
     QFETCH(QStringList, source);
     QFETCH(int, lineCount);
-    QFETCH(QString, kmoji);
+    QFETCH(QString, kinsokuSet);
     QFETCH(int, lines);
-    QCOMPARE(StringToLines(source, lineCount, kmoji), lines);
+    QCOMPARE(StringToLines(source, lineCount, kinsokuSet), lines);
 }
 
 void TestCount::stringToLinesLeavesSourceAlone() {

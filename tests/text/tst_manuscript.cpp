@@ -492,17 +492,17 @@ void TestCount::countTextMatchesLineByLine() {
     QFETCH(QString, text);
     const QString kinsokuSets[] = {kDefault(), QString(), QStringLiteral("、。，．・？！ー」』ｰa"),
                                    QStringLiteral("漢かカ\u3029\u4E00\uFF01")};
-    for (const QString& kmoji : kinsokuSets) {
+    for (const QString& kinsokuSet : kinsokuSets) {
         for (const bool ruby : {true, false}) {
             for (const int lineCount : {-1, 0, 1, 2, 3, 7, 20, 42, 1000}) {
-                const TextCount fast = countText(text, ruby, lineCount, kmoji);
-                const TextCount plain = countTextLineByLine(text, ruby, lineCount, kmoji);
+                const TextCount fast = countText(text, ruby, lineCount, kinsokuSet);
+                const TextCount plain = countTextLineByLine(text, ruby, lineCount, kinsokuSet);
                 if (fast != plain)
                     QFAIL(qPrintable(QStringLiteral("%1 per line, ruby %2, kinsoku %3: %4/%5, "
                                                     "line by line %6/%7")
                                          .arg(lineCount)
                                          .arg(ruby)
-                                         .arg(kmoji)
+                                         .arg(kinsokuSet)
                                          .arg(fast.characters)
                                          .arg(fast.manuscriptLines)
                                          .arg(plain.characters)

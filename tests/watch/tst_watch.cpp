@@ -32,7 +32,7 @@ private slots:
 };
 
 void TestWatch::stopwatchShowsElapsedTime_data() {
-    QTest::addColumn<QTime>("t1");
+    QTest::addColumn<QTime>("stopwatchStart");
     QTest::addColumn<QTime>("now");
     QTest::addColumn<QString>("shown");
 
@@ -54,10 +54,10 @@ void TestWatch::stopwatchShowsElapsedTime_data() {
 }
 
 void TestWatch::stopwatchShowsElapsedTime() {
-    QFETCH(QTime, t1);
+    QFETCH(QTime, stopwatchStart);
     QFETCH(QTime, now);
     QFETCH(QString, shown);
-    const StopwatchTexts texts = stopwatchTextsAt(t1, now);
+    const StopwatchTexts texts = stopwatchTextsAt(stopwatchStart, now);
     QCOMPARE(texts.hours + ':' + texts.minutes + ':' + texts.seconds, shown);
 }
 
