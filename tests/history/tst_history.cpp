@@ -212,6 +212,16 @@ void TestHistory::perDayTable_data() {
                               sample("2026-03-29T23:30:00", 1, 1200, 120, 1)}
         << 0 << QDate(2026, 3, 28) << QDate(2026, 3, 29)
         << QStringList{"2026-03-28 1000 0 2 32", "2026-03-29 1200 200 3 18"};
+    QTest::newRow("flying west over the date line: the days in calendar order")
+        << QList<CountSample>{sample("2026-12-18T08:00:00", 1, 800, 80),        // Tokyo
+                              sample("2026-12-17T20:00:00", 1, 1300, 130, -10), // Honolulu, later
+                              sample("2026-12-18T09:00:00", 1, 1600, 160, -10)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 18)
+        << QStringList{"2026-12-17 1300 500 3 28", "2026-12-18 1600 300 4 24"};
+    QTest::newRow("two files at two formats: each file's pages at its own")
+        << QList<CountSample>{sample("2026-12-17T09:00:00", 1, 1000, 100),
+                              sample("2026-12-17T10:00:00", 2, 450, 45, 9, 20, 20)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 17) << QStringList{"2026-12-17 1450 0 4 37"};
     QTest::newRow("counts before the table's first day are its base")
         << QList<CountSample>{sample("2026-11-01T09:00:00", 1, 100, 10),
                               sample("2026-12-16T09:00:00", 1, 900, 90),
