@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 namespace fumikazo {
@@ -136,6 +138,14 @@ CountSample sampleFrom(const QSqlQuery& query) {
 
 std::atomic<int> connectionCounter{0};
 
+// The device and inode of the file at `path`, or none when there is none.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(info.st_dev, info.st_ino);
+}
+
 } // namespace
 
 QString historyFilePath(const StoreLocation& location) {
@@ -231,6 +241,32 @@ bool HistoryStore::isOpen() const {
 void HistoryStore::close() {
     db_.reset();
     fileIds_.clear();
+    openFile_.reset();
+}
+
+bool HistoryStore::pathLeadsToOpenFile() const {
+    return openFile_ && fileIdentity(path_) == openFile_;
+}
+
+// Every write goes into the file at the path: one deleted, moved away or replaced while open
+// would take the rows where nobody finds them, so a new database is started at the path.
+bool HistoryStore::openForWriting() {
+    if (isOpen() && pathLeadsToOpenFile())
+        return true;
+    const bool wasOpen = isOpen();
+    if (wasOpen) {
+        // SQLite leaves the journal of a moved file where it was at closing: its rows are put
+        // into the file wherever it is now, and the journal emptied, so that the new database
+        // at the path never takes them for its own.
+        QSqlError ignored;
+        db_->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), ignored);
+    }
+    close();
+    if (!open())
+        return false;
+    if (wasOpen)
+        startedAnew_ = true;
+    return true;
 }
 
 bool HistoryStore::open(bool create) {
@@ -273,6 +309,7 @@ bool HistoryStore::openOnce(bool create) {
         close();
         return false;
     }
+    openFile_ = fileIdentity(path_);
     return true;
 }
 
@@ -389,7 +426,7 @@ bool HistoryStore::addCount(const CountRecord& count) {
 }
 
 bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
-    if (!isOpen() && !open())
+    if (!openForWriting())
         return false;
     QSqlError error;
     if (!db_->begin.exec())
@@ -457,7 +494,7 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
 }
 
 qint64 HistoryStore::startRun(const RunRecord& run) {
-    if (!isOpen() && !open())
+    if (!openForWriting())
         return 0;
     const qint64 file = ensureFile(run.file);
     if (file == 0)
@@ -481,7 +518,7 @@ qint64 HistoryStore::startRun(const RunRecord& run) {
 }
 
 bool HistoryStore::finishRun(const RunRecord& run) {
-    if (!isOpen() && !open())
+    if (!openForWriting())
         return false;
     const qint64 file = ensureFile(run.file);
     if (file == 0)

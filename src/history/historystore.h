@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlError;
 
@@ -93,6 +94,10 @@ public:
     // A file found damaged while in use: moves it aside and starts a new one (failure() is then
     // Corrupt, brokenCopy() names the moved file).
     bool startAnew();
+    // Whether a write found the file deleted, moved away or replaced since it was opened (its
+    // path no longer leads to the open file) and so started a new database at the path; asking
+    // clears it. The rows of the old file are not in the new one: a run's row is started again.
+    [[nodiscard]] bool takeStartedAnew() { return std::exchange(startedAnew_, false); }
     void close();
 
     [[nodiscard]] const QString& path() const { return path_; }
@@ -139,6 +144,8 @@ private:
     bool moveAside();
     bool fail(const QSqlError& error);
     qint64 ensureFile(const QString& path);
+    [[nodiscard]] bool pathLeadsToOpenFile() const;
+    bool openForWriting();
 
     QString path_;
     int busyTimeoutMs_;
@@ -146,6 +153,9 @@ private:
     QHash<QString, qint64> fileIds_;
     HistoryFailure failure_ = HistoryFailure::None;
     QString brokenCopy_;
+    // The open file's device and inode, to notice that its path leads elsewhere.
+    std::optional<std::pair<quint64, quint64>> openFile_;
+    bool startedAnew_ = false;
 };
 
 } // namespace fumikazo

@@ -115,6 +115,8 @@ private slots:
     void failureKeepsCountingWithOneMessage();
     void damagedFileMovedAsideAndRestarted();
     void newerSchemaLeftAlone();
+    void fileGoneWhileRunningStartedAnew_data();
+    void fileGoneWhileRunningStartedAnew();
 
     void recorderWritesOncePerMinute();
     void recorderSwitchedOffWritesNothing();
@@ -555,6 +557,57 @@ void TestHistory::damagedFileMovedAsideAndRestarted() {
     QCOMPARE(store.failure(), HistoryFailure::Corrupt);
     QCOMPARE(store.brokenCopy(), broken + QStringLiteral("-2"));
     QCOMPARE(QFile(broken).size(), 8192);
+}
+
+// The database deleted, or moved away, while the window runs: the next write starts a new one
+// at its path, with the rows kept for it and the run's row, and without a message.
+void TestHistory::fileGoneWhileRunningStartedAnew_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("deleted with its journal files") << "journal";
+    QTest::newRow("moved away") << "moved";
+}
+
+void TestHistory::fileGoneWhileRunningStartedAnew() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString moved = dir.filePath(QStringLiteral("old.sqlite3"));
+    const QString file = QStringLiteral("/m/原稿.txt");
+    HistoryRecorder recorder(path);
+    QDateTime now = local("2026-12-17T10:00:00");
+    recorder.counted(now, snapshot(file, 1000));
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 1);
+    if (how == u"moved") {
+        QVERIFY(QFile::rename(path, moved));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (how == u"journal") {
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+        }
+    }
+    // Ten minutes more, a count a minute.
+    for (int minute = 1; minute <= 10; ++minute) {
+        now = now.addSecs(60);
+        recorder.counted(now, snapshot(file, 1000 + minute * 100));
+        recorder.tick(now);
+    }
+    recorder.finish(now.addSecs(1), QStringLiteral("00:10:01"));
+    QCOMPARE(recorder.takeMessage(), QString());
+    recorder.store().close();
+
+    QVERIFY(QFileInfo(path).isFile());
+    // The minutes 1 to 9, the tenth minute's count and the count at exit.
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 11);
+    HistoryStore store(path);
+    QVERIFY(store.open(false));
+    const QList<RunRecord> runs = store.runs(10);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().characters, qint64(2000));
+    QVERIFY(runs.first().ended.isValid());
+    if (how == u"moved")
+        QCOMPARE(rowCount(moved, QStringLiteral("counts")), 1); // the old file keeps its own
 }
 
 void TestHistory::newerSchemaLeftAlone() {
