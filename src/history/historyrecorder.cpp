@@ -147,7 +147,8 @@ void HistoryRecorder::flush() {
 void HistoryRecorder::noteFailure() {
     if (messageGiven_ || !message_.isEmpty())
         return;
-    message_ = historyFailureText(store_.failure(), store_.path(), store_.brokenCopy());
+    message_ = historyFailureText(store_.failure(), store_.path(), store_.brokenCopy(),
+                                  store_.failureReason());
 }
 
 QString HistoryRecorder::takeMessage() {

@@ -12,7 +12,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -138,6 +140,20 @@ CountSample sampleFrom(const QSqlQuery& query) {
 
 std::atomic<int> connectionCounter{0};
 
+// The system's reason why the database at `path` cannot be written: the access a write needs
+// (its folder written, for the file and its journal; the file read and written) asked for as the
+// program's user. Empty when that access is there.
+QString accessProblem(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    const QByteArray file = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, file.constData(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    return {};
+}
+
 // The device and inode of the file at `path`, or none when there is none.
 std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
     struct stat info {};
@@ -154,7 +170,8 @@ QString historyFilePath(const StoreLocation& location) {
     return QDir(folder).filePath(kHistoryFileName);
 }
 
-QString historyFailureText(HistoryFailure failure, const QString& path, const QString& brokenCopy) {
+QString historyFailureText(HistoryFailure failure, const QString& path, const QString& brokenCopy,
+                           const QString& reason) {
     const QString shown = QDir::toNativeSeparators(path);
     switch (failure) {
     case HistoryFailure::None:
@@ -164,6 +181,9 @@ QString historyFailureText(HistoryFailure failure, const QString& path, const QS
                               "カウントは続けます。")
             .arg(shown);
     case HistoryFailure::ReadOnly:
+        if (!reason.isEmpty())
+            return QStringLiteral("執筆の記録 %1 に書き込めません（%2）。カウントは続けます。")
+                .arg(shown, reason);
         return QStringLiteral("執筆の記録 %1 に書き込めません。カウントは続けます。").arg(shown);
     case HistoryFailure::Full:
         return QStringLiteral("ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
@@ -294,6 +314,7 @@ bool HistoryStore::startAnew() {
 bool HistoryStore::openOnce(bool create) {
     close();
     failure_ = HistoryFailure::None;
+    failureReason_.clear();
     if (!create && !QFileInfo(path_).isFile())
         return false;
     db_ = std::make_unique<Connection>(
@@ -375,6 +396,7 @@ bool HistoryStore::moveAside() {
         target = stem + QStringLiteral("-%1").arg(n);
     if (!QFile::rename(path_, target)) {
         failure_ = HistoryFailure::ReadOnly;
+        failureReason_ = accessProblem(path_);
         return false;
     }
     // The journal belongs to the damaged file: it goes with it, the shared-memory index is
@@ -387,6 +409,7 @@ bool HistoryStore::moveAside() {
 
 bool HistoryStore::fail(const QSqlError& error) {
     failure_ = failureOf(error);
+    failureReason_ = failure_ == HistoryFailure::ReadOnly ? accessProblem(path_) : QString();
     return false;
 }
 
@@ -490,6 +513,7 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
     }
     if (failure_ != HistoryFailure::Corrupt)
         failure_ = HistoryFailure::None;
+    failureReason_.clear();
     return true;
 }
 

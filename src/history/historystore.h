@@ -71,9 +71,10 @@ enum class HistoryFailure {
 };
 
 // The writer-facing text for a failure (`path`: the database; `brokenCopy`: where a damaged file
-// went).
+// went; `reason`: the system's reason why the file cannot be written, when known).
 [[nodiscard]] QString historyFailureText(HistoryFailure failure, const QString& path,
-                                         const QString& brokenCopy = {});
+                                         const QString& brokenCopy = {},
+                                         const QString& reason = {});
 
 class HistoryStore {
 public:
@@ -104,6 +105,9 @@ public:
     // The failure of the last operation (Corrupt stays set after a successful restart).
     [[nodiscard]] HistoryFailure failure() const { return failure_; }
     [[nodiscard]] const QString& brokenCopy() const { return brokenCopy_; }
+    // With a ReadOnly failure, the system's reason (no permission, a read-only file system, a
+    // missing folder) when the file or its folder lacks the access a write needs; else empty.
+    [[nodiscard]] const QString& failureReason() const { return failureReason_; }
     [[nodiscard]] int schemaVersion();
 
     // Writes; each is one transaction. False on failure (see failure()).
@@ -153,6 +157,7 @@ private:
     QHash<QString, qint64> fileIds_;
     HistoryFailure failure_ = HistoryFailure::None;
     QString brokenCopy_;
+    QString failureReason_;
     // The open file's device and inode, to notice that its path leads elsewhere.
     std::optional<std::pair<quint64, quint64>> openFile_;
     bool startedAnew_ = false;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using namespace fumikazo;
@@ -450,8 +452,10 @@ void TestHistory::failureKeepsCountingWithOneMessage_data() {
     QTest::newRow("full disk") << "full"
                                << "ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
                                   "カウントは続けます。";
-    QTest::newRow("read-only folder") << "read-only"
-                                      << "執筆の記録 %1 に書き込めません。カウントは続けます。";
+    QTest::newRow("read-only folder")
+        << "read-only"
+        << u"執筆の記録 %1 に書き込めません（"_qs + qt_error_string(EACCES) +
+               u"）。カウントは続けます。"_qs;
 }
 
 void TestHistory::failureKeepsCountingWithOneMessage() {
