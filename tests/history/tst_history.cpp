@@ -128,6 +128,7 @@ private slots:
     void dayLines();
     void tableFromTheDatabase_data();
     void tableFromTheDatabase();
+    void tableAcrossTheDateLineAndFormats();
     void overviewOfOneFileOrAll();
     void csvOfTheDays();
 };
@@ -823,6 +824,29 @@ void TestHistory::tableFromTheDatabase() {
     QCOMPARE(output.exitCode, exitCode);
     QCOMPARE(output.out, out);
     QCOMPARE(output.err, err);
+}
+
+// `fumikazo --history` from the database: a writer who flew west from Tokyo to Honolulu counted the
+// 17th after the 18th, and a second file is kept at 20 × 20.
+void TestHistory::tableAcrossTheDateLineAndFormats() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        HistoryStore store(path);
+        QVERIFY(store.open());
+        const QString a = QStringLiteral("/m/a.txt");
+        QVERIFY(store.addCounts(
+            {{local("2026-12-18T08:00:00"), a, 800, 80},
+             {local("2026-12-17T20:00:00", -10), a, 1300, 130},
+             {local("2026-12-18T09:00:00", -10), a, 1600, 160},
+             {local("2026-12-18T10:00:00", -10), QStringLiteral("/m/b.txt"), 450, 45, 20, 20}}));
+    }
+    const HistoryOutput output = historyTable(path, HistoryRequest{false, 2, QString(), 0},
+                                              local("2026-12-18T12:00:00", -10));
+    QCOMPARE(output.exitCode, 0);
+    // 160 lines at 42 × 34 are 4枚 24行, 45 at 20 × 20 are 2枚 5行.
+    QCOMPARE(output.out,
+             QStringLiteral("2026-12-17 1300 +500 3枚 28行\n2026-12-18 2050 +300 6枚 29行\n"));
 }
 
 void TestHistory::overviewOfOneFileOrAll() {
