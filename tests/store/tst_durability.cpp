@@ -219,13 +219,17 @@ void TestStore::killDuringSavesNeverLeavesHalfFile() {
 void TestStore::logAppendThatCannotFinishIsTakenBack_data() {
     QTest::addColumn<QString>("storage");
     QTest::addColumn<QString>("error");
-    QTest::newRow("file size limit") << "file size limit" << QStringLiteral("I/O エラー 27");
-    QTest::newRow("full file system") << "full file system" << QStringLiteral("I/O エラー 28");
+    QTest::addColumn<int>("reason"); // the system's error code named after the log's path
+    QTest::newRow("file size limit")
+        << "file size limit" << QStringLiteral("I/O エラー 27") << EFBIG;
+    QTest::newRow("full file system")
+        << "full file system" << QStringLiteral("I/O エラー 28") << ENOSPC;
 }
 
 void TestStore::logAppendThatCannotFinishIsTakenBack() {
     QFETCH(QString, storage);
     QFETCH(QString, error);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("current"));
@@ -252,7 +256,8 @@ void TestStore::logAppendThatCannotFinishIsTakenBack() {
     failing.engage(rlim_t(previous.size() + 20));
     const StoreResult result = appendLogRecord(path, entry, japanese);
     failing.lift();
-    QCOMPARE(result, StoreResult::failure(error));
+    QCOMPARE(result, StoreResult::failure(
+                         QStringLiteral("%1（%2: %3）").arg(error, path, qt_error_string(reason))));
     QCOMPARE(readBytes(path), previous);
 
     // The next record starts on a line of its own.
