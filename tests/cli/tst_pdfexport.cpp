@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -60,6 +62,15 @@ Run run(const QString& program, const QStringList& arguments,
 Run count(const QStringList& arguments, const QString& fontconfigFile = QString(),
           rlim_t fileSizeLimit = 0) {
     return run(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments, fontconfigFile, fileSizeLimit);
+}
+
+// The system's message for an error code as the counter prints it under the C.UTF-8 locale it is
+// run with, whatever the test's own locale.
+QString systemMessage(int code) {
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const QString message = QString::fromUtf8(::strerror_l(code, c));
+    ::freelocale(c);
+    return message;
 }
 
 // The file's device, inode and type, to tell that a name still holds what it held.
@@ -337,8 +348,7 @@ void TestPdfExport::fileSizeLimitKeepsTheOldPdf() {
     const Run limited = count({QStringLiteral("--pdf"), pdf, manuscript("rashomon.sjis.txt")},
                               QString(), 16 * 1024);
     QCOMPARE(limited.status, 1);
-    QCOMPARE(limited.err, u"fumikazo-count: "_qs + pdf + u": "_qs +
-                              QString::fromLocal8Bit(std::strerror(EFBIG)) + u'\n');
+    QCOMPARE(limited.err, u"fumikazo-count: "_qs + pdf + u": "_qs + systemMessage(EFBIG) + u'\n');
     QCOMPARE(fumikazo::test::readBytes(pdf), before);
     QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
