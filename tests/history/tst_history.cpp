@@ -747,16 +747,19 @@ void TestHistory::dayLines_data() {
     QTest::addColumn<DayTotal>("day");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("json");
-    QTest::newRow("growth") << DayTotal{QDate(2026, 12, 17), 45678, 1234, 1228, 42, 34, true}
+    QTest::newRow("growth") << DayTotal{QDate(2026, 12, 17), 45678, 1234, 1228, 42, 34, true,
+                                        std::nullopt}
                             << "2026-12-17 45678 +1234 36枚 4行"
                             << R"({"date": "2026-12-17", "characters": 45678, "growth": 1234, )"
                                R"("pages": 36, "remaining": 4})";
-    QTest::newRow("deletions") << DayTotal{QDate(2026, 1, 2), 900, -100, 90, 20, 20, true}
+    QTest::newRow("deletions") << DayTotal{QDate(2026, 1, 2), 900, -100, 90, 20, 20, true,
+                                           std::nullopt}
                                << "2026-01-02 900 -100 4枚 10行"
                                << R"({"date": "2026-01-02", "characters": 900, "growth": -100, )"
                                   R"("pages": 4, "remaining": 10})";
     QTest::newRow("nothing recorded yet")
-        << DayTotal{QDate(2026, 1, 3), 0, 0, 0, 0, 0, false} << "2026-01-03 0 0 0枚 0行"
+        << DayTotal{QDate(2026, 1, 3), 0, 0, 0, 0, 0, false, std::nullopt}
+        << "2026-01-03 0 0 0枚 0行"
         << R"({"date": "2026-01-03", "characters": 0, )"
            R"("growth": 0, "pages": 0, "remaining": 0})";
 }
@@ -888,8 +891,8 @@ void TestHistory::overviewOfOneFileOrAll() {
 }
 
 void TestHistory::csvOfTheDays() {
-    const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true},
-                               {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true}};
+    const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true, std::nullopt},
+                               {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true, std::nullopt}};
     QCOMPARE(daysCsv(days), QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
                                        "2026-12-16,1000,0,100,2,32,42×34\r\n"
                                        "2026-12-17,1250,250,125,6,5,20×20\r\n"));
