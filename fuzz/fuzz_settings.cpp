@@ -12,6 +12,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -84,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!loaded.ok()) {
             FUZZ_CHECK(info.kind == ValueKind::Colour);
             const QString raw = *load.file().read(info.section, info.key);
-            FUZZ_CHECK(loaded.error == QStringLiteral("'%1' は整数ではありません").arg(raw));
+            FUZZ_CHECK(loaded.error ==
+                       QStringLiteral("'%1' は整数ではありません（%2 の [%3] %4）")
+                           .arg(raw, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                info.section.toString(), info.key.toString()));
         }
         SettingValue value = loaded.value;
         if (!loaded.ok() || data.ConsumeBool()) {

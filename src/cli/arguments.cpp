@@ -50,7 +50,9 @@ Options:
                          regular files only
   --pdf OUT.pdf          also write the one FILE out as OUT.pdf on manuscript paper: one page of
                          paper per manuscript page, the lines and hanging characters as counted,
-                         vertical writing on A4 landscape, the grid drawn, page numbers at the foot
+                         vertical writing on A4 landscape, the grid drawn, page numbers at the foot;
+                         OUT is replaced only once the PDF is whole, and never when it is one of
+                         the FILEs (through a link too) or exists without being a PDF
   --horizontal           the PDF written horizontally (on portrait paper unless --landscape)
   --paper A4|B5          the PDF's paper (default A4; B5 is JIS B5, 182 x 257 mm)
   --landscape            the PDF's paper turned sideways (the default for vertical writing)
@@ -83,7 +85,8 @@ printed once; its count is printed again when it is back. The output is flushed 
 
 Exit status: 0 when every file was counted, 1 when any file could not be read or decoded (its
 message goes to standard error; the other files are still counted) or the output could not be
-written or was closed, 2 for bad usage. --watch ends with 0 when its output is closed.
+written or was closed (--pdf: the PDF could not be written), 2 for bad usage and for a --pdf OUT
+that must not be written over. --watch ends with 0 when its output is closed.
 )";
 
 std::optional<qint32> parseInt32(const QString& text) {

@@ -23,7 +23,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fumikazo {
@@ -210,6 +212,59 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
     return allCounted;
 }
 
+// Why --pdf must not write OUT, as the counter says it.
+const QString kPdfIsAnInputText = QStringLiteral(
+    "is one of the input files (the same file, through a link too); not written over");
+const QString kPdfIsNotAPdfText = QStringLiteral(
+    "exists and is not a PDF (a regular file beginning with %PDF-); not written over");
+
+// The device and inode `name` opens ("-": standard input), or none when it cannot be looked at.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QByteArray& name) {
+    struct stat info {};
+    const int result = name == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(name.constData(), &info);
+    if (result != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+// Whether the regular file `name` begins as a PDF does.
+bool beginsAsPdf(const QByteArray& name) {
+    static constexpr char kPdfMagic[] = "%PDF-";
+    constexpr qsizetype kMagicSize = sizeof(kPdfMagic) - 1;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char head[kMagicSize] = {};
+    qsizetype got = 0;
+    while (got < kMagicSize) {
+        const ssize_t n = ::read(fd, head + got, size_t(kMagicSize - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return got == kMagicSize && std::memcmp(head, kPdfMagic, size_t(kMagicSize)) == 0;
+}
+
+// --pdf OUT may only be a new file or an earlier PDF: never one of the inputs (the same file,
+// through a symbolic or hard link too), a device, a FIFO, a folder or any file that is not a PDF.
+// The reason why not, or nothing when OUT may be written (its folder may still refuse it).
+std::optional<QString> pdfOutputRefusal(const CountOptions& options) {
+    const QByteArray& out = options.pdf->path;
+    struct stat info {};
+    if (::stat(out.constData(), &info) != 0)
+        return std::nullopt; // a new file, or one the writer reports it cannot write
+    for (const FileArgument& file : options.files) {
+        if (fileIdentity(file.native) == std::pair{info.st_dev, info.st_ino})
+            return kPdfIsAnInputText;
+    }
+    if (!S_ISREG(info.st_mode) || !beginsAsPdf(out))
+        return kPdfIsNotAPdfText;
+    return std::nullopt;
+}
+
 // --pdf: the one file, as just counted, written out on manuscript paper. False, with the reason
 // on standard error, when the PDF cannot be written.
 bool writePdf(const CountedFile& counted, const CountOptions& options) {
@@ -282,6 +337,13 @@ int runCount(const ParsedArguments& arguments, bool standardInputWasClosed) {
         break;
     }
     const CountOptions& options = arguments.options;
+    if (options.pdf) {
+        if (const std::optional<QString> refusal = pdfOutputRefusal(options)) {
+            print(stderr, QStringLiteral("fumikazo-count: %1: %2\n")
+                              .arg(escapedFileName(options.pdf->path), *refusal));
+            return 2;
+        }
+    }
     std::vector<CountedFile> files;
     for (const FileArgument& file : options.files)
         files.push_back({file, {}, std::nullopt});

@@ -12,9 +12,10 @@ namespace fumikazo {
 
 // Does what `arguments` ask (count, watch, help, version or a usage error on standard error) and
 // gives the exit status: 0 when every file was counted, 1 when a file could not be counted or
-// the output could not be written, 2 for bad usage. --watch returns only when its output is
-// closed. `standardInputWasClosed`: the process started with descriptor 0 closed, so "-" cannot
-// be read.
+// the output could not be written, 2 for bad usage and for a --pdf OUT that is one of the
+// inputs or exists without being a PDF (refused before anything is counted or written). --watch
+// returns only when its output is closed. `standardInputWasClosed`: the process started with
+// descriptor 0 closed, so "-" cannot be read.
 [[nodiscard]] int runCount(const ParsedArguments& arguments, bool standardInputWasClosed = false);
 
 } // namespace fumikazo

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
         (void)!::write(STDERR_FILENO, message, std::strlen(message));
         return 1;
     }
+    // A limit on the size of files (ulimit -f) makes the write fail with EFBIG, reported like a
+    // full disk, rather than end the counter by a signal half-way through a PDF.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     return fumikazo::runCount(fumikazo::parseArguments(fumikazo::argumentBytes(argc, argv)),
                               inputClosed);

@@ -6,8 +6,11 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
+#include <QPair>
 
 #include <algorithm>
+#include <limits>
 
 namespace fumikazo {
 
@@ -41,58 +44,83 @@ QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate fi
     QList<DayTotal> days;
     if (!first.isValid() || !last.isValid() || last < first)
         return days;
-    std::stable_sort(samples.begin(), samples.end(),
-                     [](const CountSample& a, const CountSample& b) { return a.at < b.at; });
 
-    struct FileState {
-        CountSample latest;
+    // Each file's first count ever and its last count of every day it was counted on.
+    struct FileCounts {
+        CountSample firstCount;
+        QMap<QDate, CountSample> dayEnds;
     };
-    QHash<qint64, FileState> files;
-    qint64 characters = 0;
-    qint64 lines = 0;
-    qint32 lineWidth = 0;
-    qint32 pageLines = 0;
-    auto it = samples.cbegin();
+    QHash<qint64, FileCounts> files;
+    for (const CountSample& sample : samples) {
+        auto found = files.find(sample.file);
+        if (found == files.end())
+            found = files.insert(sample.file, {sample, {}});
+        else if (sample.at < found->firstCount.at)
+            found->firstCount = sample;
+        const QDate day = historyDay(sample.at, sample.utcOffset, dayStartHour);
+        const auto dayEnd = found->dayEnds.constFind(day);
+        if (dayEnd == found->dayEnds.cend() || sample.at >= dayEnd->at)
+            found->dayEnds.insert(day, sample);
+    }
+    // Every file's day ends in calendar order.
+    QMap<QDate, QList<CountSample>> byDay;
+    for (const FileCounts& file : std::as_const(files)) {
+        for (auto it = file.dayEnds.cbegin(); it != file.dayEnds.cend(); ++it)
+            byDay[it.key()].append(*it);
+    }
 
-    // Takes every sample up to the end of `day`; returns the day's growth and whether any sample
-    // fell on the day itself.
-    auto consumeThrough = [&](QDate day, qint64& growth, bool& counted) {
-        for (; it != samples.cend(); ++it) {
-            const QDate sampleDay = historyDay(it->at, it->utcOffset, dayStartHour);
-            if (sampleDay > day)
-                break;
-            const auto found = files.find(it->file);
-            if (found == files.end()) {
-                characters += it->characters;
-                lines += it->lines;
-                files.insert(it->file, {*it});
-            } else {
-                const qint64 gained = it->characters - found->latest.characters;
-                characters += gained;
-                lines += it->lines - found->latest.lines;
-                if (sampleDay == day)
-                    growth += gained;
-                found->latest = *it;
+    QHash<qint64, CountSample> figures; // each file's figure at the end of the day reached
+    qint64 characters = 0;
+    auto nextDay = byDay.cbegin();
+    // Takes the day ends up to `day`: the growth of `day` itself and whether it had a count.
+    const auto takeThrough = [&](QDate day, qint64& growth, bool& counted) {
+        for (; nextDay != byDay.cend() && nextDay.key() <= day; ++nextDay) {
+            for (const CountSample& dayEnd : nextDay.value()) {
+                const auto previous = figures.constFind(dayEnd.file);
+                const qint64 before = previous != figures.cend()
+                                          ? previous->characters
+                                          : files.value(dayEnd.file).firstCount.characters;
+                if (previous == figures.cend())
+                    characters += before;
+                characters += dayEnd.characters - before;
+                if (nextDay.key() == day) {
+                    growth += dayEnd.characters - before;
+                    counted = true;
+                }
+                figures.insert(dayEnd.file, dayEnd);
             }
-            lineWidth = it->lineWidth;
-            pageLines = it->pageLines;
-            if (sampleDay == day)
-                counted = true;
         }
     };
 
     qint64 ignoredGrowth = 0;
     bool ignoredCounted = false;
-    consumeThrough(first.addDays(-1), ignoredGrowth, ignoredCounted);
+    takeThrough(first.addDays(-1), ignoredGrowth, ignoredCounted);
     days.reserve(first.daysTo(last) + 1);
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         DayTotal total;
         total.date = day;
-        consumeThrough(day, total.growth, total.counted);
+        takeThrough(day, total.growth, total.counted);
         total.characters = characters;
-        total.lines = lines;
-        total.lineWidth = lineWidth;
-        total.pageLines = pageLines;
+        // The lines of the files that share a format make pages together; the formats' pages
+        // add up.
+        QHash<QPair<qint32, qint32>, qint64> linesByFormat;
+        qint64 latest = std::numeric_limits<qint64>::min();
+        for (const CountSample& figure : std::as_const(figures)) {
+            total.lines += figure.lines;
+            linesByFormat[{figure.lineWidth, figure.pageLines}] += figure.lines;
+            if (figure.at >= latest) {
+                latest = figure.at;
+                total.lineWidth = figure.lineWidth;
+                total.pageLines = figure.pageLines;
+            }
+        }
+        PageCount pages;
+        for (auto it = linesByFormat.cbegin(); it != linesByFormat.cend(); ++it) {
+            const PageCount part = pagesOf(it.value(), it.key().second);
+            pages.pages += part.pages;
+            pages.lines += part.lines;
+        }
+        total.pagesAtFormats = pages;
         days.append(total);
     }
     return days;

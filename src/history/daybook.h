@@ -53,13 +53,25 @@ struct DayTotal {
     qint32 lineWidth = 0;  // the format of the latest count up to the day's end
     qint32 pageLines = 0;
     bool counted = false; // a count was recorded on this day
-    [[nodiscard]] PageCount pages() const { return pagesOf(lines, pageLines); }
+    // The pages at the day's end, each file at the format it was last counted with (the lines
+    // of the files that share a format make pages together); none: `lines` at `pageLines`.
+    std::optional<PageCount> pagesAtFormats;
+    [[nodiscard]] PageCount pages() const {
+        return pagesAtFormats.value_or(pagesOf(lines, pageLines));
+    }
     bool operator==(const DayTotal&) const = default;
 };
 
 // Every day from `first` to `last`, days without a count included (growth 0, the figures carried
 // over). `samples` must hold, for every file, its first count ever (or its last count before
 // `first`) and its last count of every day up to `last`; more counts change nothing.
+//
+// The days go in calendar order whatever order the counts were made in (a writer who flies west
+// across the date line counts on an earlier local day after a later one): a file's figure at a
+// day's end is its last count (in real time) of that day, and its growth on the day is that
+// figure minus its figure at the end of its previous day with a count, or minus its first count
+// ever on its first day. So the growth of all days adds up to the last figure minus the first
+// count.
 [[nodiscard]] QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate first,
                                         QDate last);
 

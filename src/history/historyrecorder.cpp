@@ -129,6 +129,11 @@ void HistoryRecorder::flush() {
         }
         unwritten_.clear();
     }
+    // The file was deleted or replaced and a new one started: the run's row goes into it too.
+    if (store_.takeStartedAnew()) {
+        runRowPending_ = runRowPending_ || run_.id != 0;
+        run_.id = 0;
+    }
     if (runRowPending_) {
         run_.id = store_.startRun(run_);
         if (run_.id == 0) {
@@ -142,7 +147,8 @@ void HistoryRecorder::flush() {
 void HistoryRecorder::noteFailure() {
     if (messageGiven_ || !message_.isEmpty())
         return;
-    message_ = historyFailureText(store_.failure(), store_.path(), store_.brokenCopy());
+    message_ = historyFailureText(store_.failure(), store_.path(), store_.brokenCopy(),
+                                  store_.failureReason());
 }
 
 QString HistoryRecorder::takeMessage() {

@@ -12,6 +12,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 
 namespace fumikazo {
@@ -136,6 +140,28 @@ CountSample sampleFrom(const QSqlQuery& query) {
 
 std::atomic<int> connectionCounter{0};
 
+// The system's reason why the database at `path` cannot be written: the access a write needs
+// (its folder written, for the file and its journal; the file read and written) asked for as the
+// program's user. Empty when that access is there.
+QString accessProblem(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    const QByteArray file = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, file.constData(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    return {};
+}
+
+// The device and inode of the file at `path`, or none when there is none.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(info.st_dev, info.st_ino);
+}
+
 } // namespace
 
 QString historyFilePath(const StoreLocation& location) {
@@ -144,7 +170,8 @@ QString historyFilePath(const StoreLocation& location) {
     return QDir(folder).filePath(kHistoryFileName);
 }
 
-QString historyFailureText(HistoryFailure failure, const QString& path, const QString& brokenCopy) {
+QString historyFailureText(HistoryFailure failure, const QString& path, const QString& brokenCopy,
+                           const QString& reason) {
     const QString shown = QDir::toNativeSeparators(path);
     switch (failure) {
     case HistoryFailure::None:
@@ -154,6 +181,9 @@ QString historyFailureText(HistoryFailure failure, const QString& path, const QS
                               "カウントは続けます。")
             .arg(shown);
     case HistoryFailure::ReadOnly:
+        if (!reason.isEmpty())
+            return QStringLiteral("執筆の記録 %1 に書き込めません（%2）。カウントは続けます。")
+                .arg(shown, reason);
         return QStringLiteral("執筆の記録 %1 に書き込めません。カウントは続けます。").arg(shown);
     case HistoryFailure::Full:
         return QStringLiteral("ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
@@ -231,6 +261,32 @@ bool HistoryStore::isOpen() const {
 void HistoryStore::close() {
     db_.reset();
     fileIds_.clear();
+    openFile_.reset();
+}
+
+bool HistoryStore::pathLeadsToOpenFile() const {
+    return openFile_ && fileIdentity(path_) == openFile_;
+}
+
+// Every write goes into the file at the path: one deleted, moved away or replaced while open
+// would take the rows where nobody finds them, so a new database is started at the path.
+bool HistoryStore::openForWriting() {
+    if (isOpen() && pathLeadsToOpenFile())
+        return true;
+    const bool wasOpen = isOpen();
+    if (wasOpen) {
+        // SQLite leaves the journal of a moved file where it was at closing: its rows are put
+        // into the file wherever it is now, and the journal emptied, so that the new database
+        // at the path never takes them for its own.
+        QSqlError ignored;
+        db_->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), ignored);
+    }
+    close();
+    if (!open())
+        return false;
+    if (wasOpen)
+        startedAnew_ = true;
+    return true;
 }
 
 bool HistoryStore::open(bool create) {
@@ -258,6 +314,7 @@ bool HistoryStore::startAnew() {
 bool HistoryStore::openOnce(bool create) {
     close();
     failure_ = HistoryFailure::None;
+    failureReason_.clear();
     if (!create && !QFileInfo(path_).isFile())
         return false;
     db_ = std::make_unique<Connection>(
@@ -273,6 +330,7 @@ bool HistoryStore::openOnce(bool create) {
         close();
         return false;
     }
+    openFile_ = fileIdentity(path_);
     return true;
 }
 
@@ -338,6 +396,7 @@ bool HistoryStore::moveAside() {
         target = stem + QStringLiteral("-%1").arg(n);
     if (!QFile::rename(path_, target)) {
         failure_ = HistoryFailure::ReadOnly;
+        failureReason_ = accessProblem(path_);
         return false;
     }
     // The journal belongs to the damaged file: it goes with it, the shared-memory index is
@@ -350,6 +409,7 @@ bool HistoryStore::moveAside() {
 
 bool HistoryStore::fail(const QSqlError& error) {
     failure_ = failureOf(error);
+    failureReason_ = failure_ == HistoryFailure::ReadOnly ? accessProblem(path_) : QString();
     return false;
 }
 
@@ -389,7 +449,7 @@ bool HistoryStore::addCount(const CountRecord& count) {
 }
 
 bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
-    if (!isOpen() && !open())
+    if (!openForWriting())
         return false;
     QSqlError error;
     if (!db_->begin.exec())
@@ -453,11 +513,12 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
     }
     if (failure_ != HistoryFailure::Corrupt)
         failure_ = HistoryFailure::None;
+    failureReason_.clear();
     return true;
 }
 
 qint64 HistoryStore::startRun(const RunRecord& run) {
-    if (!isOpen() && !open())
+    if (!openForWriting())
         return 0;
     const qint64 file = ensureFile(run.file);
     if (file == 0)
@@ -481,7 +542,7 @@ qint64 HistoryStore::startRun(const RunRecord& run) {
 }
 
 bool HistoryStore::finishRun(const RunRecord& run) {
-    if (!isOpen() && !open())
+    if (!openForWriting())
         return false;
     const qint64 file = ensureFile(run.file);
     if (file == 0)

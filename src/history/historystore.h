@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlError;
 
@@ -70,9 +71,10 @@ enum class HistoryFailure {
 };
 
 // The writer-facing text for a failure (`path`: the database; `brokenCopy`: where a damaged file
-// went).
+// went; `reason`: the system's reason why the file cannot be written, when known).
 [[nodiscard]] QString historyFailureText(HistoryFailure failure, const QString& path,
-                                         const QString& brokenCopy = {});
+                                         const QString& brokenCopy = {},
+                                         const QString& reason = {});
 
 class HistoryStore {
 public:
@@ -93,12 +95,19 @@ public:
     // A file found damaged while in use: moves it aside and starts a new one (failure() is then
     // Corrupt, brokenCopy() names the moved file).
     bool startAnew();
+    // Whether a write found the file deleted, moved away or replaced since it was opened (its
+    // path no longer leads to the open file) and so started a new database at the path; asking
+    // clears it. The rows of the old file are not in the new one: a run's row is started again.
+    [[nodiscard]] bool takeStartedAnew() { return std::exchange(startedAnew_, false); }
     void close();
 
     [[nodiscard]] const QString& path() const { return path_; }
     // The failure of the last operation (Corrupt stays set after a successful restart).
     [[nodiscard]] HistoryFailure failure() const { return failure_; }
     [[nodiscard]] const QString& brokenCopy() const { return brokenCopy_; }
+    // With a ReadOnly failure, the system's reason (no permission, a read-only file system, a
+    // missing folder) when the file or its folder lacks the access a write needs; else empty.
+    [[nodiscard]] const QString& failureReason() const { return failureReason_; }
     [[nodiscard]] int schemaVersion();
 
     // Writes; each is one transaction. False on failure (see failure()).
@@ -139,6 +148,8 @@ private:
     bool moveAside();
     bool fail(const QSqlError& error);
     qint64 ensureFile(const QString& path);
+    [[nodiscard]] bool pathLeadsToOpenFile() const;
+    bool openForWriting();
 
     QString path_;
     int busyTimeoutMs_;
@@ -146,6 +157,10 @@ private:
     QHash<QString, qint64> fileIds_;
     HistoryFailure failure_ = HistoryFailure::None;
     QString brokenCopy_;
+    QString failureReason_;
+    // The open file's device and inode, to notice that its path leads elsewhere.
+    std::optional<std::pair<quint64, quint64>> openFile_;
+    bool startedAnew_ = false;
 };
 
 } // namespace fumikazo

@@ -15,15 +15,27 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace fumikazo {
 
 namespace {
 
+// Where Cairo's output goes: the save file, and the system's error code of the first write that
+// failed (QSaveFile does not always keep its reason).
+struct PdfStream {
+    QSaveFile* file;
+    int writeError = 0;
+};
+
 cairo_status_t writeToSaveFile(void* closure, const unsigned char* data, unsigned int length) {
-    auto* file = static_cast<QSaveFile*>(closure);
-    return file->write(reinterpret_cast<const char*>(data), length) == qint64(length)
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+    auto* stream = static_cast<PdfStream*>(closure);
+    errno = 0;
+    if (stream->file->write(reinterpret_cast<const char*>(data), length) == qint64(length))
+        return CAIRO_STATUS_SUCCESS;
+    if (stream->writeError == 0)
+        stream->writeError = errno;
+    return CAIRO_STATUS_WRITE_ERROR;
 }
 
 } // namespace
@@ -47,9 +59,10 @@ bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& option
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
 
+    PdfStream stream{&file};
     const PaperSize paper = paperSize(options.paper, options.landscape);
     cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(writeToSaveFile, &file, paper.width, paper.height);
+        cairo_pdf_surface_create_for_stream(writeToSaveFile, &stream, paper.width, paper.height);
     const QByteArray title = options.title.toUtf8();
     if (!title.isEmpty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.constData());
@@ -82,12 +95,15 @@ bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& option
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
+        // The reason is taken before cancelWriting(), which puts its own in its place.
+        const QString reason = stream.writeError != 0 ? qt_error_string(stream.writeError)
+                               : file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QString::fromUtf8(cairo_status_to_string(status));
         file.cancelWriting();
-        return fail(file.error() != QFileDevice::NoError
-                        ? file.errorString()
-                        : QString::fromUtf8(cairo_status_to_string(status)));
+        return fail(reason);
     }
-    if (!file.commit())
+    if (!file.flush() || !file.commit())
         return fail(file.errorString());
     return true;
 }

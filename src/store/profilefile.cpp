@@ -327,7 +327,8 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 // Writes `bytes` to a new temporary file in the folder of `target`, with `mode`, and makes sure
-// they are on the disk. Returns its name, or nothing (and leaves nothing behind) on failure.
+// they are on the disk. Returns its name, or nothing (and leaves nothing behind, with errno
+// telling why) on failure.
 std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteArray& bytes,
                                          mode_t mode) {
     QByteArray name = target + ".XXXXXX";
@@ -336,13 +337,20 @@ std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteAr
         return std::nullopt;
     // A disk that is full or over quota, or a file size limit, shows here: in the write, in the
     // sync that puts the data on the disk, or in the close. None of them may pass unnoticed.
+    errno = 0;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes);
-    if (ok && ::fsync(fd) != 0)
+    int error = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) {
         ok = errno == EINVAL || errno == ENOTSUP; // a file system that cannot sync
-    if (::close(fd) != 0 && errno != EINTR)
+        error = ok ? 0 : errno;
+    }
+    if (::close(fd) != 0 && errno != EINTR && ok) {
         ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(name.constData());
+        errno = error;
         return std::nullopt;
     }
     return name;
@@ -351,26 +359,35 @@ std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteAr
 } // namespace
 
 StoreResult saveProfileFile(const QString& path, const ProfileFile& file) {
-    const StoreResult failed =
-        StoreResult::failure(kCannotWriteText.arg(QFileInfo(path).absoluteFilePath()));
+    // The failure with the system's reason `error` (none for 0).
+    const auto failed = [&path](int error) {
+        const QString shown = QFileInfo(path).absoluteFilePath();
+        return StoreResult::failure(error != 0
+                                        ? kCannotWriteBecauseText.arg(shown, qt_error_string(error))
+                                        : kCannotWriteText.arg(shown));
+    };
     const QByteArray target = QFile::encodeName(saveTarget(path));
     mode_t mode = 0666 & ~currentUmask();
     struct stat existing {};
     if (::stat(target.constData(), &existing) == 0) {
         // Only a regular file that may be written is replaced: a read-only settings file stays.
-        if (!S_ISREG(existing.st_mode) ||
-            ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-            return failed;
+        if (S_ISDIR(existing.st_mode))
+            return failed(EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            return failed(0);
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return failed(errno);
         mode = existing.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return failed;
+        return failed(errno);
     }
     const std::optional<QByteArray> temporary = writeTemporary(target, file.toBytes(), mode);
     if (!temporary)
-        return failed;
+        return failed(errno);
     if (::rename(temporary->constData(), target.constData()) != 0) {
+        const int error = errno;
         ::unlink(temporary->constData());
-        return failed;
+        return failed(error);
     }
     // The rename itself on the disk; a folder that cannot be synced changes nothing above.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());

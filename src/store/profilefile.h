@@ -28,6 +28,8 @@ inline constexpr qsizetype kProfileValueMax = 2047;
 
 // The message of a settings file that cannot be written; %1 is its full path.
 inline const QString kCannotWriteText = QStringLiteral("%1 に書き込めません");
+// The same with the system's reason (%2: "No space left on device", in the locale's language).
+inline const QString kCannotWriteBecauseText = QStringLiteral("%1 に書き込めません（%2）");
 
 class ProfileFile {
 public:
@@ -85,7 +87,8 @@ struct ProfileLoad {
 // Writes the file atomically: a temporary file beside it, written and flushed to the disk with
 // every step checked, then renamed over the old one (whose permissions it keeps). On any failure
 // (a full disk, a quota, a file size limit, no write permission) the previous file stays whole,
-// no temporary file is left and the result holds "<full path> に書き込めません".
+// no temporary file is left and the result holds "<full path> に書き込めません（<the system's
+// reason>）" (without the reason when the system gave none).
 [[nodiscard]] StoreResult saveProfileFile(const QString& path, const ProfileFile& file);
 
 } // namespace fumikazo

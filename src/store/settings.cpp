@@ -138,7 +138,9 @@ LoadedValue SettingsLoad::read(SettingKey key) const {
             if (colour.ok())
                 loaded.value.colour = colour.colour;
             else
-                loaded.error = colour.error;
+                loaded.error = kBadValueText.arg(
+                    colour.error, QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()),
+                    info.section.toString(), info.key.toString());
         }
         break;
     }

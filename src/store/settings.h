@@ -15,7 +15,7 @@
 //     for (SettingKey key : settingsLoadOrderAfterFileName()) {
 //         const LoadedValue v = load.read(key);
 //         if (!v.ok()) {                 // a colour text that is neither a name nor an integer
-//             report(v.error);           // "'red' は整数ではありません"
+//             report(v.error);  // "'red' は整数ではありません（/…/fmkz.ini の [wcolor] fmcolor）"
 //             continue;                  // this key keeps its value of creation
 //         }
 //         apply(settingKeyInfo(key), v.value); // v.value.integer / .flag / .text / .colour
@@ -30,7 +30,7 @@
 //     values.setColour(SettingKey::FmColor, ...);
 //     where.makeFolderFor(where.settingsFile);
 //     const StoreResult r = saveSettings(where.settingsFile, values);
-//     if (!r.ok()) { report(r.error); return; } // "<path> に書き込めません"; no log record
+//     if (!r.ok()) { report(r.error); return; } // "<path> に書き込めません（<reason>）"; no log
 //
 // The save reads the file as it is on disk at that moment, changes the values in place (keys
 // and sections it lacks are added in save order, a section of added keys only once it matters; a
@@ -57,6 +57,10 @@ inline const QString kSettingsFileName = QStringLiteral("fmkz.ini");
 // path, %2 the section, %3 the key.
 inline const QString kLineBreakInValueText =
     QStringLiteral("%1 に書き込めません（[%2] %3 の値に改行が含まれています）");
+
+// The message of a value that cannot be read: %1 what is wrong with it ("'red' は整数ではありま
+// せん"), %2 the settings file's full path, %3 the section, %4 the key.
+inline const QString kBadValueText = QStringLiteral("%1（%2 の [%3] %4）");
 
 // The settings file's full path in `directory` (the executable's directory).
 [[nodiscard]] QString settingsFilePath(const QString& directory);
@@ -86,7 +90,8 @@ struct SettingValue {
 struct LoadedValue {
     SettingKey key = SettingKey::FileName1;
     SettingValue value;
-    QString error; // empty when read; the colour error "'%s' は整数ではありません" otherwise
+    QString error; // empty when read; otherwise the colour error "'%s' は整数ではありません" with
+                   // the file, the section and the key (kBadValueText)
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
     bool operator==(const LoadedValue&) const = default;

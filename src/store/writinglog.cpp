@@ -7,7 +7,9 @@
 
 #include "text/textcodec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTime>
 
@@ -21,10 +23,14 @@ namespace fumikazo {
 
 namespace {
 
-StoreResult errorFor(int error) {
-    if (error == EACCES || error == EPERM || error == EISDIR)
-        return StoreResult::failure(kAccessDeniedText);
-    return StoreResult::failure(kIoErrorText.arg(error));
+// The failure of an append to `logPath` for the system's error code `error`.
+StoreResult errorFor(int error, const QString& logPath) {
+    const QString text = error == EACCES || error == EPERM || error == EISDIR
+                             ? kAccessDeniedText
+                             : kIoErrorText.arg(error);
+    return StoreResult::failure(
+        kLogFailureText.arg(text, QDir::toNativeSeparators(QFileInfo(logPath).absoluteFilePath()),
+                            qt_error_string(error)));
 }
 
 // A time format without its time-zone fields and the spaces left around them.
@@ -133,7 +139,7 @@ StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry, const
     const int fd =
         ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
-        return errorFor(errno);
+        return errorFor(errno, logPath);
     if (!entry.fileName.isEmpty()) {
         const QByteArray record = encodeUtf8(logRecordText(entry, locale) + QStringLiteral("\r\n"));
         struct stat before {};
@@ -148,13 +154,13 @@ StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry, const
                 const int error = n < 0 ? errno : EIO;
                 cutBack(fd, sized ? std::optional<off_t>(before.st_size) : std::nullopt, done);
                 ::close(fd);
-                return errorFor(error);
+                return errorFor(error, logPath);
             }
             done += n;
         }
     }
     if (::close(fd) != 0)
-        return errorFor(errno);
+        return errorFor(errno, logPath);
     return {};
 }
 

@@ -31,6 +31,9 @@ inline const QString kLogFileName = QStringLiteral("log.csv");
 // system's error number).
 inline const QString kAccessDeniedText = QStringLiteral("ファイルへのアクセスが拒否されました");
 inline const QString kIoErrorText = QStringLiteral("I/O エラー %1");
+// Either text with the log's full path and the system's reason: %1 the text, %2 the path, %3 the
+// reason ("I/O エラー 28（/home/w/log.csv: No space left on device）", in the locale's language).
+inline const QString kLogFailureText = QStringLiteral("%1（%2: %3）");
 
 struct LogEntry {
     QDateTime start;   // t3: when the run started
@@ -58,7 +61,8 @@ struct LogEntry {
 // Opens `logPath` for appending (creating an empty file when it is missing), and unless
 // entry.fileName is empty writes the record and CR LF in one append. Errors of the open, the write
 // or the close end the step: "ファイルへのアクセスが拒否されました" for a permission error,
-// otherwise "I/O エラー <errno>". A write that stops part way leaves no half record: the file is
+// otherwise "I/O エラー <errno>", followed by the log's full path and the system's reason
+// (kLogFailureText). A write that stops part way leaves no half record: the file is
 // cut back to the length it had, so every record before it stays whole and the next one starts
 // on a line of its own.
 [[nodiscard]] StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry,

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,10 +183,11 @@ void TestKeptSettings::badValueCostsOnlyItsKey_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("window colour that is not a number")
         << "fmcolor"
-        << "abc" << QStringLiteral("'abc' は整数ではありません.");
+        << "abc" << QStringLiteral("'abc' は整数ではありません（%1 の [wcolor] fmcolor）.");
     QTest::newRow("font colour of the last label")
         << "l12fontcolor"
-        << "\"red\"" << QStringLiteral("'red' は整数ではありません.");
+        << "\"red\""
+        << QStringLiteral("'red' は整数ではありません（%1 の [compTLWH] l12fontcolor）.");
     QTest::newRow("watched file over 64 MiB") << ""
                                               << "" << QStringLiteral("ファイル %1 は開けません。");
 }
@@ -231,6 +234,7 @@ void TestKeptSettings::badValueCostsOnlyItsKey() {
         const QString section =
             badKey == u"fmcolor" ? QStringLiteral("wcolor") : QStringLiteral("compTLWH");
         const QString good = iniValue(before, section, badKey);
+        message = message.arg(QDir::toNativeSeparators(QFileInfo(ini()).absoluteFilePath()));
         before.replace((badKey + u'=' + good).toUtf8(), (badKey + u'=' + badValue).toUtf8());
         writeBytes(ini(), before);
     }

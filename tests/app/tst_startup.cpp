@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -151,7 +153,9 @@ void TestStartup::badColourCostsOnlyItsKeyWithOneErrorBox() {
     CounterWindow form(ini());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("fumikazo"));
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("'red' は整数ではありません."));
+    QCOMPARE(boxes.boxes[0].text,
+             QStringLiteral("'red' は整数ではありません（%1 の [wcolor] fmcolor）.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(ini()).absoluteFilePath())));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     // The bad key keeps its value of creation; every other key is applied, the last step too.
     QCOMPARE(ui(form).charsPerLineBox->value(), 40);
@@ -316,7 +320,8 @@ void TestStartup::failedSaveShowsTheErrorAndStillLogsTheRun() {
     }
     // The destructor does not run it again.
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].text, unwritable + QStringLiteral(" に書き込めません."));
+    QCOMPARE(boxes.boxes[0].text,
+             unwritable + QStringLiteral(" に書き込めません（%1）.").arg(qt_error_string(ENOENT)));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     // The run's record is not lost with the settings.
     QVERIFY(QString::fromUtf8(readBytes(file("log.csv")))
@@ -366,8 +371,10 @@ void TestStartup::windowIconIsTheProgramsIcon() {
 void TestStartup::windowNeverClosedSavesWithoutABox() {
     const QString unwritable = file("no-such-folder/fmkz.ini");
     BoxWatcher boxes;
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(unwritable + QStringLiteral(" に書き込めません")));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(unwritable +
+                   QStringLiteral(" に書き込めません（%1）").arg(qt_error_string(ENOENT))));
     { CounterWindow form(unwritable); }
     QCOMPARE(boxes.boxes.size(), 0);
     { CounterWindow form(ini()); }

@@ -7,6 +7,9 @@
 #include "app/history/historywindow.h"
 #include "app/main/commandline.h"
 #include "app/main/counterwindow.h"
+#include "app/main/errorbox.h"
+#include "boxwatcher.h"
+#include "files.h"
 #include "history/historystore.h"
 #include "store/settings.h"
 #include "windowtest.h"
@@ -20,6 +23,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using namespace fumikazo;
 using namespace fumikazo::test;
@@ -51,6 +60,24 @@ void setByDay(CounterWindow& form, bool on) {
         choose(form, QStringLiteral("NTodayByDay"));
 }
 
+// While alive, files written by the test process may not grow past `bytes` (ulimit -f), as on a
+// disk that fills up: a write past it fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 struct Step {
     const char* when;
     int paragraphs;
@@ -69,6 +96,8 @@ private slots:
     void historyCommandReadsTheDayStart();
     void closingKeepsTheLastSaveEverywhere();
     void historyFailureBoxLeavesTheCountRunning();
+    void csvExportFailureKeepsTheOldFile_data();
+    void csvExportFailureKeepsTheOldFile();
 
 private:
     QString runWindow(const QString& ini, const QString& manuscript, const QList<Step>& steps,
@@ -332,6 +361,65 @@ void TestWritingHistory::historyFailureBoxLeavesTheCountRunning() {
     QTRY_VERIFY_WITH_TIMEOUT(!answer.isActive(), 5000);
     QVERIFY(boxText.contains(dir.filePath(QStringLiteral("history.sqlite3"))));
     QVERIFY(endedBeforeTheBoxWasAnswered);
+}
+
+// A CSV that cannot be written whole never takes the place of the file chosen: a file there
+// before keeps every byte, a new one is not made, and the error box names the file and says why.
+void TestWritingHistory::csvExportFailureKeepsTheOldFile_data() {
+    QTest::addColumn<QByteArray>("older"); // null: no file there before
+    QTest::addColumn<bool>("diskFills");   // else the folder does not exist
+    QTest::addColumn<int>("reason");       // the system's error code the box gives
+    QTest::newRow("the disk fills up, a new file") << QByteArray() << true << EFBIG;
+    QTest::newRow("the disk fills up, over an older export")
+        << QByteArray("date,characters\r\n2026-12-01,100\r\n") << true << EFBIG;
+    QTest::newRow("a folder that does not exist") << QByteArray() << false << ENOENT;
+}
+
+void TestWritingHistory::csvExportFailureKeepsTheOldFile() {
+    QFETCH(QByteArray, older);
+    QFETCH(bool, diskFills);
+    QFETCH(int, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        HistoryStore store(dir.filePath(QStringLiteral("history.sqlite3")));
+        QVERIFY(store.open());
+        QVERIFY(
+            store.addCounts({{at("2026-12-16T20:00:00"), QStringLiteral("/m/a.txt"), 100, 10},
+                             {at("2026-12-17T09:00:00"), QStringLiteral("/m/a.txt"), 350, 35}}));
+    }
+    const QDateTime now = at("2026-12-17T12:00:00");
+    HistoryWindow window(dir.filePath(QStringLiteral("history.sqlite3")), 0, [now] { return now; });
+    const QString csv = diskFills ? dir.filePath(QStringLiteral("日ごと.csv"))
+                                  : makeSaveFail(dir.path(), QStringLiteral("日ごと.csv"),
+                                                 SaveFailure::MissingFolder, older);
+    if (!older.isNull())
+        writeBytes(csv, older);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    BoxWatcher boxes;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (diskFills)
+            limit = std::make_unique<FileSizeLimit>(16); // the header line alone is longer
+        window.exportDays(csv);
+    }
+    boxes.scan();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.boxes[0].text, errorBoxText(kCsvWriteErrorText.arg(QDir::toNativeSeparators(csv),
+                                                                      qt_error_string(reason))));
+    QCOMPARE(readBytes(csv), older.isNull() ? QByteArray() : older);
+    QCOMPARE(QFileInfo::exists(csv), !older.isNull());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+
+    if (!diskFills)
+        return;
+    // With room again the same export writes every day.
+    window.exportDays(csv);
+    boxes.scan();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(readBytes(csv).endsWith("2026-12-17,350,250,35,1,1,42×34\r\n"));
 }
 
 QTEST_MAIN(TestWritingHistory)

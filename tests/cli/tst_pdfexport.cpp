@@ -4,6 +4,7 @@
 // of paper per manuscript page (plus one for a partial last page), the paper asked for, the
 // fonts embedded, the text in reading order with its true characters.
 
+#include "files.h"
 #include "papertools.h"
 
 #include <QDir>
@@ -15,6 +16,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <locale.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 namespace {
 
 struct Run {
@@ -23,14 +34,24 @@ struct Run {
     QString err;
 };
 
+// Runs `program`; with `fontconfigFile`, with that font configuration alone; with
+// `fileSizeLimit`, under that limit on the size of the files it writes (ulimit -f), the signal for
+// going past it left at its default (which ends the program).
 Run run(const QString& program, const QStringList& arguments,
-        const QString& fontconfigFile = QString()) {
+        const QString& fontconfigFile = QString(), rlim_t fileSizeLimit = 0) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     if (!fontconfigFile.isEmpty())
         env.insert(QStringLiteral("FONTCONFIG_FILE"), fontconfigFile);
     process.setProcessEnvironment(env);
+    if (fileSizeLimit > 0) {
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     process.start(program, arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -38,8 +59,26 @@ Run run(const QString& program, const QStringList& arguments,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-Run count(const QStringList& arguments, const QString& fontconfigFile = QString()) {
-    return run(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments, fontconfigFile);
+Run count(const QStringList& arguments, const QString& fontconfigFile = QString(),
+          rlim_t fileSizeLimit = 0) {
+    return run(QStringLiteral(FUMIKAZO_COUNT_BINARY), arguments, fontconfigFile, fileSizeLimit);
+}
+
+// The system's message for an error code as the counter prints it under the C.UTF-8 locale it is
+// run with, whatever the test's own locale.
+QString systemMessage(int code) {
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const QString message = QString::fromUtf8(::strerror_l(code, c));
+    ::freelocale(c);
+    return message;
+}
+
+// The file's device, inode and type, to tell that a name still holds what it held.
+QString identity(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1:%2:%3").arg(info.st_dev).arg(info.st_ino).arg(info.st_mode, 0, 8);
 }
 
 QString manuscript(const char* name) {
@@ -71,6 +110,10 @@ private slots:
     void unwritableOutputFails();
     void charactersWithoutGlyphs_data();
     void charactersWithoutGlyphs();
+    void refusesToWriteOverWhatIsNotAPdf_data();
+    void refusesToWriteOverWhatIsNotAPdf();
+    void replacesAnOlderPdf();
+    void fileSizeLimitKeepsTheOldPdf();
 
 private:
     QTemporaryDir dir;
@@ -217,6 +260,97 @@ void TestPdfExport::charactersWithoutGlyphs() {
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(warned), qPrintable(written.err));
     }
+}
+
+// OUT must never be the manuscript or anything but an earlier PDF: the counter refuses (usage,
+// status 2) and every file stays as it was.
+void TestPdfExport::refusesToWriteOverWhatIsNotAPdf_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // in the message
+    QTest::newRow("arguments swapped: OUT is the manuscript") << "same"
+                                                              << "input";
+    QTest::newRow("a symbolic link to the manuscript") << "symlink"
+                                                       << "input";
+    QTest::newRow("a hard link to the manuscript") << "hardlink"
+                                                   << "input";
+    QTest::newRow("a text file that is no PDF") << "text"
+                                                << "PDF";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "PDF";
+    QTest::newRow("a folder") << "folder"
+                              << "PDF";
+}
+
+void TestPdfExport::refusesToWriteOverWhatIsNotAPdf() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString input = scratch.filePath(u"原稿.txt"_qs);
+    const QByteArray text = fumikazo::test::readBytes(manuscript("rashomon.sjis.txt"));
+    QVERIFY(!text.isEmpty());
+    fumikazo::test::writeBytes(input, text);
+    QString out = scratch.filePath(u"原稿.pdf"_qs);
+    const QByteArray notes = "notes, not a PDF\n";
+    if (kind == u"same")
+        out = input;
+    else if (kind == u"symlink")
+        QVERIFY(QFile::link(input, out));
+    else if (kind == u"hardlink")
+        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(out).constData()),
+                 0);
+    else if (kind == u"text")
+        fumikazo::test::writeBytes(out, notes);
+    else if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0644), 0);
+    else if (kind == u"folder")
+        QVERIFY(QDir(scratch.path()).mkdir(u"原稿.pdf"_qs));
+    const QString outIdentity = identity(out);
+    const QString inputIdentity = identity(input);
+
+    const Run written = count({QStringLiteral("--pdf"), out, input});
+    QCOMPARE(written.status, 2);
+    QVERIFY2(written.err.startsWith(u"fumikazo-count: "_qs + out + u": "_qs) &&
+                 written.err.contains(reason),
+             qPrintable(written.err));
+    QCOMPARE(written.out, QString()); // refused before anything is counted
+    QCOMPARE(identity(input), inputIdentity);
+    QCOMPARE(fumikazo::test::readBytes(input), text);
+    QCOMPARE(identity(out), outIdentity);
+    if (kind == u"text")
+        QCOMPARE(fumikazo::test::readBytes(out), notes);
+    QCOMPARE(QDir(scratch.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                 .size(),
+             kind == u"same" ? 1 : 2); // no temporary file left behind
+}
+
+void TestPdfExport::replacesAnOlderPdf() {
+    const QString pdf = dir.filePath(QStringLiteral("older.pdf"));
+    fumikazo::test::writeBytes(pdf, "%PDF-1.5\n% an older export\n");
+    const Run written = count({QStringLiteral("--pdf"), pdf, manuscript("rashomon.sjis.txt")});
+    QVERIFY2(written.status == 0, qPrintable(written.err));
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    QVERIFY(!pdfInfo(pdf, QStringLiteral("Pages")).isEmpty());
+}
+
+// A limit on the size of files (ulimit -f) is a write error like a full disk: status 1 with the
+// reason, the PDF written before kept whole, no partial file left.
+void TestPdfExport::fileSizeLimitKeepsTheOldPdf() {
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString pdf = scratch.filePath(QStringLiteral("out.pdf"));
+    const Run first = count({QStringLiteral("--pdf"), pdf, manuscript("hashire_merosu.sjis.txt")});
+    QVERIFY2(first.status == 0, qPrintable(first.err));
+    const QByteArray before = fumikazo::test::readBytes(pdf);
+    QVERIFY(before.size() > 64 * 1024);
+
+    const Run limited = count({QStringLiteral("--pdf"), pdf, manuscript("rashomon.sjis.txt")},
+                              QString(), 16 * 1024);
+    QCOMPARE(limited.status, 1);
+    QCOMPARE(limited.err, u"fumikazo-count: "_qs + pdf + u": "_qs + systemMessage(EFBIG) + u'\n');
+    QCOMPARE(fumikazo::test::readBytes(pdf), before);
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPdfExport)

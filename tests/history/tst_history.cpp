@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using namespace fumikazo;
@@ -115,6 +117,8 @@ private slots:
     void failureKeepsCountingWithOneMessage();
     void damagedFileMovedAsideAndRestarted();
     void newerSchemaLeftAlone();
+    void fileGoneWhileRunningStartedAnew_data();
+    void fileGoneWhileRunningStartedAnew();
 
     void recorderWritesOncePerMinute();
     void recorderSwitchedOffWritesNothing();
@@ -124,6 +128,7 @@ private slots:
     void dayLines();
     void tableFromTheDatabase_data();
     void tableFromTheDatabase();
+    void tableAcrossTheDateLineAndFormats();
     void overviewOfOneFileOrAll();
     void csvOfTheDays();
 };
@@ -212,6 +217,16 @@ void TestHistory::perDayTable_data() {
                               sample("2026-03-29T23:30:00", 1, 1200, 120, 1)}
         << 0 << QDate(2026, 3, 28) << QDate(2026, 3, 29)
         << QStringList{"2026-03-28 1000 0 2 32", "2026-03-29 1200 200 3 18"};
+    QTest::newRow("flying west over the date line: the days in calendar order")
+        << QList<CountSample>{sample("2026-12-18T08:00:00", 1, 800, 80),        // Tokyo
+                              sample("2026-12-17T20:00:00", 1, 1300, 130, -10), // Honolulu, later
+                              sample("2026-12-18T09:00:00", 1, 1600, 160, -10)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 18)
+        << QStringList{"2026-12-17 1300 500 3 28", "2026-12-18 1600 300 4 24"};
+    QTest::newRow("two files at two formats: each file's pages at its own")
+        << QList<CountSample>{sample("2026-12-17T09:00:00", 1, 1000, 100),
+                              sample("2026-12-17T10:00:00", 2, 450, 45, 9, 20, 20)}
+        << 0 << QDate(2026, 12, 17) << QDate(2026, 12, 17) << QStringList{"2026-12-17 1450 0 4 37"};
     QTest::newRow("counts before the table's first day are its base")
         << QList<CountSample>{sample("2026-11-01T09:00:00", 1, 100, 10),
                               sample("2026-12-16T09:00:00", 1, 900, 90),
@@ -438,8 +453,10 @@ void TestHistory::failureKeepsCountingWithOneMessage_data() {
     QTest::newRow("full disk") << "full"
                                << "ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
                                   "カウントは続けます。";
-    QTest::newRow("read-only folder") << "read-only"
-                                      << "執筆の記録 %1 に書き込めません。カウントは続けます。";
+    QTest::newRow("read-only folder")
+        << "read-only"
+        << u"執筆の記録 %1 に書き込めません（"_qs + qt_error_string(EACCES) +
+               u"）。カウントは続けます。"_qs;
 }
 
 void TestHistory::failureKeepsCountingWithOneMessage() {
@@ -545,6 +562,57 @@ void TestHistory::damagedFileMovedAsideAndRestarted() {
     QCOMPARE(store.failure(), HistoryFailure::Corrupt);
     QCOMPARE(store.brokenCopy(), broken + QStringLiteral("-2"));
     QCOMPARE(QFile(broken).size(), 8192);
+}
+
+// The database deleted, or moved away, while the window runs: the next write starts a new one
+// at its path, with the rows kept for it and the run's row, and without a message.
+void TestHistory::fileGoneWhileRunningStartedAnew_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("deleted with its journal files") << "journal";
+    QTest::newRow("moved away") << "moved";
+}
+
+void TestHistory::fileGoneWhileRunningStartedAnew() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString moved = dir.filePath(QStringLiteral("old.sqlite3"));
+    const QString file = QStringLiteral("/m/原稿.txt");
+    HistoryRecorder recorder(path);
+    QDateTime now = local("2026-12-17T10:00:00");
+    recorder.counted(now, snapshot(file, 1000));
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 1);
+    if (how == u"moved") {
+        QVERIFY(QFile::rename(path, moved));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (how == u"journal") {
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+        }
+    }
+    // Ten minutes more, a count a minute.
+    for (int minute = 1; minute <= 10; ++minute) {
+        now = now.addSecs(60);
+        recorder.counted(now, snapshot(file, 1000 + minute * 100));
+        recorder.tick(now);
+    }
+    recorder.finish(now.addSecs(1), QStringLiteral("00:10:01"));
+    QCOMPARE(recorder.takeMessage(), QString());
+    recorder.store().close();
+
+    QVERIFY(QFileInfo(path).isFile());
+    // The minutes 1 to 9, the tenth minute's count and the count at exit.
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 11);
+    HistoryStore store(path);
+    QVERIFY(store.open(false));
+    const QList<RunRecord> runs = store.runs(10);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().characters, qint64(2000));
+    QVERIFY(runs.first().ended.isValid());
+    if (how == u"moved")
+        QCOMPARE(rowCount(moved, QStringLiteral("counts")), 1); // the old file keeps its own
 }
 
 void TestHistory::newerSchemaLeftAlone() {
@@ -679,16 +747,19 @@ void TestHistory::dayLines_data() {
     QTest::addColumn<DayTotal>("day");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("json");
-    QTest::newRow("growth") << DayTotal{QDate(2026, 12, 17), 45678, 1234, 1228, 42, 34, true}
+    QTest::newRow("growth") << DayTotal{QDate(2026, 12, 17), 45678, 1234, 1228, 42, 34, true,
+                                        std::nullopt}
                             << "2026-12-17 45678 +1234 36枚 4行"
                             << R"({"date": "2026-12-17", "characters": 45678, "growth": 1234, )"
                                R"("pages": 36, "remaining": 4})";
-    QTest::newRow("deletions") << DayTotal{QDate(2026, 1, 2), 900, -100, 90, 20, 20, true}
+    QTest::newRow("deletions") << DayTotal{QDate(2026, 1, 2), 900, -100, 90, 20, 20, true,
+                                           std::nullopt}
                                << "2026-01-02 900 -100 4枚 10行"
                                << R"({"date": "2026-01-02", "characters": 900, "growth": -100, )"
                                   R"("pages": 4, "remaining": 10})";
     QTest::newRow("nothing recorded yet")
-        << DayTotal{QDate(2026, 1, 3), 0, 0, 0, 0, 0, false} << "2026-01-03 0 0 0枚 0行"
+        << DayTotal{QDate(2026, 1, 3), 0, 0, 0, 0, 0, false, std::nullopt}
+        << "2026-01-03 0 0 0枚 0行"
         << R"({"date": "2026-01-03", "characters": 0, )"
            R"("growth": 0, "pages": 0, "remaining": 0})";
 }
@@ -758,6 +829,29 @@ void TestHistory::tableFromTheDatabase() {
     QCOMPARE(output.err, err);
 }
 
+// `fumikazo --history` from the database: a writer who flew west from Tokyo to Honolulu counted the
+// 17th after the 18th, and a second file is kept at 20 × 20.
+void TestHistory::tableAcrossTheDateLineAndFormats() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        HistoryStore store(path);
+        QVERIFY(store.open());
+        const QString a = QStringLiteral("/m/a.txt");
+        QVERIFY(store.addCounts(
+            {{local("2026-12-18T08:00:00"), a, 800, 80},
+             {local("2026-12-17T20:00:00", -10), a, 1300, 130},
+             {local("2026-12-18T09:00:00", -10), a, 1600, 160},
+             {local("2026-12-18T10:00:00", -10), QStringLiteral("/m/b.txt"), 450, 45, 20, 20}}));
+    }
+    const HistoryOutput output = historyTable(path, HistoryRequest{false, 2, QString(), 0},
+                                              local("2026-12-18T12:00:00", -10));
+    QCOMPARE(output.exitCode, 0);
+    // 160 lines at 42 × 34 are 4枚 24行, 45 at 20 × 20 are 2枚 5行.
+    QCOMPARE(output.out,
+             QStringLiteral("2026-12-17 1300 +500 3枚 28行\n2026-12-18 2050 +300 6枚 29行\n"));
+}
+
 void TestHistory::overviewOfOneFileOrAll() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
@@ -797,8 +891,8 @@ void TestHistory::overviewOfOneFileOrAll() {
 }
 
 void TestHistory::csvOfTheDays() {
-    const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true},
-                               {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true}};
+    const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true, std::nullopt},
+                               {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true, std::nullopt}};
     QCOMPARE(daysCsv(days), QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
                                        "2026-12-16,1000,0,100,2,32,42×34\r\n"
                                        "2026-12-17,1250,250,125,6,5,20×20\r\n"));

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -115,12 +116,14 @@ mode_t modeOf(const QString& path) {
 
 void TestStore::saveThatCannotFinishKeepsOldFile_data() {
     QTest::addColumn<QString>("storage");
-    QTest::newRow("file size limit") << "file size limit";
-    QTest::newRow("full file system") << "full file system";
+    QTest::addColumn<int>("reason"); // the system's error code the message gives
+    QTest::newRow("file size limit") << "file size limit" << EFBIG;
+    QTest::newRow("full file system") << "full file system" << ENOSPC;
 }
 
 void TestStore::saveThatCannotFinishKeepsOldFile() {
     QFETCH(QString, storage);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("program"));
@@ -136,7 +139,9 @@ void TestStore::saveThatCannotFinishKeepsOldFile() {
     failing.engage(100);
     const StoreResult result = saveSettings(path, writersValues(2));
     failing.lift();
-    QCOMPARE(result, StoreResult::failure(QStringLiteral("%1 に書き込めません").arg(path)));
+    QCOMPARE(result,
+             StoreResult::failure(
+                 QStringLiteral("%1 に書き込めません（%2）").arg(path, qt_error_string(reason))));
     QCOMPARE(readBytes(path), previous);
     QCOMPARE(filesIn(folder), QStringList{QStringLiteral("fmkz.ini")});
 
@@ -214,13 +219,17 @@ void TestStore::killDuringSavesNeverLeavesHalfFile() {
 void TestStore::logAppendThatCannotFinishIsTakenBack_data() {
     QTest::addColumn<QString>("storage");
     QTest::addColumn<QString>("error");
-    QTest::newRow("file size limit") << "file size limit" << QStringLiteral("I/O エラー 27");
-    QTest::newRow("full file system") << "full file system" << QStringLiteral("I/O エラー 28");
+    QTest::addColumn<int>("reason"); // the system's error code named after the log's path
+    QTest::newRow("file size limit")
+        << "file size limit" << QStringLiteral("I/O エラー 27") << EFBIG;
+    QTest::newRow("full file system")
+        << "full file system" << QStringLiteral("I/O エラー 28") << ENOSPC;
 }
 
 void TestStore::logAppendThatCannotFinishIsTakenBack() {
     QFETCH(QString, storage);
     QFETCH(QString, error);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("current"));
@@ -247,7 +256,8 @@ void TestStore::logAppendThatCannotFinishIsTakenBack() {
     failing.engage(rlim_t(previous.size() + 20));
     const StoreResult result = appendLogRecord(path, entry, japanese);
     failing.lift();
-    QCOMPARE(result, StoreResult::failure(error));
+    QCOMPARE(result, StoreResult::failure(
+                         QStringLiteral("%1（%2: %3）").arg(error, path, qt_error_string(reason))));
     QCOMPARE(readBytes(path), previous);
 
     // The next record starts on a line of its own.

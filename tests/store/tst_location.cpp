@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 namespace fumikazo {
 
 namespace {} // namespace
@@ -139,7 +141,9 @@ void TestStore::readOnlyFolderWithSettingsKeepsThemAndFailsToSave() {
     QFile::setPermissions(program, QFileDevice::Permissions(0x7777));
     QFile::setPermissions(ini, QFileDevice::Permissions(0x6666));
     QCOMPARE(location, StoreLocation::portable(ini));
-    QCOMPARE(saved, StoreResult::failure(QStringLiteral("%1 に書き込めません").arg(ini)));
+    QCOMPARE(saved,
+             StoreResult::failure(
+                 QStringLiteral("%1 に書き込めません（%2）").arg(ini, qt_error_string(EACCES))));
     QCOMPARE(readBytes(ini), previous);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("cfg"))));
 }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 namespace fumikazo {
 
 void TestStore::profileRead_data() {
@@ -315,14 +317,16 @@ void TestStore::profileDecoding() {
 
 void TestStore::profileSaveFailureKeepsPreviousFile_data() {
     QTest::addColumn<test::SaveFailure>("failure");
-    QTest::newRow("folder does not exist") << test::SaveFailure::MissingFolder;
-    QTest::newRow("settings name is a folder") << test::SaveFailure::NameIsAFolder;
-    QTest::newRow("folder without write permission") << test::SaveFailure::ReadOnlyFolder;
-    QTest::newRow("file without write permission") << test::SaveFailure::ReadOnlyFile;
+    QTest::addColumn<int>("reason"); // the system's error code the message gives
+    QTest::newRow("folder does not exist") << test::SaveFailure::MissingFolder << ENOENT;
+    QTest::newRow("settings name is a folder") << test::SaveFailure::NameIsAFolder << EISDIR;
+    QTest::newRow("folder without write permission") << test::SaveFailure::ReadOnlyFolder << EACCES;
+    QTest::newRow("file without write permission") << test::SaveFailure::ReadOnlyFile << EACCES;
 }
 
 void TestStore::profileSaveFailureKeepsPreviousFile() {
     QFETCH(test::SaveFailure, failure);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray previous("[rule]\ntate=40\n");
@@ -338,7 +342,8 @@ void TestStore::profileSaveFailureKeepsPreviousFile() {
             QSKIP("file permissions do not apply to this user");
         result = saveProfileFile(path, file);
     }
-    QCOMPARE(result.error, QStringLiteral("%1 に書き込めません").arg(path));
+    QCOMPARE(result.error,
+             QStringLiteral("%1 に書き込めません（%2）").arg(path, qt_error_string(reason)));
     QVERIFY(!result.ok());
     if (test::dependsOnPermissions(failure))
         QCOMPARE(readBytes(path), previous);

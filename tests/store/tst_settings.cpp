@@ -9,10 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 namespace fumikazo {
 
@@ -335,7 +338,9 @@ void TestStore::badColourStopsTheLoad() {
     QCOMPARE(values.size(), 4);
     QCOMPARE(values[0], (LoadedValue{SettingKey::Tate, SettingValue::ofInteger(50), {}}));
     QCOMPARE(values.last().key, SettingKey::FmColor);
-    QCOMPARE(values.last().error, QStringLiteral("'red' は整数ではありません"));
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QCOMPARE(values.last().error,
+             QStringLiteral("'red' は整数ではありません（%1 の [wcolor] fmcolor）").arg(shownPath));
     QVERIFY(!values.last().ok());
 
     // Once the window colour is mended, the load stops at the empty font colour of Label12,
@@ -343,7 +348,9 @@ void TestStore::badColourStopsTheLoad() {
     writeBytes(path, "[rule]\ntate=50\n[wlog]\nwpage=9\n[compTLWH]\nl12fontcolor=\"\"\n");
     values = SettingsLoad(path).readAllAfterFileName();
     QCOMPARE(values.last().key, SettingKey::L12FontColor);
-    QCOMPARE(values.last().error, QStringLiteral("'' は整数ではありません"));
+    QCOMPARE(
+        values.last().error,
+        QStringLiteral("'' は整数ではありません（%1 の [compTLWH] l12fontcolor）").arg(shownPath));
     QCOMPARE(values.size(), 35); // tate … l12fonttype, then the failing l12fontcolor
     for (const LoadedValue& v : values)
         QVERIFY(v.key != SettingKey::WPage);
@@ -625,18 +632,24 @@ void TestStore::binaryFileNeverBreaksLoadOrSave() {
 void TestStore::saveFailures_data() {
     QTest::addColumn<test::SaveFailure>("failure");
     QTest::addColumn<bool>("relative");
-    QTest::newRow("program folder missing") << test::SaveFailure::MissingFolder << false;
-    QTest::newRow("settings name is a folder") << test::SaveFailure::NameIsAFolder << false;
-    QTest::newRow("program folder write-protected") << test::SaveFailure::ReadOnlyFolder << false;
-    QTest::newRow("settings file write-protected") << test::SaveFailure::ReadOnlyFile << false;
+    QTest::addColumn<int>("reason"); // the system's error code the message gives; 0: none
+    QTest::newRow("program folder missing") << test::SaveFailure::MissingFolder << false << ENOENT;
+    QTest::newRow("settings name is a folder: unreadable, not overwritten")
+        << test::SaveFailure::NameIsAFolder << false << 0;
+    QTest::newRow("program folder write-protected")
+        << test::SaveFailure::ReadOnlyFolder << false << EACCES;
+    QTest::newRow("settings file write-protected")
+        << test::SaveFailure::ReadOnlyFile << false << EACCES;
     QTest::newRow("settings file unreadable is not overwritten")
-        << test::SaveFailure::UnreadableFile << false;
-    QTest::newRow("relative path reported in full") << test::SaveFailure::MissingFolder << true;
+        << test::SaveFailure::UnreadableFile << false << 0;
+    QTest::newRow("relative path reported in full")
+        << test::SaveFailure::MissingFolder << true << ENOENT;
 }
 
 void TestStore::saveFailures() {
     QFETCH(test::SaveFailure, failure);
     QFETCH(bool, relative);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray previous("; mine\n[rule]\ntate=40\n");
@@ -660,7 +673,10 @@ void TestStore::saveFailures() {
     QDir::setCurrent(oldCurrent);
     test::openPermissions(dir.path());
     QFile::setPermissions(reported, QFileDevice::Permissions(0x6666));
-    QCOMPARE(result, StoreResult::failure(QStringLiteral("%1 に書き込めません").arg(reported)));
+    QCOMPARE(result,
+             StoreResult::failure(reason == 0 ? QStringLiteral("%1 に書き込めません").arg(reported)
+                                              : QStringLiteral("%1 に書き込めません（%2）")
+                                                    .arg(reported, qt_error_string(reason))));
     if (test::dependsOnPermissions(failure))
         QCOMPARE(readBytes(reported), previous);
 }

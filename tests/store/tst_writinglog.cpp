@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(fumikazo::LogEntry)
@@ -168,21 +170,24 @@ void TestStore::logResolvedAgainstCurrentDirectory() {
 void TestStore::logFailures_data() {
     QTest::addColumn<test::SaveFailure>("failure");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("reason"); // the system's error code named after the log's path
 
     const QString denied = QStringLiteral("ファイルへのアクセスが拒否されました");
     QTest::newRow("folder named log.csv is access denied")
-        << test::SaveFailure::NameIsAFolder << denied;
-    QTest::newRow("folder without write access") << test::SaveFailure::ReadOnlyFolder << denied;
-    QTest::newRow("write-protected log.csv") << test::SaveFailure::ReadOnlyFile << denied;
+        << test::SaveFailure::NameIsAFolder << denied << EISDIR;
+    QTest::newRow("folder without write access")
+        << test::SaveFailure::ReadOnlyFolder << denied << EACCES;
+    QTest::newRow("write-protected log.csv") << test::SaveFailure::ReadOnlyFile << denied << EACCES;
     QTest::newRow("missing folder is an I/O error with its number")
-        << test::SaveFailure::MissingFolder << QStringLiteral("I/O エラー 2");
+        << test::SaveFailure::MissingFolder << QStringLiteral("I/O エラー 2") << ENOENT;
     QTest::newRow("pipe without a reader is an I/O error")
-        << test::SaveFailure::Fifo << QStringLiteral("I/O エラー 6");
+        << test::SaveFailure::Fifo << QStringLiteral("I/O エラー 6") << ENXIO;
 }
 
 void TestStore::logFailures() {
     QFETCH(test::SaveFailure, failure);
     QFETCH(QString, error);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     const QByteArray previous("2016/07/17,2016/07/17 1:00:00,01:00:00,a.txt,1枚 0行\r\n");
     // In the write-protected folder there is no log yet.
@@ -198,7 +203,8 @@ void TestStore::logFailures() {
         result = appendLogRecord(path, exampleEntry(), kJapanese);
     }
     test::openPermissions(dir.path());
-    QCOMPARE(result, StoreResult::failure(error));
+    QCOMPARE(result, StoreResult::failure(
+                         QStringLiteral("%1（%2: %3）").arg(error, path, qt_error_string(reason))));
     if (failure == test::SaveFailure::ReadOnlyFile)
         QCOMPARE(readBytes(path), previous);
     if (failure == test::SaveFailure::ReadOnlyFolder)

@@ -5,6 +5,7 @@
 #include "app/history/historywindow.h"
 
 #include "app/history/historycharts.h"
+#include "app/main/errorbox.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
@@ -235,14 +235,29 @@ void HistoryWindow::fillRuns() {
 }
 
 bool HistoryWindow::exportCsv(const QString& path, QString* error) const {
+    const QByteArray csv = daysCsv(overview_.days);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(daysCsv(overview_.days)) < 0 ||
-        !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
-        return false;
+    // Unbuffered, every write reaches the disk at once, and a short one (the disk filling up) is
+    // followed by another, which fails with the system's reason; commit() then puts the file in
+    // place only when all of it was written.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qsizetype done = 0; written && done < csv.size();) {
+        const qint64 wrote = file.write(csv.constData() + done, csv.size() - done);
+        written = wrote > 0;
+        done += written ? wrote : 0;
     }
-    return true;
+    if (written && file.flush() && file.commit())
+        return true;
+    if (error)
+        *error = kCsvWriteErrorText.arg(QDir::toNativeSeparators(path), file.errorString());
+    file.cancelWriting(); // the temporary file goes; the file at `path` stays as it was
+    return false;
+}
+
+void HistoryWindow::exportDays(const QString& path) {
+    QString error;
+    if (!exportCsv(path, &error))
+        showErrorBox(this, error);
 }
 
 void HistoryWindow::chooseExportFile() {
@@ -250,11 +265,8 @@ void HistoryWindow::chooseExportFile() {
                                   .arg(clock_().date().toString(QStringLiteral("yyyyMMdd")));
     const QString path = QFileDialog::getSaveFileName(this, kExportButtonText, suggested,
                                                       QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!exportCsv(path, &error))
-        QMessageBox::critical(this, kHistoryWindowTitle, error);
+    if (!path.isEmpty())
+        exportDays(path);
 }
 
 } // namespace fumikazo

@@ -29,6 +29,8 @@ class DayChart;
 inline const QString kHistoryWindowTitle = QStringLiteral("執筆の記録");
 inline const QString kAllFilesChoice = QStringLiteral("すべてのファイル");
 inline const QString kExportButtonText = QStringLiteral("CSVに書き出す…");
+// The CSV could not be written: %1 the file, %2 the system's reason.
+inline const QString kCsvWriteErrorText = QStringLiteral("%1 に書き込めません（%2）");
 
 class HistoryWindow : public QWidget {
     Q_OBJECT
@@ -41,8 +43,12 @@ public:
     void setLiveCount(const std::optional<CountSnapshot>& count);
     // Reads the database again and shows it.
     void reload();
-    // Writes the days shown as CSV to `path`; false (with the reason in `error`) on failure.
+    // Writes the days shown as CSV to `path`, replacing it only once every byte is written;
+    // false (with the file and the reason in `error`) on failure, a file there before kept as
+    // it was.
     bool exportCsv(const QString& path, QString* error = nullptr) const;
+    // exportCsv() as the export button does it: a failure is shown in the error box.
+    void exportDays(const QString& path);
 
     [[nodiscard]] const HistoryOverview& overview() const { return overview_; }
 
