@@ -172,151 +172,168 @@ QString countVersionText() {
     return QStringLiteral("fumikazo-count " FUMIKAZO_VERSION "\n");
 }
 
+namespace {
+
+// What the reading of the counter's command line has found so far.
+struct CountReading {
+    CountOptions& options;
+    PdfRequest pdf;
+    std::optional<QByteArray> pdfPath;
+    QString paperOption; // the first option that shapes the PDF (they need --pdf)
+};
+
+// The options after --help, --version and --pdf: a switch, or an option with a value whose reading
+// says what is wrong with it (an empty text when nothing is).
+struct CountOption {
+    QLatin1String name;
+    bool shapesPdf = false;
+    void (*set)(CountReading&) = nullptr;
+    QString (*take)(CountReading&, const QString& value) = nullptr;
+};
+
+const CountOption kCountOptions[] = {
+    {QLatin1String("--keep-ruby"), false, [](CountReading& r) { r.options.leaveOutRuby = false; }},
+    {QLatin1String("--json"), false, [](CountReading& r) { r.options.json = true; }},
+    {QLatin1String("--total"), false, [](CountReading& r) { r.options.total = true; }},
+    {QLatin1String("--watch"), false, [](CountReading& r) { r.options.watch = true; }},
+    {QLatin1String("--horizontal"), true, [](CountReading& r) { r.pdf.vertical = false; }},
+    {QLatin1String("--landscape"), true, [](CountReading& r) { r.pdf.landscape = true; }},
+    {QLatin1String("--portrait"), true, [](CountReading& r) { r.pdf.landscape = false; }},
+    {QLatin1String("--no-grid"), true, [](CountReading& r) { r.pdf.grid = false; }},
+    {QLatin1String("--format"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         const std::optional<std::pair<int, int>> format = parseFormat(text);
+         if (!format)
+             return QStringLiteral("bad --format '%1': expected COLSxROWS, each 1 to 1000")
+                 .arg(text);
+         r.options.charsPerLine = format->first;
+         r.options.linesPerPage = format->second;
+         return QString();
+     }},
+    {QLatin1String("--paper"), true, nullptr,
+     [](CountReading& r, const QString& text) {
+         const std::optional<Paper> paper = paperFromName(text);
+         if (!paper)
+             return QStringLiteral("bad --paper '%1': expected A4 or B5").arg(text);
+         r.pdf.paper = *paper;
+         return QString();
+     }},
+    {QLatin1String("--kinsoku"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         r.options.kinsoku = text;
+         return QString();
+     }},
+    {QLatin1String("--previous"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         r.options.previous = parsePrevious(text);
+         if (!r.options.previous)
+             return QStringLiteral("bad --previous '%1': expected PAGES:LINES, e.g. 30:10")
+                 .arg(text);
+         return QString();
+     }},
+    {QLatin1String("--range"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         r.options.range = parseTargetRange(text);
+         if (!r.options.range)
+             return QStringLiteral("bad --range '%1': expected MIN-MAX, each 0 to %2 or empty, at "
+                                   "least one of them given, MIN not above MAX, e.g. 80-130")
+                 .arg(text)
+                 .arg(kTargetBoundLimit);
+         return QString();
+     }},
+    {QLatin1String("--template"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         QString error;
+         r.options.outputTemplate = OutputTemplate::parse(text, &error);
+         return r.options.outputTemplate ? QString() : error;
+     }},
+};
+
+// Reads the option `arguments[i]` (moving `i` past a value it takes): the action that ends the
+// reading (help, version, a usage error with its message), or nothing to go on.
+std::optional<std::pair<ParsedArguments::Action, QString>>
+readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsizetype& i) {
+    using Action = ParsedArguments::Action;
+    const QByteArray& native = arguments.at(i);
+    QString argument = QString::fromUtf8(native);
+    // "--name=value" or "--name value".
+    std::optional<QString> inlineValue;
+    if (const qsizetype eq = argument.indexOf(u'='); argument.startsWith(u"--") && eq > 0) {
+        inlineValue = argument.mid(eq + 1);
+        argument.truncate(eq);
+    }
+    const auto usage = [](const QString& message) {
+        return std::pair{Action::UsageError, message};
+    };
+    const bool help = argument == QLatin1String("-h") || argument == QLatin1String("--help");
+    if ((help || argument == QLatin1String("--version")) && inlineValue)
+        return usage(QStringLiteral("option %1 takes no value").arg(argument));
+    if (help)
+        return std::pair{Action::ShowHelp, QString()};
+    if (argument == QLatin1String("--version"))
+        return std::pair{Action::ShowVersion, QString()};
+    const QString needsValue = QStringLiteral("option %1 needs a value").arg(argument);
+    if (argument == QLatin1String("--pdf")) {
+        // The output's name is kept as the bytes the shell passed.
+        if (inlineValue)
+            reading.pdfPath = native.mid(native.indexOf('=') + 1);
+        else if (i + 1 < arguments.size())
+            reading.pdfPath = arguments.at(++i);
+        else
+            return usage(needsValue);
+        return std::nullopt;
+    }
+    for (const CountOption& option : kCountOptions) {
+        if (argument != option.name)
+            continue;
+        if (option.shapesPdf && reading.paperOption.isEmpty())
+            reading.paperOption = argument;
+        if (option.set) {
+            if (inlineValue)
+                return usage(QStringLiteral("option %1 takes no value").arg(argument));
+            option.set(reading);
+            return std::nullopt;
+        }
+        if (!inlineValue && i + 1 >= arguments.size())
+            return usage(needsValue);
+        const QString text = inlineValue ? *inlineValue : QString::fromUtf8(arguments.at(++i));
+        if (const QString error = option.take(reading, text); !error.isEmpty())
+            return usage(error);
+        return std::nullopt;
+    }
+    return usage(QStringLiteral("unknown option %1").arg(argument));
+}
+
+} // namespace
+
 ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
     using Action = ParsedArguments::Action;
     ParsedArguments parsed;
-    CountOptions& options = parsed.options;
+    CountReading reading{parsed.options, {}, {}, {}};
     const auto finish = [&parsed](Action action, const QString& error = {}) {
         parsed.action = action;
         parsed.error = error;
         return parsed;
     };
     bool onlyFiles = false;
-    std::optional<QByteArray> pdfPath;
-    PdfRequest pdf;
-    QString paperOption; // the first option that shapes the PDF
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray& native = arguments.at(i);
-        QString argument = QString::fromUtf8(native);
-        if (onlyFiles || argument == QLatin1String("-") || !argument.startsWith(u'-')) {
-            options.files.push_back({native, escapedFileName(native)});
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
+        if (onlyFiles || native == "-" || !native.startsWith('-')) {
+            parsed.options.files.push_back({native, escapedFileName(native)});
+        } else if (native == "--") {
             onlyFiles = true;
-            continue;
-        }
-        // "--name=value" or "--name value".
-        std::optional<QString> inlineValue;
-        if (const qsizetype eq = argument.indexOf(u'='); argument.startsWith(u"--") && eq > 0) {
-            inlineValue = argument.mid(eq + 1);
-            argument.truncate(eq);
-        }
-        const QString needsValue = QStringLiteral("option %1 needs a value").arg(argument);
-        const QString takesNoValue = QStringLiteral("option %1 takes no value").arg(argument);
-        // The value of an option that takes one; none when the command line ends first.
-        const auto value = [&]() -> std::optional<QString> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return QString::fromUtf8(arguments.at(++i));
-        };
-        // The options without a value.
-        static const QStringList withoutValue{
-            QStringLiteral("-h"),          QStringLiteral("--help"),
-            QStringLiteral("--version"),   QStringLiteral("--keep-ruby"),
-            QStringLiteral("--json"),      QStringLiteral("--total"),
-            QStringLiteral("--watch"),     QStringLiteral("--horizontal"),
-            QStringLiteral("--landscape"), QStringLiteral("--portrait"),
-            QStringLiteral("--no-grid")};
-        // The options that shape the PDF and need --pdf.
-        static const QStringList pdfOptions{
-            QStringLiteral("--horizontal"), QStringLiteral("--landscape"),
-            QStringLiteral("--portrait"), QStringLiteral("--no-grid")};
-        if (withoutValue.contains(argument)) {
-            if (inlineValue)
-                return finish(Action::UsageError, takesNoValue);
-            if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
-                return finish(Action::ShowHelp);
-            if (argument == QLatin1String("--version"))
-                return finish(Action::ShowVersion);
-            if (argument == QLatin1String("--keep-ruby"))
-                options.leaveOutRuby = false;
-            else if (argument == QLatin1String("--json"))
-                options.json = true;
-            else if (argument == QLatin1String("--total"))
-                options.total = true;
-            else if (argument == QLatin1String("--watch"))
-                options.watch = true;
-            else if (argument == QLatin1String("--horizontal"))
-                pdf.vertical = false;
-            else if (argument == QLatin1String("--landscape"))
-                pdf.landscape = true;
-            else if (argument == QLatin1String("--portrait"))
-                pdf.landscape = false;
-            else
-                pdf.grid = false;
-            if (pdfOptions.contains(argument) && paperOption.isEmpty())
-                paperOption = argument;
-            continue;
-        }
-        if (argument == QLatin1String("--pdf")) {
-            // The output's name is kept as the bytes the shell passed.
-            if (inlineValue)
-                pdfPath = native.mid(native.indexOf('=') + 1);
-            else if (i + 1 < arguments.size())
-                pdfPath = arguments.at(++i);
-            else
-                return finish(Action::UsageError, needsValue);
-            continue;
-        }
-        if (argument != QLatin1String("--format") && argument != QLatin1String("--kinsoku") &&
-            argument != QLatin1String("--previous") && argument != QLatin1String("--range") &&
-            argument != QLatin1String("--template") && argument != QLatin1String("--paper"))
-            return finish(Action::UsageError, QStringLiteral("unknown option %1").arg(argument));
-        const std::optional<QString> text = value();
-        if (!text)
-            return finish(Action::UsageError, needsValue);
-        if (argument == QLatin1String("--format")) {
-            const std::optional<std::pair<int, int>> format = parseFormat(*text);
-            if (!format)
-                return finish(
-                    Action::UsageError,
-                    QStringLiteral("bad --format '%1': expected COLSxROWS, each 1 to 1000")
-                        .arg(*text));
-            options.charsPerLine = format->first;
-            options.linesPerPage = format->second;
-        } else if (argument == QLatin1String("--paper")) {
-            const std::optional<Paper> paper = paperFromName(*text);
-            if (!paper)
-                return finish(Action::UsageError,
-                              QStringLiteral("bad --paper '%1': expected A4 or B5").arg(*text));
-            pdf.paper = *paper;
-            if (paperOption.isEmpty())
-                paperOption = argument;
-        } else if (argument == QLatin1String("--kinsoku")) {
-            options.kinsoku = *text;
-        } else if (argument == QLatin1String("--previous")) {
-            options.previous = parsePrevious(*text);
-            if (!options.previous)
-                return finish(
-                    Action::UsageError,
-                    QStringLiteral("bad --previous '%1': expected PAGES:LINES, e.g. 30:10")
-                        .arg(*text));
-        } else if (argument == QLatin1String("--range")) {
-            options.range = parseTargetRange(*text);
-            if (!options.range)
-                return finish(Action::UsageError,
-                              QStringLiteral("bad --range '%1': expected MIN-MAX, each 0 to %2 "
-                                             "or empty, at least one of them given, MIN not "
-                                             "above MAX, e.g. 80-130")
-                                  .arg(*text)
-                                  .arg(kTargetBoundLimit));
-        } else {
-            QString error;
-            options.outputTemplate = OutputTemplate::parse(*text, &error);
-            if (!options.outputTemplate)
-                return finish(Action::UsageError, error);
+        } else if (const auto ended = readCountOption(reading, arguments, i)) {
+            return finish(ended->first, ended->second);
         }
     }
-    if (pdfPath) {
-        pdf.path = *pdfPath;
-        options.pdf = pdf;
-    } else if (!paperOption.isEmpty()) {
-        return finish(Action::UsageError, QStringLiteral("%1 needs --pdf").arg(paperOption));
+    if (reading.pdfPath) {
+        reading.pdf.path = *reading.pdfPath;
+        parsed.options.pdf = reading.pdf;
+    } else if (!reading.paperOption.isEmpty()) {
+        return finish(Action::UsageError,
+                      QStringLiteral("%1 needs --pdf").arg(reading.paperOption));
     }
-    if (const QString error = inconsistency(options); !error.isEmpty())
+    if (const QString error = inconsistency(parsed.options); !error.isEmpty())
         return finish(Action::UsageError, error);
     return finish(Action::Count);
 }
