@@ -190,6 +190,13 @@ private:
     void logAt42By34();
     // And the test's manuscript watched.
     void watchManuscriptAt42By34();
+    // Fifty paragraphs of 羅生門 in `manuscript` (its folder made), their count by the counter, and
+    // the log switched on at 42×34.
+    void paragraphsToCount(const QString& manuscript, QJsonObject& count);
+    // Sends `signalNumber` to the program, which ends normally with status 0.
+    void endBySignal(int signalNumber);
+    // Whether log.csv in `folder` holds one record, ending in the count's pages.
+    bool oneLogRecordOf(const QString& folder, const QJsonObject& count);
     QString errorBoxWindow() const;
     QString waitForTitle(const QRegularExpression& pattern, int ms);
     QStringList labels() const;
@@ -608,6 +615,31 @@ void EndToEnd::logAt42By34() {
     at42By34();
 }
 
+void EndToEnd::paragraphsToCount(const QString& manuscript, QJsonObject& count) {
+    QVERIFY(QDir().mkpath(QFileInfo(manuscript).absolutePath()));
+    QVERIFY(
+        writeParagraphs(manuscript, QStringLiteral("　男は、門の下で雨やみを待っていた。"), 50));
+    count = countWithCli(manuscript);
+    QVERIFY(!count.isEmpty());
+    logAt42By34();
+}
+
+void EndToEnd::endBySignal(int signalNumber) {
+    QCOMPARE(::kill(pid_t(program_.processId()), signalNumber), 0);
+    QVERIFY2(program_.waitForFinished(10000), "the program did not end after the signal");
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+}
+
+bool EndToEnd::oneLogRecordOf(const QString& folder, const QJsonObject& count) {
+    const QStringList records = logRecords(folder);
+    if (records.size() == 1 &&
+        records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)))
+        return true;
+    qWarning().noquote() << "log records:" << records;
+    return false;
+}
+
 void EndToEnd::watchManuscriptAt42By34() {
     setIniValue(QStringLiteral("YFileName"), QStringLiteral("FileName1"),
                 u'"' + manuscript_ + u'"');
@@ -965,28 +997,22 @@ void EndToEnd::endedBySignalKeepsTheRun() {
     // the settings saved with the file and its count, one log record, exit status 0.
     QFETCH(int, signalNumber);
     const QString folder = dir_.filePath(QStringLiteral("終了%1").arg(signalNumber));
-    QVERIFY(QDir().mkpath(folder));
     const QString manuscript = folder + QStringLiteral("/原稿.txt");
-    QVERIFY(
-        writeParagraphs(manuscript, QStringLiteral("　男は、門の下で雨やみを待っていた。"), 50));
-    const QJsonObject count = countWithCli(manuscript);
-    QVERIFY(!count.isEmpty());
-    logAt42By34();
+    QJsonObject count;
+    paragraphsToCount(manuscript, count);
+    if (QTest::currentTestFailed())
+        return;
     startProgram({manuscript}, folder);
     QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
 
-    QCOMPARE(::kill(pid_t(program_.processId()), signalNumber), 0);
-    QVERIFY2(program_.waitForFinished(10000), "the program did not end after the signal");
-    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program_.exitCode(), 0);
+    endBySignal(signalNumber);
+    if (QTest::currentTestFailed())
+        return;
 
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")), u'"' + manuscript + u'"');
     QCOMPARE(ini.value(QStringLiteral("wlog/wpage")), QString::number(count["pages"].toInt()));
-    const QStringList records = logRecords(folder);
-    QCOMPARE(records.size(), 1);
-    QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
-             qPrintable(records.first()));
+    QVERIFY(oneLogRecordOf(folder, count));
 }
 
 void EndToEnd::fileSizeLimitCostsOnlyTheWritesOverIt() {
@@ -994,13 +1020,11 @@ void EndToEnd::fileSizeLimitCostsOnlyTheWritesOverIt() {
     // exceed but a log record does not: the window keeps counting, and the signal that ends the
     // run still leaves the log record, the old settings file whole and no half-written one.
     const QString folder = dir_.filePath(QStringLiteral("上限"));
-    QVERIFY(QDir().mkpath(folder));
     const QString manuscript = folder + QStringLiteral("/原稿.txt");
-    QVERIFY(
-        writeParagraphs(manuscript, QStringLiteral("　男は、門の下で雨やみを待っていた。"), 50));
-    const QJsonObject count = countWithCli(manuscript);
-    QVERIFY(!count.isEmpty());
-    logAt42By34();
+    QJsonObject count;
+    paragraphsToCount(manuscript, count);
+    if (QTest::currentTestFailed())
+        return;
     QFile settings(dir_.filePath(QStringLiteral("fmkz.ini")));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     const QByteArray before = settings.readAll();
@@ -1016,18 +1040,14 @@ void EndToEnd::fileSizeLimitCostsOnlyTheWritesOverIt() {
     QThread::msleep(500); // a few more ticks, the history's writes among them
     QCOMPARE(program_.state(), QProcess::Running);
 
-    QCOMPARE(::kill(pid_t(program_.processId()), SIGTERM), 0);
-    QVERIFY2(program_.waitForFinished(10000), "the program did not end after the signal");
-    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program_.exitCode(), 0);
+    endBySignal(SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), before);
     QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("fmkz.ini.*")}, QDir::Files),
              QStringList());
-    const QStringList records = logRecords(folder);
-    QCOMPARE(records.size(), 1);
-    QVERIFY2(records.first().endsWith(QStringLiteral(",原稿.txt,") + pagesText(count)),
-             qPrintable(records.first()));
+    QVERIFY(oneLogRecordOf(folder, count));
 }
 
 void EndToEnd::screenReaderHearsNamesAndOneStopwatch() {

@@ -76,6 +76,18 @@ PaperPreview::PaperPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
 PaperPreview::~PaperPreview() = default;
 
 void PaperPreview::build() {
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(buildToolBar());
+    buildSheetArea();
+    column->addWidget(headingLabel_);
+    column->addWidget(glyphNoticeLabel_);
+    column->addWidget(scrollArea_, 1);
+    column->addWidget(statusBar_);
+    connectControls();
+    addPagingKeys();
+}
+
+QBoxLayout* PaperPreview::buildToolBar() {
     auto* bar = new QHBoxLayout;
     previousButton_ = new QPushButton(QStringLiteral("前のページ"), this);
     previousButton_->setObjectName(QStringLiteral("previousButton"));
@@ -130,7 +142,10 @@ void PaperPreview::build() {
     bar->addWidget(paperBox_);
     bar->addStretch();
     bar->addWidget(pdfButton_);
+    return bar;
+}
 
+void PaperPreview::buildSheetArea() {
     headingLabel_ = new QLabel(this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
     QFont headingFont = headingLabel_->font();
@@ -159,14 +174,9 @@ void PaperPreview::build() {
     statusBar_->setObjectName(QStringLiteral("statusBar"));
     statusBar_->setSizeGripEnabled(false);
     statusBar_->addPermanentWidget(countLabel_);
+}
 
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(bar);
-    column->addWidget(headingLabel_);
-    column->addWidget(glyphNoticeLabel_);
-    column->addWidget(scrollArea_, 1);
-    column->addWidget(statusBar_);
-
+void PaperPreview::connectControls() {
     connect(previousButton_, &QPushButton::clicked, this, [this] { step(-1); });
     connect(nextButton_, &QPushButton::clicked, this, [this] { step(1); });
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int value) { showSheet(value - 1); });
@@ -179,7 +189,9 @@ void PaperPreview::build() {
         redraw();
     });
     connect(pdfButton_, &QPushButton::clicked, this, &PaperPreview::exportPdf);
+}
 
+void PaperPreview::addPagingKeys() {
     // Paging from the keyboard, wherever the focus is in the window. Written vertically the
     // sheets follow each other to the left, as in a book; horizontally to the right.
     const auto key = [this](const QKeySequence& sequence, auto action) {

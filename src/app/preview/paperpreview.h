@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
@@ -67,6 +68,12 @@ public:
 
 private:
     void build();
+    // The bar of paging, view and paper controls above the sheet.
+    QBoxLayout* buildToolBar();
+    // The heading, the notice, the sheet in its scroll area and the status bar.
+    void buildSheetArea();
+    void connectControls();
+    void addPagingKeys();
     void exportPdf();
     void relayOut(const PreviewSource& before);
     void redraw();
