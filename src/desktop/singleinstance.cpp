@@ -117,24 +117,8 @@ SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) 
                              .arg(socketPath_, server_ ? server_->errorString() : QString());
             return Start::First;
         }
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        // Only a window of this user is handed the file's name.
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1))) &&
-            peerIsThisUser(socket)) {
-            QByteArray request;
-            QDataStream out(&request, QIODevice::WriteOnly);
-            out << kRequestMagic << file;
-            socket.write(request);
-            socket.flush();
-            while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
-                   !deadline.hasExpired())
-                socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
-            if (socket.bytesAvailable() >= 1 && socket.read(1).at(0) == kAnswer) {
-                socket.disconnectFromServer();
-                return Start::HandedOver;
-            }
-        }
+        if (handOver(file, deadline))
+            return Start::HandedOver;
         if (deadline.hasExpired()) {
             error_ = QStringLiteral("the window for %1 does not answer").arg(settingsFile_);
             return Start::NoAnswer;
@@ -142,6 +126,27 @@ SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) 
         // The window is starting (locked, not listening yet), or just went: try again.
         QThread::msleep(50);
     }
+}
+
+bool SingleInstance::handOver(const QString& file, const QDeadlineTimer& deadline) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    // Only a window of this user is handed the file's name.
+    if (!socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1))) ||
+        !peerIsThisUser(socket))
+        return false;
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out << kRequestMagic << file;
+    socket.write(request);
+    socket.flush();
+    while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
+           !deadline.hasExpired())
+        socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+    if (socket.bytesAvailable() < 1 || socket.read(1).at(0) != kAnswer)
+        return false;
+    socket.disconnectFromServer();
+    return true;
 }
 
 bool SingleInstance::listen() {

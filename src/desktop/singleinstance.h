@@ -16,6 +16,7 @@
 //     }
 //     QObject::connect(&instance, &SingleInstance::requested, &window, ...);
 
+#include <QDeadlineTimer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -61,6 +62,8 @@ signals:
     void requested(const QString& file);
 
 private:
+    // Hands `file` to the window listening at the socket: whether it answered before `deadline`.
+    bool handOver(const QString& file, const QDeadlineTimer& deadline);
     bool listen();
     void readRequest(QLocalSocket* socket);
 
