@@ -109,40 +109,64 @@ QStringList OutputTemplate::fields() const {
     return names;
 }
 
+namespace {
+
+QString numberOr(bool known, qint64 value) {
+    return known ? QString::number(value) : QString();
+}
+
+// The figures a template's fields stand for, of a counted result ({file} is always known).
+using FieldValue = QString (*)(const CountResult&);
+const std::pair<QStringView, FieldValue> kFieldValues[] = {
+    {u"pages", [](const CountResult& r) { return QString::number(r.pages.pages); }},
+    {u"remaining", [](const CountResult& r) { return QString::number(r.pages.lines); }},
+    {u"lines", [](const CountResult& r) { return QString::number(r.manuscriptLines); }},
+    {u"characters", [](const CountResult& r) { return QString::number(r.characters); }},
+    {u"today_pages",
+     [](const CountResult& r) {
+         return numberOr(r.today.has_value(), r.today ? r.today->pages : 0);
+     }},
+    {u"today_lines",
+     [](const CountResult& r) {
+         return numberOr(r.today.has_value(), r.today ? r.today->lines : 0);
+     }},
+    {u"encoding",
+     [](const CountResult& r) { return r.encoding ? encodingName(*r.encoding) : QString(); }},
+    {u"range_state",
+     [](const CountResult& r) { return r.range ? rangeStateName(r.range->state) : QString(); }},
+    {u"to_min",
+     [](const CountResult& r) {
+         return numberOr(r.range && r.range->toMin,
+                         r.range && r.range->toMin ? *r.range->toMin : 0);
+     }},
+    {u"to_max",
+     [](const CountResult& r) {
+         return numberOr(r.range && r.range->toMax,
+                         r.range && r.range->toMax ? *r.range->toMax : 0);
+     }},
+};
+
+QString fieldValue(const QString& name, const CountResult& result) {
+    if (name == u"file")
+        return result.shownName;
+    if (!result.counted)
+        return {}; // an uncounted total has no figures
+    for (const auto& [field, value] : kFieldValues) {
+        if (name == field)
+            return value(result);
+    }
+    return {};
+}
+
+} // namespace
+
 QString OutputTemplate::apply(const CountResult& result) const {
     QString out;
     for (const auto& part : parts_) {
-        if (const auto* literal = std::get_if<QString>(&part)) {
+        if (const auto* literal = std::get_if<QString>(&part))
             out += *literal;
-            continue;
-        }
-        const QString& name = std::get<Field>(part).name;
-        if (name == u"file")
-            out += result.shownName;
-        else if (!result.counted)
-            continue; // an uncounted total has no figures
-        else if (name == u"pages")
-            out += QString::number(result.pages.pages);
-        else if (name == u"remaining")
-            out += QString::number(result.pages.lines);
-        else if (name == u"lines")
-            out += QString::number(result.manuscriptLines);
-        else if (name == u"characters")
-            out += QString::number(result.characters);
-        else if (name == u"today_pages")
-            out += result.today ? QString::number(result.today->pages) : QString();
-        else if (name == u"today_lines")
-            out += result.today ? QString::number(result.today->lines) : QString();
-        else if (name == u"encoding")
-            out += result.encoding ? encodingName(*result.encoding) : QString();
-        else if (name == u"range_state")
-            out += result.range ? rangeStateName(result.range->state) : QString();
-        else if (name == u"to_min")
-            out += result.range && result.range->toMin ? QString::number(*result.range->toMin)
-                                                       : QString();
-        else if (name == u"to_max")
-            out += result.range && result.range->toMax ? QString::number(*result.range->toMax)
-                                                       : QString();
+        else
+            out += fieldValue(std::get<Field>(part).name, result);
     }
     return out;
 }
