@@ -162,6 +162,17 @@ QString lineOf(const CountResult& result, const CountOptions& options) {
 // anything was printed. With --total, the last line is the total, or, while a file cannot be
 // counted, a line that says so (a status bar showing the newest line never shows a part as the
 // whole). False when a file could not be counted.
+// Prints a file's line or message on `stream`, unless only changes are printed and it is what was
+// shown for the file last time; with --watch, remembers it. Whether it was printed.
+bool show(CountedFile& counted, const QString& text, FILE* stream, bool onlyChanges, bool watch) {
+    const bool printing = !onlyChanges || counted.shown != text;
+    if (printing)
+        print(stream, text + u'\n');
+    if (watch)
+        counted.shown = text;
+    return printing;
+}
+
 bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options, bool onlyChanges) {
     bool allCounted = true;
     bool changed = false;
@@ -186,22 +197,11 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
                 uncounted.jsonName = jsonFileName(counted.file.native);
             }
             allCounted = false;
-            if (!onlyChanges || counted.shown != message) {
-                print(stderr, message + u'\n');
-                changed = true;
-            }
-            if (options.watch)
-                counted.shown = message;
+            changed |= show(counted, message, stderr, onlyChanges, options.watch);
             continue;
         }
         parts.push_back({result->characters, result->manuscriptLines});
-        const QString line = lineOf(*result, options);
-        if (!onlyChanges || counted.shown != line) {
-            print(stdout, line + u'\n');
-            changed = true;
-        }
-        if (options.watch)
-            counted.shown = line;
+        changed |= show(counted, lineOf(*result, options), stdout, onlyChanges, options.watch);
     }
     if (options.total && (changed || !onlyChanges))
         print(stdout,
