@@ -90,6 +90,28 @@ bool FileWatcher::statusChanged() {
     return changed;
 }
 
+bool FileWatcher::eventConcernsUs(const struct inotify_event& event) {
+    if (event.mask & IN_Q_OVERFLOW)
+        return true; // events were lost: count again
+    if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        // The folder itself went or moved: watch its path again once it is back.
+        for (Folder& folder : folders_) {
+            if (folder.watch != event.wd)
+                continue;
+            if (!(event.mask & IN_IGNORED))
+                ::inotify_rm_watch(inotify_, folder.watch);
+            folder.watch = -1;
+        }
+        return true;
+    }
+    if (event.len == 0)
+        return false;
+    const QByteArray name(event.name);
+    return std::any_of(files_.begin(), files_.end(), [&](const Watched& file) {
+        return folders_[size_t(file.folder)].watch == event.wd && file.baseName == name;
+    });
+}
+
 bool FileWatcher::eventsConcernUs() {
     bool concerns = false;
     alignas(struct inotify_event) char buffer[16384];
@@ -100,29 +122,8 @@ bool FileWatcher::eventsConcernUs() {
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += ssize_t(sizeof(struct inotify_event)) + event->len;
-            if (event->mask & IN_Q_OVERFLOW) {
-                concerns = true; // events were lost: count again
-                continue;
-            }
-            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-                // The folder itself went or moved: watch its path again once it is back.
-                for (Folder& folder : folders_) {
-                    if (folder.watch == event->wd) {
-                        if (!(event->mask & IN_IGNORED))
-                            ::inotify_rm_watch(inotify_, folder.watch);
-                        folder.watch = -1;
-                    }
-                }
-                concerns = true;
-                continue;
-            }
-            if (event->len == 0)
-                continue;
-            const QByteArray name(event->name);
-            for (const Watched& file : files_) {
-                if (folders_[size_t(file.folder)].watch == event->wd && file.baseName == name)
-                    concerns = true;
-            }
+            // Every event is looked at: a folder that went must be forgotten whatever else came.
+            concerns = eventConcernsUs(*event) || concerns;
         }
     }
     return concerns;

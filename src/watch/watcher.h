@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+struct inotify_event;
+
 #include <vector>
 
 namespace fumikazo {
@@ -49,6 +51,8 @@ private:
     void watchFolders();
     bool statusChanged();
     bool eventsConcernUs();
+    // Whether one event is about a watched file (or lost events, or a watched folder gone).
+    bool eventConcernsUs(const struct inotify_event& event);
 
     int inotify_ = -1;
     std::vector<Folder> folders_;
