@@ -89,47 +89,44 @@ int hexDigit(QChar c) {
 
 } // namespace
 
-std::optional<qint32> parseProfileInteger(QStringView text) {
+namespace {
+
+// Where the hexadecimal digits of a number begin ("$", "0x", "x"), or -1 when it is decimal.
+qsizetype hexDigitsStart(QStringView text, qsizetype i) {
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-
-    qsizetype hexStart = -1;
     if (i < n && text[i] == u'$')
-        hexStart = i + 1;
-    else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
-        hexStart = i + 2;
-    else if (i < n && (text[i] == u'x' || text[i] == u'X'))
-        hexStart = i + 1;
+        return i + 1;
+    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        return i + 2;
+    if (i < n && (text[i] == u'x' || text[i] == u'X'))
+        return i + 1;
+    return -1;
+}
 
-    if (hexStart >= 0) {
-        const qsizetype digits = n - hexStart;
-        if (digits < 1 || digits > 8)
+// One to eight hexadecimal digits, taken as the 32 bits of the number.
+std::optional<qint32> hexNumber(QStringView digits, bool negative) {
+    if (digits.size() < 1 || digits.size() > 8)
+        return std::nullopt;
+    quint32 value = 0;
+    for (const QChar unit : digits) {
+        const int d = hexDigit(unit);
+        if (d < 0)
             return std::nullopt;
-        quint32 value = 0;
-        for (qsizetype k = hexStart; k < n; ++k) {
-            const int d = hexDigit(text[k]);
-            if (d < 0)
-                return std::nullopt;
-            value = value << 4 | quint32(d);
-        }
-        if (negative)
-            value = 0u - value;
-        return qint32(value);
+        value = value << 4 | quint32(d);
     }
+    if (negative)
+        value = 0u - value;
+    return qint32(value);
+}
 
-    if (i >= n)
+// Decimal digits within the 32-bit range (-2147483648 only when negative).
+std::optional<qint32> decimalNumber(QStringView digits, bool negative) {
+    if (digits.isEmpty())
         return std::nullopt;
     qint64 value = 0;
     constexpr qint64 limit = qint64(1) << 31; // 2147483648, allowed only when negative
-    for (; i < n; ++i) {
-        const char16_t u = text[i].unicode();
+    for (const QChar unit : digits) {
+        const char16_t u = unit.unicode();
         if (u < u'0' || u > u'9')
             return std::nullopt;
         value = value * 10 + (u - u'0');
@@ -141,6 +138,23 @@ std::optional<qint32> parseProfileInteger(QStringView text) {
     if (value == limit)
         return std::nullopt;
     return qint32(value);
+}
+
+} // namespace
+
+std::optional<qint32> parseProfileInteger(QStringView text) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (const qsizetype hexStart = hexDigitsStart(text, i); hexStart >= 0)
+        return hexNumber(text.sliced(hexStart), negative);
+    return decimalNumber(text.sliced(i), negative);
 }
 
 QString integerToText(qint32 value) {
