@@ -265,36 +265,43 @@ QStringList mimeAppsLists() {
     return lists;
 }
 
+// The applications for one type, in the order the desktop asks: the defaults of the lists, their
+// added associations not removed by a list before, then every installed entry that names the type
+// and no list removed.
+QStringList candidateIdsFor(const QString& type, const QList<IniGroups>& lists,
+                            const EntryIndex& index) {
+    const auto listed = [&type](const IniGroups& list, const char* group) {
+        return splitList(list.value(QString::fromLatin1(group)).value(type));
+    };
+    QStringList ids;
+    for (const IniGroups& list : lists)
+        ids << listed(list, "Default Applications");
+    QSet<QString> removed;
+    for (const IniGroups& list : lists) {
+        for (const QString& id : listed(list, "Added Associations")) {
+            if (!removed.contains(id))
+                ids << id;
+        }
+        for (const QString& id : listed(list, "Removed Associations"))
+            removed.insert(id);
+    }
+    for (const QString& id : index.ids()) {
+        const std::optional<DesktopEntry> entry =
+            removed.contains(id) ? std::nullopt : index.entry(id);
+        if (entry && entry->mimeTypes.contains(type))
+            ids << id;
+    }
+    return ids;
+}
+
 QStringList candidateIds(const QStringList& mimeTypes, const EntryIndex& index) {
     QList<IniGroups> lists;
     for (const QString& path : mimeAppsLists())
         if (QFileInfo::exists(path))
             lists << readIniGroups(path);
     QStringList ids;
-    for (const QString& type : mimeTypes) {
-        QSet<QString> removed;
-        for (const IniGroups& list : lists) {
-            for (const QString& id :
-                 splitList(list.value(QStringLiteral("Default Applications")).value(type)))
-                ids << id;
-        }
-        for (const IniGroups& list : lists) {
-            for (const QString& id :
-                 splitList(list.value(QStringLiteral("Added Associations")).value(type)))
-                if (!removed.contains(id))
-                    ids << id;
-            for (const QString& id :
-                 splitList(list.value(QStringLiteral("Removed Associations")).value(type)))
-                removed.insert(id);
-        }
-        for (const QString& id : index.ids()) {
-            if (removed.contains(id))
-                continue;
-            const std::optional<DesktopEntry> entry = index.entry(id);
-            if (entry && entry->mimeTypes.contains(type))
-                ids << id;
-        }
-    }
+    for (const QString& type : mimeTypes)
+        ids << candidateIdsFor(type, lists, index);
     ids.removeDuplicates();
     return ids;
 }
