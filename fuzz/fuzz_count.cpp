@@ -27,7 +27,7 @@ using namespace fumikazo;
 
 namespace {
 
-QString kinsokuSet(FuzzedDataProvider& data) {
+QString fuzzedKinsokuSet(FuzzedDataProvider& data) {
     switch (data.ConsumeIntegralInRange(0, 3)) {
     case 0:
         return kDefaultKinsoku;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const qint32 charsPerLine = data.ConsumeBool() ? data.ConsumeIntegralInRange(-3, 1000)
                                                    : data.ConsumeIntegralInRange(1, 12);
     const qint32 linesPerPage = data.ConsumeIntegralInRange(-2, 40);
-    const QString kinsokuSet = kinsokuSet(data);
+    const QString kinsokuSet = fuzzedKinsokuSet(data);
     const std::vector<uint8_t> rest = data.ConsumeRemainingBytes<uint8_t>();
     const QByteArray file(reinterpret_cast<const char*>(rest.data()), qsizetype(rest.size()));
 
