@@ -115,21 +115,24 @@ bool writeParagraphs(const QString& path, const QString& paragraph, int times) {
 // `environment` with every file named by a sanitizer option (suppressions=PATH) copied into
 // `folder` (left readable by everyone) and named there instead.
 QProcessEnvironment withFilesCopiedTo(QProcessEnvironment environment, const QString& folder) {
-    static const QRegularExpression fileOption(QStringLiteral("(suppressions=)([^:]+)"));
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         const QString key = QString::fromLatin1(name);
-        QString options = environment.value(key);
-        QRegularExpressionMatchIterator it = fileOption.globalMatch(options);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            const QString original = match.captured(2);
+        if (!environment.contains(key))
+            continue;
+        // Options are NAME=VALUE joined by ":"; only the option named "suppressions" names a file
+        // (print_suppressions=0 does not).
+        QStringList options = environment.value(key).split(u':');
+        for (QString& option : options) {
+            const QLatin1String prefix("suppressions=");
+            if (!option.startsWith(prefix) || option.size() == prefix.size())
+                continue;
+            const QString original = option.mid(prefix.size());
             const QString copy = folder + u'/' + key + u'-' + QFileInfo(original).fileName();
             if (!QFile::exists(copy) && QFile::copy(original, copy))
                 QFile::setPermissions(copy, QFileDevice::Permissions(0x4444));
-            options.replace(match.captured(0), match.captured(1) + copy);
+            option = prefix + copy;
         }
-        if (environment.contains(key))
-            environment.insert(key, options);
+        environment.insert(key, options.join(u':'));
     }
     return environment;
 }
