@@ -75,8 +75,8 @@ CounterWindow::CounterWindow(const StoreLocation& location, QWidget* parent)
             return std::nullopt;
         return CountSnapshot{file, base->characters, base->lines, base->lineWidth, base->pageLines};
     });
-    onShownTextChange(charsPerLineBox, this, [this] { charsPerLineChanged(); });
-    onShownTextChange(linesPerPageBox, this, [this] { linesPerPageChanged(); });
+    onShownTextChange(charsPerLineBox, this, [this] { formatBoxChanged(); });
+    onShownTextChange(linesPerPageBox, this, [this] { formatBoxChanged(); });
     connect(refreshTimer, &QTimer::timeout, this, &CounterWindow::refreshTick);
     connect(stopwatchTimer, &QTimer::timeout, this, &CounterWindow::stopwatchTick);
     createMenu();
@@ -437,11 +437,7 @@ void CounterWindow::setFormat(int charsPerLine, int linesPerPage) {
     linesPerPageBox->setValue(linesPerPage);
 }
 
-void CounterWindow::charsPerLineChanged() {
-    session_.setFormat({shownValue(charsPerLineBox), shownValue(linesPerPageBox)});
-}
-
-void CounterWindow::linesPerPageChanged() {
+void CounterWindow::formatBoxChanged() {
     session_.setFormat({shownValue(charsPerLineBox), shownValue(linesPerPageBox)});
 }
 

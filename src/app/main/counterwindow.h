@@ -97,8 +97,8 @@ private:
     void closeDown();
     void refreshTick();
     void stopwatchTick();
-    void charsPerLineChanged();
-    void linesPerPageChanged();
+    // Either format box shows another number: the session's format is what both show now.
+    void formatBoxChanged();
     void backgroundDoubleClicked();
     void openInEditor();
     void forgetWatchedFile();
