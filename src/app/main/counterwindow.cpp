@@ -206,7 +206,7 @@ void CounterWindow::startUp() {
         const LoadedValue loaded = load.read(key);
         if (!loaded.ok()) {
             // One bad value costs only its own key, which keeps its value of creation.
-            showError(loaded.error);
+            showError(loaded.failure.message);
             continue;
         }
         binding.apply(settingKeyInfo(key), loaded.value);
@@ -245,16 +245,16 @@ void CounterWindow::shutdown(ShutdownFailure failure) {
     location_.makeFolderFor(location_.settingsFile);
     // A settings file that cannot be written costs the settings only: the run's log record is
     // appended all the same.
-    const StoreResult saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
-    if (!saved.ok())
-        report(saved.error);
+    const Failure saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
+    if (saved.failed())
+        report(saved.message);
     if (switches_.writeLog) {
         const LogEntry entry{session_.startedAt(), last.at, last.stopwatchText(), last.fileName,
                              last.texts.pages};
         location_.makeFolderFor(location_.logFile);
-        const StoreResult logged = appendLogRecord(location_.logFile, entry, QLocale());
-        if (!logged.ok())
-            report(logged.error);
+        const Failure logged = appendLogRecord(location_.logFile, entry, QLocale());
+        if (logged.failed())
+            report(logged.message);
     }
 }
 
