@@ -90,6 +90,14 @@ HistoryOverview overviewOf(const HistoryRecords& records, const std::optional<Li
     if (live && (file.isEmpty() || file == live->file)) {
         CountSample s = live->sample;
         s.file = records.ids.value(live->file, -1);
+        // Its rule shift follows on from the file's newest count read.
+        const CountSample* newest = nullptr;
+        for (const CountSample& recorded : std::as_const(samples)) {
+            if (recorded.file == s.file && (!newest || recorded.at >= newest->at))
+                newest = &recorded;
+        }
+        if (newest)
+            s.ruleShift = ruleShiftAfter(*newest, s.rule, s.characters);
         samples.append(s);
         const QDate liveDay = historyDay(s.at, s.utcOffset, dayStartHour);
         if (!first.isValid() || liveDay < first)
