@@ -1084,9 +1084,17 @@ void TestHistory::overviewOfOneFileOrAll() {
 void TestHistory::csvOfTheDays() {
     const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true, std::nullopt},
                                {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true, std::nullopt}};
-    QCOMPARE(daysCsv(days), QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
-                                       "2026-12-16,1000,0,100,2,32,42×34\r\n"
-                                       "2026-12-17,1250,250,125,6,5,20×20\r\n"));
+    // A byte order mark first, so that Japanese spreadsheet programs read UTF-8; the days of one
+    // file name it.
+    QCOMPARE(daysCsv(days),
+             QByteArray("\xEF\xBB\xBF"
+                        "date,characters,growth,lines,pages,remaining,format,file\r\n"
+                        "2026-12-16,1000,0,100,2,32,42×34,\r\n"
+                        "2026-12-17,1250,250,125,6,5,20×20,\r\n"));
+    QCOMPARE(daysCsv(days.mid(1), QStringLiteral("/home/作家/原稿,第一稿.txt")),
+             QByteArray("\xEF\xBB\xBF"
+                        "date,characters,growth,lines,pages,remaining,format,file\r\n"
+                        "2026-12-17,1250,250,125,6,5,20×20,\"/home/作家/原稿,第一稿.txt\"\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -118,6 +118,9 @@ private:
     // The manuscript on manuscript paper: opens the preview window (or brings it forward); it
     // then follows every count.
     void openPaperPreview();
+    // Moves and sizes a window about to open so that the counter, which stays on top, covers
+    // none of it.
+    void placeBesideCounter(QWidget* window) const;
     void followInPreview();
     // Label13 from the page range and the last count, coloured by where the count stands.
     void showTargetRange();

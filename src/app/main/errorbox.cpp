@@ -67,6 +67,12 @@ void openMessageBox(QWidget* parent, const QString& message) {
     openModeless(makeMessageBox(parent, message));
 }
 
+void openMessageBoxInBackground(QWidget* parent, const QString& message) {
+    QMessageBox* box = makeMessageBox(parent, message);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    openModeless(box);
+}
+
 bool RepeatedErrorGate::admit(const QString& fileName, const QString& message) {
     if (!shown_.isNull() && message == shown_ && fileName == shownFile_)
         return false;
