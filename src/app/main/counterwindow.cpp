@@ -224,6 +224,7 @@ void CounterWindow::closeDown() {
 void CounterWindow::shutdown(ShutdownFailure failure) {
     if (destroyed_)
         return;
+    emit closing();
     const auto report = [this, failure](const QString& message) {
         if (failure == ShutdownFailure::Show)
             showError(message);

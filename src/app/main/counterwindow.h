@@ -76,6 +76,10 @@ public:
     // forward either way.
     void handOver(const QString& file);
 
+signals:
+    // The window starts to close: from now on it takes no file handed over by a later start.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
