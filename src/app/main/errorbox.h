@@ -32,7 +32,7 @@ void openErrorBox(QWidget* parent, const QString& message);
 void openMessageBox(QWidget* parent, const QString& message);
 // The plain message box opened without taking the keyboard focus: for news that comes while the
 // writer is typing in another program (the history cannot be written), whose keys must not go
-// to the box. It waits, modal, until the writer turns to it.
+// to the box. It is not modal (it asks nothing) and waits until the writer turns to it.
 void openMessageBoxInBackground(QWidget* parent, const QString& message);
 
 // A refresh failure that repeats at every tick is shown once: the same message about the same
