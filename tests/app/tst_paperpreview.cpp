@@ -8,6 +8,7 @@
 
 #include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
+#include "app/main/windowplacement.h"
 #include "app/menu/menudata.h"
 #include "app/preview/paperpreview.h"
 #include "app/preview/sheetview.h"
@@ -404,6 +405,23 @@ void TestPaperPreview::opensBesideTheCounter() {
     QVERIFY2(preview->minimumSizeHint().width() <= 800,
              qPrintable(QString::number(preview->minimumSizeHint().width())));
     QVERIFY(preview->screen()->availableGeometry().contains(preview->frameGeometry()));
+    // The history window too, on a screen as small as 1,024 × 768 with the counter below its top.
+    ui(form).popupMenu->item(QStringLiteral("NHistory"))->trigger();
+    auto* history = form.findChild<QWidget*>(QStringLiteral("HistoryWindow"));
+    QVERIFY(history);
+    QVERIFY(QTest::qWaitForWindowExposed(history));
+    QVERIFY(!history->frameGeometry().intersects(form.frameGeometry()));
+    // Beside a counter in the middle of the top of a small screen there is room below it.
+    const QRect counter(261, 150, 398, 140);
+    const QSize frame(16, 44);
+    const QRect placed = placeBeside(counter, history->size() + frame,
+                                     history->minimumSizeHint() + frame, QRect(0, 0, 1024, 768));
+    QVERIFY2(!placed.intersects(counter), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+    history->close();
 }
 
 void TestPaperPreview::previewAndHistoryFollowTheDesktopTheme() {

@@ -19,6 +19,7 @@ namespace {
 constexpr int kCell = 12; // a calendar square with its gap
 constexpr int kMargin = 4;
 constexpr int kBarHeight = 120;
+constexpr int kMinBarHeight = 40;
 constexpr int kBarWidth = 14;
 constexpr int kLabelHeight = 14;
 constexpr int kWeekdayGutter = 16; // the calendar's weekday names, left of the squares
@@ -178,6 +179,10 @@ QSize DayChart::sizeHint() const {
 }
 
 QSize DayChart::minimumSizeHint() const {
+    // The bars may be made lower than they like to be, so that the window fits beside the
+    // counter on a small screen.
+    if (kind_ == Kind::Bars)
+        return {2 * kMargin + kChartDays * kBarWidth, kMinBarHeight + kLabelHeight + 2 * kMargin};
     return sizeHint();
 }
 
