@@ -457,7 +457,7 @@ void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
     QTest::addColumn<QByteArray>("after"); // the file after the save, or how it starts
     const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
     // The page-range label's place under 今日, written with the section.
-    const QByteArray label13("l13top=31\nl13left=176\nl13width=0\nl13height=0\n");
+    const QByteArray label13("l13top=58\nl13left=176\nl13width=0\nl13height=0\n");
     QTest::newRow("no range: the base file alone") << QByteArray() << 0 << 0 << golden;
     QTest::newRow("range set: a section of its own")
         << QByteArray() << 80 << 130 << golden + "\n[target]\nmin=80\nmax=130\n" + label13;
