@@ -129,6 +129,7 @@ private slots:
     void tableFromTheDatabase_data();
     void tableFromTheDatabase();
     void tableAcrossTheDateLineAndFormats();
+    void tableOfADatabaseWithoutCounts();
     void overviewOfOneFileOrAll();
     void csvOfTheDays();
 };
@@ -859,6 +860,22 @@ void TestHistory::tableAcrossTheDateLineAndFormats() {
     // 160 lines at 42 × 34 are 4枚 24行, 45 at 20 × 20 are 2枚 5行.
     QCOMPARE(output.out,
              QStringLiteral("2026-12-17 1300 +500 3枚 28行\n2026-12-18 2050 +300 6枚 29行\n"));
+}
+
+// A database that holds no count yet (the window opened it, nothing was counted) prints no empty
+// days: it says there is no history yet, as a missing database does.
+void TestHistory::tableOfADatabaseWithoutCounts() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        HistoryStore store(path);
+        QVERIFY(store.open());
+    }
+    const HistoryOutput output =
+        historyTable(path, HistoryRequest{true, 30, QString(), 0}, local("2026-12-17T12:00:00"));
+    QCOMPARE(output.exitCode, 1);
+    QCOMPARE(output.out, QString());
+    QCOMPARE(output.err, QStringLiteral("執筆の記録はまだありません (%1)\n").arg(path));
 }
 
 void TestHistory::overviewOfOneFileOrAll() {
