@@ -3,14 +3,23 @@
 #
 # fumikazo_add_test(<name> SOURCES <file>... [LIBS <target>...] [DEFINITIONS <def>...]
 #                   [ENVIRONMENT <VAR=value>...] [LAUNCHER <command>...] [TIMEOUT <seconds>]
-#                   [WIDGETS])
+#                   [WIDGETS] [LABELS <label>...])
 #
 # One Qt Test executable <name> (a tst_<concern>, one test class) and the ctest test of the same
 # name that runs it, through LAUNCHER when given (an X session, say). WIDGETS runs it on the
 # offscreen platform. Every test executable of the project is made here.
+#
+# Each test carries ctest labels that say what it needs, so that a machine without some of it can
+# leave those tests out (`ctest -LE 'e2e|package'`):
+#   unit     nothing but the build (the default of a test without WIDGETS or LAUNCHER)
+#   window   the window's widgets on the offscreen platform (the default with WIDGETS)
+#   e2e      a real X session: Xvfb, openbox, xdotool, the accessibility bus (with LAUNCHER)
+#   package  cmake --install, cpack, lintian, reuse and the desktop validators
+#   corpus   the novels of ../shared/corpus when they are beside the checkout (skipped without)
+#   fuzz     the inputs kept for the fuzz targets, replayed (the fuzz build only)
 function(fumikazo_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "WIDGETS" "TIMEOUT"
-                          "SOURCES;LIBS;DEFINITIONS;ENVIRONMENT;LAUNCHER")
+                          "SOURCES;LIBS;DEFINITIONS;ENVIRONMENT;LAUNCHER;LABELS")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "fumikazo_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -30,4 +39,14 @@ function(fumikazo_add_test name)
     if(arg_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
     endif()
+    if(arg_LAUNCHER)
+        set(labels e2e)
+    elseif(arg_WIDGETS)
+        set(labels window)
+    else()
+        set(labels unit)
+    endif()
+    list(APPEND labels ${arg_LABELS})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
+

@@ -46,4 +46,31 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-noto-cjk | fonts-ipafont-mincho | fonts-ipaexfont-mincho")
 # Qt's own translations for its dialogs (qtbase_ja.qm) and the desktop's opener for the editor.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+
+# Reproducible: cpack gives every file of the .deb the time SOURCE_DATE_EPOCH names, so packing the
+# same build twice gives the same bytes. Without one in the environment, the date of the release
+# (the newest entry of CHANGELOG.md, midnight UTC) is used; a packager's own value wins.
+if(NOT FUMIKAZO_RELEASE_DATE MATCHES "^([0-9]+)-([0-9]+)-([0-9]+)$")
+    message(FATAL_ERROR "no release date to pack with: '${FUMIKAZO_RELEASE_DATE}'")
+endif()
+math(EXPR year "${CMAKE_MATCH_1}")
+math(EXPR month "${CMAKE_MATCH_2}")
+math(EXPR day "${CMAKE_MATCH_3}")
+# Days since 1970-01-01 of a date of the Gregorian calendar (Howard Hinnant's days_from_civil).
+if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR shifted_month "${month} + 9")
+else()
+    math(EXPR shifted_month "${month} - 3")
+endif()
+math(EXPR era "${year} / 400")
+math(EXPR year_of_era "${year} - ${era} * 400")
+math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${day} - 1")
+math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+math(EXPR FUMIKAZO_RELEASE_EPOCH "(${era} * 146097 + ${day_of_era} - 719468) * 86400")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-environment.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "    set(ENV{SOURCE_DATE_EPOCH} ${FUMIKAZO_RELEASE_EPOCH})\n"
+     "endif()\n")
 include(CPack)

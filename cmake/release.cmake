@@ -5,6 +5,7 @@
 #   FUMIKAZO_HOMEPAGE           the home page the window's menu opens (kHomePage, src/app/menu/menudata.h)
 #   FUMIKAZO_MAINTAINER         who answers for the package
 #   FUMIKAZO_SCREENSHOT         the README's picture of the window (docs/window.png) as published
+#   FUMIKAZO_SOURCE             where the sources are published, FUMIKAZO_BUGTRACKER its issues
 #   FUMIKAZO_RELEASE_DATE       the date of the newest entry of CHANGELOG.md
 #   FUMIKAZO_DEBIAN_CHANGELOG   CHANGELOG.md in the Debian changelog format
 #   FUMIKAZO_METAINFO_RELEASES  CHANGELOG.md as the <release> elements of the AppStream metainfo
@@ -13,6 +14,8 @@
 
 set(FUMIKAZO_MAINTAINER "fumikazo developers <fumikazo@users.noreply.github.com>")
 set(FUMIKAZO_SCREENSHOT "https://raw.githubusercontent.com/fumikazo/fumikazo/main/docs/window.png")
+set(FUMIKAZO_SOURCE "https://github.com/fumikazo/fumikazo")
+set(FUMIKAZO_BUGTRACKER "${FUMIKAZO_SOURCE}/issues")
 
 set(menu_header ${PROJECT_SOURCE_DIR}/src/app/menu/menudata.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${menu_header})

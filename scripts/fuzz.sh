@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the libFuzzer targets with clang in build-san/ (the sanitizer build of the test command)
-# and runs each for SECONDS (default 60), one after the other. Seeds: the test fixtures, and the
+# and runs each for SECONDS (default 60), two at a time (FUZZ_JOBS=N for another number). Seeds: the test fixtures, and the
 # first 4 KB of each novel of ../shared/corpus when it is beside the checkout. What a target
 # learns is kept in build-san/fuzz/corpus/<target> for the next run; a finding is saved in
 # build-san/fuzz/findings/ and makes the script fail. Inputs that once made a target fail are kept
@@ -46,21 +46,37 @@ fi
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
-status=0
-(($# > 0)) && targets=("$@")
-for target in "${targets[@]}"; do
+# Runs one target for the time asked; its report once it is done.
+fuzz_target() {
+    local target=$1 log="build-san/fuzz/$1.log"
     mkdir -p "build-san/fuzz/corpus/$target"
-    log="build-san/fuzz/$target.log"
-    echo "== $target: ${seconds}s"
     if build-san/fuzz/"$target" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-san/fuzz/findings/$target-" \
         "build-san/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "$target: ${runs:-?} executions in ${seconds}s, no finding"
     else
-        status=1
         tail -n 40 "$log"
         echo "$target: FINDING (input kept in build-san/fuzz/findings/, log in $log)" >&2
+        return 1
     fi
+}
+
+status=0
+(($# > 0)) && targets=("$@")
+jobs=${FUZZ_JOBS:-2}
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "FUZZ_JOBS must be a whole number from 1" >&2; exit 2; }
+running=()
+for target in "${targets[@]}"; do
+    echo "== $target: ${seconds}s"
+    fuzz_target "$target" &
+    running+=($!)
+    if ((${#running[@]} >= jobs)); then
+        wait "${running[0]}" || status=1
+        running=("${running[@]:1}")
+    fi
+done
+for pid in "${running[@]}"; do
+    wait "$pid" || status=1
 done
 exit $status

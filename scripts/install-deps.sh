@@ -12,8 +12,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins lib
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
                desktop-file-utils appstream dpkg-dev file clang-format locales xdg-utils
-               lintian devscripts reuse # the package test: lintian on the .deb, hardening-check
-                                        # (devscripts) on its programs, reuse lint on the tree
+               lintian reuse # the package test: lintian on the .deb, reuse lint on the tree
                poppler-utils) # the PDF tests: pdfinfo, pdffonts, pdftotext, pdftoppm
 fi
 if [[ "${1:-}" == "--test" || "${1:-}" == "--fuzz" ]]; then

@@ -3,23 +3,34 @@
 # SPDX-License-Identifier: MIT
 
 # Installs what is missing, checks the sources' formatting, builds everything (benchmarks too) and
-# runs every test (end-to-end tests included), then again with the sanitizers, and runs each fuzz
-# target briefly.
+# runs every test (end-to-end tests included), then again with the sanitizers under a Japanese
+# locale, and runs each fuzz target briefly. Each phase's time is printed at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
+phase() { # phase NAME: the time since the previous phase ended
+    echo "== $1: $((SECONDS - started)) s"
+    started=$SECONDS
+}
 bash scripts/install-deps.sh --test
+phase install
 bash scripts/check-format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=ON
 cmake --build build -j2
+phase "release build"
 ctest --test-dir build --output-on-failure -j2
-# Once more as a Japanese writer runs it: the system's messages, dates and numbers in Japanese.
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ja_JP.UTF-8 ctest --test-dir build --output-on-failure -j2
+phase "release tests"
 
 # The same suites built with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-san/:
 # the first report of any test or of a program it starts (the counter, the window) fails that
-# test. Then each fuzz target of that build runs briefly.
+# test. They run as a Japanese writer runs them (the system's messages, dates and numbers and the
+# programs' help in Japanese), so every test runs in both kinds of locale. Then each fuzz target of
+# that build runs briefly.
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUMIKAZO_SANITIZE=ON \
     -DFUMIKAZO_FUZZ=ON -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=OFF
 cmake --build build-san -j2
-ctest --test-dir build-san --output-on-failure -j2
+phase "sanitizer build"
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ja_JP.UTF-8 ctest --test-dir build-san --output-on-failure -j2
+phase "sanitizer tests (ja_JP.UTF-8)"
 bash scripts/fuzz.sh 20
+phase fuzz

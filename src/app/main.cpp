@@ -52,16 +52,16 @@ QStringList rawArguments(int argc, char* argv[]) {
 
 // Help, the version, a usage error and the history are answered without a window: the exit
 // status, or nothing when the window is to run.
-std::optional<int> answerWithoutWindow(const fumikazo::WindowCommandLine& command, int argc,
-                                       char* argv[]) {
+std::optional<int> answerWithoutWindow(const fumikazo::WindowCommandLine& command,
+                                       fumikazo::MessageLanguage language, int argc, char* argv[]) {
     using Action = fumikazo::WindowCommandLine::Action;
     switch (command.action) {
     case Action::Help:
-        return answer(fumikazo::windowHelpText());
+        return answer(fumikazo::windowHelpText(language));
     case Action::Version:
         return answer(fumikazo::versionText(QStringLiteral("fumikazo")));
     case Action::UsageError:
-        print(stderr, QStringLiteral("fumikazo: %1\nTry 'fumikazo --help'.\n").arg(command.error));
+        print(stderr, fumikazo::usageErrorText(command.error, language));
         return 2;
     case Action::History: {
         // No window: the database is read and the table printed.
@@ -107,9 +107,11 @@ int main(int argc, char* argv[]) {
     // The whole command line is read before the window system is contacted: help, version, the
     // history and usage errors are answered without a display. Qt gets its own options only.
     const fumikazo::SplitCommandLine split = fumikazo::splitQtOptions(rawArguments(argc, argv));
+    // --help and usage errors in the language of the locale for messages.
+    const fumikazo::MessageLanguage language = fumikazo::messageLanguageFromEnvironment();
     const fumikazo::WindowCommandLine command =
-        fumikazo::parseWindowCommandLine(split.own, QDir::currentPath());
-    if (const std::optional<int> status = answerWithoutWindow(command, argc, argv))
+        fumikazo::parseWindowCommandLine(split.own, QDir::currentPath(), language);
+    if (const std::optional<int> status = answerWithoutWindow(command, language, argc, argv))
         return *status;
 
     fumikazo::chooseX11WhenBothAvailable();

@@ -73,10 +73,10 @@ While a file cannot be counted, the total's line is "合計: 数えられない�
 a template, every field of it is empty but {file}, the first file that cannot be counted; in JSON
 it is {"error":"数えられないファイルがあります","file":FILE,"total":true}.
 
-JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
-(utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), today_pages and today_lines with --previous, and
-with --range, "range": {"min", "max" (null for no bound), "state" ("under", "within" or "over"),
-"to_min", "to_max" (as in the template; null for no bound)}.
+JSON keys, in alphabetical order: characters, chars_per_line, encoding (utf-8-bom, utf-16le,
+utf-16be, utf-8 or cp932), file, lines, lines_per_page, pages, remaining, today_lines and
+today_pages with --previous, and with --range, "range": {"max", "min" (null for no bound), "state"
+("under", "within" or "over"), "to_max", "to_min" (as in the template; null for no bound)}.
 In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,
 "encoding": null and "total": true.
 
@@ -87,6 +87,77 @@ Exit status: 0 when every file was counted, 1 when any file could not be read or
 message goes to standard error; the other files are still counted) or the output could not be
 written or was closed (--pdf: the PDF could not be written), 2 for bad usage and for a --pdf OUT
 that must not be written over. --watch ends with 0 when its output is closed.
+)";
+
+const char kHelpJapanese[] = R"(使い方: fumikazo-count [オプション]... ファイル...
+日本語の原稿を原稿用紙の枚数で数えます。段落ごとに新しい行から始め、半角文字は半マス、
+禁則文字は行末の最後のマスの外にぶら下げます。
+
+各ファイルはバイト順マーク (UTF-8、UTF-16 LE、UTF-16 BE) で読み分けます。マークがなければ、
+UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コードページ 932) として読みます。
+「-」は標準入力です。パイプやデバイス (<(cmd)、/dev/stdin) も標準入力と同じく終わりまで
+読みます。64 MiB を超えるファイルは数えません。
+
+オプション:
+  --format 字数x行数     1行の字数と1枚の行数、それぞれ 1〜1000 (既定は 42x34)
+  --kinsoku 文字         全角の行末にぶら下げてよい文字 (既定は「、」。」); 空にすると
+                         ぶら下げなし
+  --keep-ruby            ルビ (｜親文字《るび》) を書いたとおりに数える; 既定では数えない
+  --previous 枚:行       前の回の数 (例 30:10); 今日の進み具合を加える
+  --range 下限-上限      応募規定の枚数の範囲、それぞれ 0〜9999、片側は空 (または 0) で
+                         制限なし、例 80-130 や 80-; 規定に対する位置を加える:
+                         「規定まであと12枚」「規定内（残り48枚）」「規定を3枚超過」。
+                         途中まで埋まった最後の1枚も1枚: 79枚 20行は 80枚、130枚 1行は 131枚
+  --json                 結果をファイルごとに1行の JSON オブジェクトで出す
+  --template テキスト    結果ごとにテキストを出す。欄は置き換える: {file}、{pages}、{remaining}、
+                         {lines}、{characters}、{today_pages}、{today_lines} (この2つは
+                         --previous が要る)、{encoding}、{range_state} (under、within、over)、
+                         {to_min} (足りない枚数、満たせば 0)、{to_max} (残りの枚数、超えると
+                         負; この3つは --range が要り、制限のない側は空)。{{ と }} は括弧そのもの。
+                         例 '{pages}枚 {remaining}行'
+  --total                ファイルの後に原稿全体の結果を1つ加える: 指定した順につないだ
+                         ひとつの文章として数え、各ファイルの最後の段落はそのファイルの終わりで
+                         終わる (--previous と --range も合計に効く); 数えられないファイルが
+                         ある間は、そう伝える行が代わりに出る
+  --watch                結果を出した後、数が変わるたびにその結果 (と合計) を出し直す。
+                         中断されるか出力が閉じられるまで続ける; 通常のファイルだけを追う
+  --pdf 出力.pdf         1つのファイルを原稿用紙に書いた PDF も出す: 原稿1枚が用紙1枚、
+                         行もぶら下げも数えたとおり、A4 横に縦書き、マス目あり、下にページ番号;
+                         出力はPDFができあがってから置き換え、入力ファイル (リンク経由も)
+                         や PDF でない既存のファイルは決して上書きしない
+  --horizontal           PDF を横書きにする (--landscape がなければ縦長の用紙)
+  --paper A4|B5          PDF の用紙 (既定は A4; B5 は JIS B5、182 x 257 mm)
+  --landscape            PDF の用紙を横長にする (縦書きの既定)
+  --portrait             PDF の用紙を縦長にする (横書きの既定)
+  --no-grid              マス目のない PDF: 字数x行数の配置で文字だけ
+  -h, --help             この説明を表示して終了する
+  --version              バージョンを表示して終了する
+
+通常の出力: ファイルごとにタブ区切りの1行: ファイル、枚数と最後の1枚の行数 ("36枚 4行")、
+原稿の行数 ("総1228行")、字数 ("全45,678字")、--previous があればそこからの進み具合
+("今日:5枚 28行")、--range があれば規定に対する位置 ("規定内（残り48枚）")。
+ファイル欄 (とメッセージ) では、行や欄が崩れないように、バックスラッシュを \\、タブを \t、
+改行を \n か \r、ほかの制御文字と UTF-8 でないバイトを \xHH と書きます。
+
+合計の最初の欄は 合計 です。テンプレートでは {file} が 合計、{encoding} が空です。
+数えられないファイルがある間、合計の行は「合計: 数えられないファイルがあります」、
+テンプレートでは {file} (最初の数えられないファイル) 以外の欄が空、JSON では
+{"error":"数えられないファイルがあります","file":ファイル,"total":true} です。
+
+JSON のキー (アルファベット順): characters、chars_per_line、encoding (utf-8-bom、utf-16le、
+utf-16be、utf-8、cp932)、file、lines、lines_per_page、pages、remaining、--previous が
+あれば today_lines と today_pages、--range があれば "range": {"max"、"min" (制限なしは null)、
+"state" ("under"、"within"、"over")、"to_max"、"to_min" (テンプレートと同じ; 制限なしは null)}。
+"file" では、名前の UTF-8 でないバイトは U+FFFD になります。合計は "file": null、
+"encoding": null、"total": true です。
+
+--watch では、読めないファイル (エディタが保存している間に消えたものなど) のメッセージを
+1度だけ出し、戻ったらまた数を出します。出力は1行ごとに送り出します。
+
+終了ステータス: すべてのファイルを数えたら 0、読めないか文字コードを読み解けないファイルが
+あったとき (メッセージは標準エラー出力へ; ほかのファイルは数える) や出力を書けないか閉じられた
+とき (--pdf: PDF を書けなかったとき) は 1、使い方の誤りと上書きしてはならない --pdf の出力には
+2。--watch は出力が閉じられると 0 で終わります。
 )";
 
 std::optional<qint32> parseInt32(const QString& text) {
@@ -121,35 +192,44 @@ std::optional<PageCount> parsePrevious(const QString& text) {
 }
 
 // What is wrong with a complete set of options, or an empty text.
-QString inconsistency(const CountOptions& options) {
+QString inconsistency(const CountOptions& options, MessageLanguage language) {
+    const auto say = [language](const char* english, const char* japanese) {
+        return inLanguage(language, english, japanese);
+    };
     if (options.files.empty())
-        return QStringLiteral("no FILE given");
+        return say("no FILE given", "ファイルが指定されていません");
     if (options.json && options.outputTemplate)
-        return QStringLiteral("--json and --template cannot be used together");
+        return say("--json and --template cannot be used together",
+                   "--json と --template は一緒に使えません");
     if (options.outputTemplate) {
         static const QStringList rangeFields{QStringLiteral("range_state"),
                                              QStringLiteral("to_min"), QStringLiteral("to_max")};
         for (const QString& field : options.outputTemplate->fields()) {
             if (!options.previous && field.startsWith(QLatin1String("today_")))
-                return QStringLiteral("the field {%1} needs --previous").arg(field);
+                return say("the field {%1} needs --previous", "欄 {%1} には --previous が要ります")
+                    .arg(field);
             if (!options.range && rangeFields.contains(field))
-                return QStringLiteral("the field {%1} needs --range").arg(field);
+                return say("the field {%1} needs --range", "欄 {%1} には --range が要ります")
+                    .arg(field);
         }
     }
     if (options.pdf) {
         if (options.files.size() != 1)
-            return QStringLiteral("--pdf writes one FILE");
+            return say("--pdf writes one FILE", "--pdf が書き出すのは1つのファイルです");
         if (options.watch)
-            return QStringLiteral("--pdf and --watch cannot be used together");
+            return say("--pdf and --watch cannot be used together",
+                       "--pdf と --watch は一緒に使えません");
         if (options.total)
-            return QStringLiteral("--pdf and --total cannot be used together");
+            return say("--pdf and --total cannot be used together",
+                       "--pdf と --total は一緒に使えません");
         if (options.pdf->path.isEmpty())
-            return QStringLiteral("--pdf needs a file name");
+            return say("--pdf needs a file name", "--pdf にはファイル名が要ります");
     }
     if (options.watch) {
         for (const FileArgument& file : options.files) {
             if (file.native == "-")
-                return QStringLiteral("--watch cannot follow standard input");
+                return say("--watch cannot follow standard input",
+                           "--watch は標準入力を追えません");
         }
     }
     return {};
@@ -164,8 +244,8 @@ QList<QByteArray> argumentBytes(int argc, char** argv) {
     return arguments;
 }
 
-QString countHelpText() {
-    return QString::fromUtf8(kHelp);
+QString countHelpText(MessageLanguage language) {
+    return inLanguage(language, kHelp, kHelpJapanese);
 }
 
 QString countVersionText() {
@@ -176,6 +256,7 @@ namespace {
 
 // What the reading of the counter's command line has found so far.
 struct CountReading {
+    MessageLanguage language;
     CountOptions& options;
     PdfRequest pdf;
     std::optional<QByteArray> pdfPath;
@@ -204,7 +285,9 @@ const CountOption kCountOptions[] = {
      [](CountReading& r, const QString& text) {
          const std::optional<std::pair<int, int>> format = parseFormat(text);
          if (!format)
-             return QStringLiteral("bad --format '%1': expected COLSxROWS, each 1 to 1000")
+             return inLanguage(r.language, "bad --format '%1': expected COLSxROWS, each 1 to 1000",
+                               "--format '%1' が正しくありません: 字数x行数 (それぞれ 1〜1000) "
+                               "で指定してください")
                  .arg(text);
          r.options.charsPerLine = format->first;
          r.options.linesPerPage = format->second;
@@ -214,7 +297,9 @@ const CountOption kCountOptions[] = {
      [](CountReading& r, const QString& text) {
          const std::optional<Paper> paper = paperFromName(text);
          if (!paper)
-             return QStringLiteral("bad --paper '%1': expected A4 or B5").arg(text);
+             return inLanguage(r.language, "bad --paper '%1': expected A4 or B5",
+                               "--paper '%1' が正しくありません: A4 か B5 を指定してください")
+                 .arg(text);
          r.pdf.paper = *paper;
          return QString();
      }},
@@ -227,7 +312,9 @@ const CountOption kCountOptions[] = {
      [](CountReading& r, const QString& text) {
          r.options.previous = parsePrevious(text);
          if (!r.options.previous)
-             return QStringLiteral("bad --previous '%1': expected PAGES:LINES, e.g. 30:10")
+             return inLanguage(r.language, "bad --previous '%1': expected PAGES:LINES, e.g. 30:10",
+                               "--previous '%1' が正しくありません: 枚:行 (例 30:10) で指定して"
+                               "ください")
                  .arg(text);
          return QString();
      }},
@@ -235,8 +322,12 @@ const CountOption kCountOptions[] = {
      [](CountReading& r, const QString& text) {
          r.options.range = parseTargetRange(text);
          if (!r.options.range)
-             return QStringLiteral("bad --range '%1': expected MIN-MAX, each 0 to %2 or empty, at "
-                                   "least one of them given, MIN not above MAX, e.g. 80-130")
+             return inLanguage(r.language,
+                               "bad --range '%1': expected MIN-MAX, each 0 to %2 or empty, at "
+                               "least one of them given, MIN not above MAX, e.g. 80-130",
+                               "--range '%1' が正しくありません: 下限-上限 (それぞれ 0〜%2 か空、"
+                               "少なくとも片方を指定し、下限は上限以下; 例 80-130) で指定して"
+                               "ください")
                  .arg(text)
                  .arg(kTargetBoundLimit);
          return QString();
@@ -244,7 +335,7 @@ const CountOption kCountOptions[] = {
     {QLatin1String("--template"), false, nullptr,
      [](CountReading& r, const QString& text) {
          QString error;
-         r.options.outputTemplate = OutputTemplate::parse(text, &error);
+         r.options.outputTemplate = OutputTemplate::parse(text, &error, r.language);
          return r.options.outputTemplate ? QString() : error;
      }},
 };
@@ -265,14 +356,20 @@ readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsize
     const auto usage = [](const QString& message) {
         return std::pair{Action::UsageError, message};
     };
+    const auto say = [&reading](const char* english, const char* japanese) {
+        return inLanguage(reading.language, english, japanese);
+    };
     const bool help = argument == QLatin1String("-h") || argument == QLatin1String("--help");
+    const QString takesNoValue =
+        say("option %1 takes no value", "オプション %1 は値をとりません").arg(argument);
     if ((help || argument == QLatin1String("--version")) && inlineValue)
-        return usage(QStringLiteral("option %1 takes no value").arg(argument));
+        return usage(takesNoValue);
     if (help)
         return std::pair{Action::ShowHelp, QString()};
     if (argument == QLatin1String("--version"))
         return std::pair{Action::ShowVersion, QString()};
-    const QString needsValue = QStringLiteral("option %1 needs a value").arg(argument);
+    const QString needsValue =
+        say("option %1 needs a value", "オプション %1 には値が要ります").arg(argument);
     if (argument == QLatin1String("--pdf")) {
         // The output's name is kept as the bytes the shell passed.
         if (inlineValue)
@@ -290,7 +387,7 @@ readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsize
             reading.paperOption = argument;
         if (option.set) {
             if (inlineValue)
-                return usage(QStringLiteral("option %1 takes no value").arg(argument));
+                return usage(takesNoValue);
             option.set(reading);
             return std::nullopt;
         }
@@ -301,15 +398,16 @@ readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsize
             return usage(error);
         return std::nullopt;
     }
-    return usage(QStringLiteral("unknown option %1").arg(argument));
+    return usage(say("unknown option %1", "知らないオプションです: %1").arg(argument));
 }
 
 } // namespace
 
-ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
+ParsedArguments parseArguments(const QList<QByteArray>& arguments, MessageLanguage language) {
     using Action = ParsedArguments::Action;
     ParsedArguments parsed;
-    CountReading reading{parsed.options, {}, {}, {}};
+    parsed.language = language;
+    CountReading reading{language, parsed.options, {}, {}, {}};
     const auto finish = [&parsed](Action action, const QString& error = {}) {
         parsed.action = action;
         parsed.error = error;
@@ -331,9 +429,10 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments) {
         parsed.options.pdf = reading.pdf;
     } else if (!reading.paperOption.isEmpty()) {
         return finish(Action::UsageError,
-                      QStringLiteral("%1 needs --pdf").arg(reading.paperOption));
+                      inLanguage(language, "%1 needs --pdf", "%1 には --pdf が要ります")
+                          .arg(reading.paperOption));
     }
-    if (const QString error = inconsistency(parsed.options); !error.isEmpty())
+    if (const QString error = inconsistency(parsed.options, language); !error.isEmpty())
         return finish(Action::UsageError, error);
     return finish(Action::Count);
 }

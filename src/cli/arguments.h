@@ -10,6 +10,7 @@
 #include "paper/sheet.h"
 #include "session/state.h"
 #include "text/manuscript.h"
+#include "text/messagelanguage.h"
 #include "text/targetrange.h"
 
 #include <QByteArray>
@@ -71,6 +72,7 @@ struct ParsedArguments {
     Action action = Action::Count;
     CountOptions options;
     QString error;
+    MessageLanguage language = MessageLanguage::English; // of the error, the help and its hint
 };
 
 // The arguments after the program's name, as the bytes the shell passed.
@@ -78,11 +80,13 @@ struct ParsedArguments {
 
 // Reads `arguments` (without the program's name) in order; the first help, version or error met
 // decides, as a command-line tool does. "--name=value" and "--name value" are the same; "--" ends
-// the options; "-" is standard input.
-[[nodiscard]] ParsedArguments parseArguments(const QList<QByteArray>& arguments);
+// the options; "-" is standard input. Usage errors are told in `language` (the program passes the
+// one its locale asks for).
+[[nodiscard]] ParsedArguments parseArguments(const QList<QByteArray>& arguments,
+                                             MessageLanguage language = MessageLanguage::English);
 
-// The text of --help and of --version, each ending in a line break.
-[[nodiscard]] QString countHelpText();
+// The text of --help (in `language`) and of --version, each ending in a line break.
+[[nodiscard]] QString countHelpText(MessageLanguage language = MessageLanguage::English);
 [[nodiscard]] QString countVersionText();
 
 } // namespace fumikazo

@@ -324,11 +324,13 @@ int runCount(const ParsedArguments& arguments, bool standardInputWasClosed) {
     standardInputClosed = standardInputWasClosed;
     switch (arguments.action) {
     case ParsedArguments::Action::UsageError:
-        print(stderr, QStringLiteral("fumikazo-count: %1\nTry 'fumikazo-count --help'.\n")
-                          .arg(arguments.error));
+        print(stderr,
+              inLanguage(arguments.language, "fumikazo-count: %1\nTry 'fumikazo-count --help'.\n",
+                         "fumikazo-count: %1\n詳しくは 'fumikazo-count --help' を見てください。\n")
+                  .arg(arguments.error));
         return 2;
     case ParsedArguments::Action::ShowHelp:
-        print(stdout, countHelpText());
+        print(stdout, countHelpText(arguments.language));
         return outputWritten() ? 0 : 1;
     case ParsedArguments::Action::ShowVersion:
         print(stdout, countVersionText());

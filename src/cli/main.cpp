@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     // full disk, rather than end the counter by a signal half-way through a PDF.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
-    return fumikazo::runCount(fumikazo::parseArguments(fumikazo::argumentBytes(argc, argv)),
+    // --help and usage errors in the language of the locale for messages.
+    return fumikazo::runCount(fumikazo::parseArguments(fumikazo::argumentBytes(argc, argv),
+                                                       fumikazo::messageLanguageFromEnvironment()),
                               inputClosed);
 }

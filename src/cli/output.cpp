@@ -56,7 +56,8 @@ const QStringList& OutputTemplate::fieldNames() {
     return names;
 }
 
-std::optional<OutputTemplate> OutputTemplate::parse(const QString& text, QString* error) {
+std::optional<OutputTemplate> OutputTemplate::parse(const QString& text, QString* error,
+                                                    MessageLanguage language) {
     OutputTemplate parsed;
     QString literal;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -64,7 +65,9 @@ std::optional<OutputTemplate> OutputTemplate::parse(const QString& text, QString
         const bool doubled = i + 1 < text.size() && text.at(i + 1) == c;
         if (c == u'}') {
             if (!doubled) {
-                *error = QStringLiteral("a single '}' in the template; write '}}' for a brace");
+                *error =
+                    inLanguage(language, "a single '}' in the template; write '}}' for a brace",
+                               "テンプレートに '}' が1つだけあります; 括弧は '}}' と書きます");
                 return std::nullopt;
             }
             literal += c;
@@ -77,14 +80,18 @@ std::optional<OutputTemplate> OutputTemplate::parse(const QString& text, QString
             }
             const qsizetype close = text.indexOf(u'}', i + 1);
             if (close < 0) {
-                *error = QStringLiteral("a '{' without its '}' in the template; write '{{' for a "
-                                        "brace");
+                *error = inLanguage(language,
+                                    "a '{' without its '}' in the template; write '{{' for a brace",
+                                    "テンプレートの '{' に対応する '}' がありません; 括弧は '{{' と"
+                                    "書きます");
                 return std::nullopt;
             }
             const QString name = text.mid(i + 1, close - i - 1);
             if (!fieldNames().contains(name)) {
-                *error = QStringLiteral("unknown field {%1} in the template; the fields are {%2}")
-                             .arg(name, fieldNames().join(QStringLiteral("}, {")));
+                *error =
+                    inLanguage(language, "unknown field {%1} in the template; the fields are {%2}",
+                               "テンプレートの欄 {%1} はありません; 欄は {%2} です")
+                        .arg(name, fieldNames().join(QStringLiteral("}, {")));
                 return std::nullopt;
             }
             if (!literal.isEmpty())

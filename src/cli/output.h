@@ -7,6 +7,7 @@
 // JSON object, or a template of the user's with named fields.
 
 #include "text/manuscript.h"
+#include "text/messagelanguage.h"
 #include "text/targetrange.h"
 #include "text/textcodec.h"
 
@@ -68,8 +69,9 @@ public:
     static const QStringList& fieldNames();
 
     // Parses TEXT: "{name}" is a field, "{{" and "}}" are braces. No value, with `error` set,
-    // for an unknown field, an unclosed "{" or a single "}".
-    [[nodiscard]] static std::optional<OutputTemplate> parse(const QString& text, QString* error);
+    // for an unknown field, an unclosed "{" or a single "}", told in `language`.
+    [[nodiscard]] static std::optional<OutputTemplate>
+    parse(const QString& text, QString* error, MessageLanguage language = MessageLanguage::English);
 
     // The fields it names, in order of appearance.
     [[nodiscard]] QStringList fields() const;

@@ -5,6 +5,8 @@
 #include "history/historyreport.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -23,13 +25,15 @@ QString dayLineText(const DayTotal& day) {
 
 QString dayLineJson(const DayTotal& day) {
     const PageCount p = day.pages();
-    return QStringLiteral(
-               R"({"date": "%1", "characters": %2, "growth": %3, "pages": %4, "remaining": %5})")
-        .arg(day.date.toString(Qt::ISODate))
-        .arg(day.characters)
-        .arg(day.growth)
-        .arg(p.pages)
-        .arg(p.lines);
+    // Written as fumikazo-count writes its results: compact, the keys in alphabetical order.
+    const QJsonObject object{
+        {QStringLiteral("date"), day.date.toString(Qt::ISODate)},
+        {QStringLiteral("characters"), day.characters},
+        {QStringLiteral("growth"), day.growth},
+        {QStringLiteral("pages"), p.pages},
+        {QStringLiteral("remaining"), p.lines},
+    };
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& request,
@@ -55,9 +59,24 @@ HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& re
         }
     }
     const QDate today = historyDay(now, request.dayStartHour);
-    const QDate first = today.addDays(-(qMax(1, request.days) - 1));
-    const QList<DayTotal> days = dayTotals(store.daySamples(first, request.dayStartHour, file),
-                                           request.dayStartHour, first, today);
+    // The last N days, but none before the first day with a record. That day is at most two days
+    // before the local day of the first count in time (a writer who flew west over the date line
+    // counted an earlier date later): the table starts there, less the days without a count.
+    const QDate windowStart = today.addDays(-(qMax(1, request.days) - 1));
+    const QDate firstInTime = store.firstDay(request.dayStartHour, file);
+    if (!firstInTime.isValid()) {
+        output.exitCode = 1;
+        output.err = QStringLiteral("執筆の記録はまだありません (%1)\n").arg(databasePath);
+        return output;
+    }
+    const QDate earliestPossible = qMin(firstInTime, today).addDays(-2);
+    const QDate first = qMax(windowStart, earliestPossible);
+    QList<DayTotal> days = dayTotals(store.daySamples(first, request.dayStartHour, file),
+                                     request.dayStartHour, first, today);
+    if (first == earliestPossible) { // nothing was recorded before `first`
+        while (!days.isEmpty() && !days.constFirst().counted)
+            days.removeFirst();
+    }
     for (const DayTotal& day : days)
         output.out += (request.json ? dayLineJson(day) : dayLineText(day)) + u'\n';
     return output;

@@ -21,8 +21,9 @@
 namespace fumikazo {
 
 // One day as the command line prints it: date, characters at the day's end, net growth, pages
-// and lines at the day's format ("2026-12-17 45678 +1234 36枚 4行"), or as one JSON object
-// ({"date": "2026-12-17", "characters": 45678, "growth": 1234, "pages": 36, "remaining": 4}).
+// and lines at the day's format ("2026-12-17 45678 +1234 36枚 4行"), or as one compact JSON
+// object with its keys in alphabetical order, as fumikazo-count writes its results
+// ({"characters":45678,"date":"2026-12-17","growth":1234,"pages":36,"remaining":4}).
 [[nodiscard]] QString dayLineText(const DayTotal& day);
 [[nodiscard]] QString dayLineJson(const DayTotal& day);
 
@@ -40,8 +41,9 @@ struct HistoryOutput {
     QString err; // for standard error
 };
 
-// The per-day table, oldest day first, one line per day, each ended by LF. Without a database
-// (nothing recorded yet) or without a record of FILE, a message on `err` and exit code 1.
+// The per-day table, oldest day first, one line per day, each ended by LF: the last N days, from
+// the first day with a record at the earliest. Without a database or a count in it (nothing
+// recorded yet) or without a record of FILE, a message on `err` and exit code 1.
 [[nodiscard]] HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& request,
                                          const QDateTime& now);
 

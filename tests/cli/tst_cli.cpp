@@ -102,6 +102,8 @@ private slots:
     void badUsage_data();
     void badUsage();
     void help();
+    void messagesInTheLocalesLanguage_data();
+    void messagesInTheLocalesLanguage();
     void version();
     void totalMatchesTheJoinedChapters_data();
     void totalMatchesTheJoinedChapters();
@@ -522,11 +524,12 @@ void TestCli::badUsage() {
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY(result.err.startsWith(QLatin1String("fumikazo-count: ")));
-    // A bad value is named.
+    // A bad value is named (in the locale's language, Japanese here).
     const qsizetype option = arguments.indexOf(QStringLiteral("--range"));
     if (option >= 0)
         QVERIFY2(
-            result.err.contains(QStringLiteral("bad --range '%1'").arg(arguments.at(option + 1))),
+            result.err.contains(
+                QStringLiteral("--range '%1' が正しくありません").arg(arguments.at(option + 1))),
             qPrintable(result.err));
 }
 
@@ -534,8 +537,103 @@ void TestCli::help() {
     const Run result = run({"--help"});
     QCOMPARE(result.status, 0);
     for (const char* option : {"--format", "--kinsoku", "--keep-ruby", "--previous", "--range",
-                               "--json", "--help", "Exit status"})
-        QVERIFY2(result.out.contains(QLatin1String(option)), option);
+                               "--json", "--help", "終了ステータス"})
+        QVERIFY2(result.out.contains(QString::fromUtf8(option)), option);
+}
+
+// --help and the usage errors of both programs speak the language of the locale for messages (the
+// first of LC_ALL, LC_MESSAGES and LANG that is set): Japanese under a Japanese one, English
+// otherwise. The window answers these without a display.
+void TestCli::messagesInTheLocalesLanguage_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE; an empty VALUE unsets NAME
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // the beginning of standard output
+    QTest::addColumn<QString>("err"); // the whole of standard error
+    const QString counter = QStringLiteral(FUMIKAZO_COUNT_BINARY);
+    const QString window = QStringLiteral(FUMIKAZO_WINDOW_BINARY);
+    const QStringList japanese{"LC_ALL=ja_JP.UTF-8", "LANG=ja_JP.UTF-8"};
+    const QStringList plain{"LC_ALL=C.UTF-8", "LANG=C.UTF-8"};
+    QTest::newRow("counter help, Japanese")
+        << counter << japanese << QStringList{"--help"} << 0
+        << "使い方: fumikazo-count [オプション]... ファイル...\n"
+        << "";
+    QTest::newRow("counter help, C") << counter << plain << QStringList{"--help"} << 0
+                                     << "Usage: fumikazo-count [OPTION]... FILE...\n"
+                                     << "";
+    QTest::newRow("counter unknown option, Japanese")
+        << counter << japanese << QStringList{"--bogus", "a.txt"} << 2 << ""
+        << "fumikazo-count: 知らないオプションです: --bogus\n"
+           "詳しくは 'fumikazo-count --help' を見てください。\n";
+    QTest::newRow("counter unknown option, C")
+        << counter << plain << QStringList{"--bogus", "a.txt"} << 2 << ""
+        << "fumikazo-count: unknown option --bogus\nTry 'fumikazo-count --help'.\n";
+    QTest::newRow("counter bad format, Japanese")
+        << counter << japanese << QStringList{"--format", "AxB", "a.txt"} << 2 << ""
+        << "fumikazo-count: --format 'AxB' が正しくありません: 字数x行数 (それぞれ 1〜1000) "
+           "で指定してください\n詳しくは 'fumikazo-count --help' を見てください。\n";
+    QTest::newRow("counter bad template, C")
+        << counter << plain << QStringList{"--template", "{page}", "a.txt"} << 2 << ""
+        << "fumikazo-count: unknown field {page} in the template; the fields are {file}, "
+           "{pages}, {remaining}, {lines}, {characters}, {today_pages}, {today_lines}, "
+           "{encoding}, {range_state}, {to_min}, {to_max}\nTry 'fumikazo-count --help'.\n";
+    QTest::newRow("LC_MESSAGES before LANG")
+        << counter << QStringList{"LC_ALL=", "LC_MESSAGES=ja_JP.UTF-8", "LANG=C.UTF-8"}
+        << QStringList{"--json"} << 2 << ""
+        << "fumikazo-count: ファイルが指定されていません\n"
+           "詳しくは 'fumikazo-count --help' を見てください。\n";
+    QTest::newRow("LC_ALL before LC_MESSAGES")
+        << counter << QStringList{"LC_ALL=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8", "LANG=ja_JP.UTF-8"}
+        << QStringList{"--json"} << 2 << ""
+        << "fumikazo-count: no FILE given\nTry 'fumikazo-count --help'.\n";
+    QTest::newRow("window help, Japanese") << window << japanese << QStringList{"--help"} << 0
+                                           << "使い方: fumikazo [オプション]... [ファイル]\n"
+                                           << "";
+    QTest::newRow("window help, C")
+        << window << plain << QStringList{"--help"} << 0 << "Usage: fumikazo [OPTION]... [FILE]\n"
+        << "";
+    QTest::newRow("window unknown option, Japanese")
+        << window << japanese << QStringList{"--bogus"} << 2 << ""
+        << "fumikazo: 知らないオプションです: --bogus\n"
+           "詳しくは 'fumikazo --help' を見てください。\n";
+    QTest::newRow("window history option alone, Japanese")
+        << window << japanese << QStringList{"--days", "7"} << 2 << ""
+        << "fumikazo: --days は --history と一緒に使います\n"
+           "詳しくは 'fumikazo --help' を見てください。\n";
+    QTest::newRow("window unknown option, C")
+        << window << plain << QStringList{"--bogus"} << 2 << ""
+        << "fumikazo: unknown option --bogus\nTry 'fumikazo --help'.\n";
+}
+
+void TestCli::messagesInTheLocalesLanguage() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& setting : environment) {
+        const QString name = setting.section(u'=', 0, 0);
+        const QString value = setting.section(u'=', 1);
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.isEmpty() ? standardOutput.isEmpty() : standardOutput.startsWith(out),
+             qPrintable(standardOutput.left(200)));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
 }
 
 void TestCli::version() {
@@ -756,7 +854,8 @@ void TestCli::unknownTemplateFieldIsNamed() {
     const Run result = run({"--template", "{pages}枚 {page}行", path});
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.contains(QStringLiteral("unknown field {page}")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("テンプレートの欄 {page} はありません")),
+             qPrintable(result.err));
 }
 
 void TestCli::watchFollowsEverySave() {

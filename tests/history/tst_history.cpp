@@ -135,6 +135,7 @@ private slots:
     void tableFromTheDatabase_data();
     void tableFromTheDatabase();
     void tableAcrossTheDateLineAndFormats();
+    void tableOfADatabaseWithoutCounts();
     void overviewOfOneFileOrAll();
     void csvOfTheDays();
 };
@@ -941,18 +942,18 @@ void TestHistory::dayLines_data() {
     QTest::newRow("growth") << DayTotal{QDate(2026, 12, 17), 45678, 1234, 1228, 42, 34, true,
                                         std::nullopt}
                             << "2026-12-17 45678 +1234 36枚 4行"
-                            << R"({"date": "2026-12-17", "characters": 45678, "growth": 1234, )"
-                               R"("pages": 36, "remaining": 4})";
+                            << R"({"characters":45678,"date":"2026-12-17","growth":1234,)"
+                               R"("pages":36,"remaining":4})";
     QTest::newRow("deletions") << DayTotal{QDate(2026, 1, 2), 900, -100, 90, 20, 20, true,
                                            std::nullopt}
                                << "2026-01-02 900 -100 4枚 10行"
-                               << R"({"date": "2026-01-02", "characters": 900, "growth": -100, )"
-                                  R"("pages": 4, "remaining": 10})";
+                               << R"({"characters":900,"date":"2026-01-02","growth":-100,)"
+                                  R"("pages":4,"remaining":10})";
     QTest::newRow("nothing recorded yet")
         << DayTotal{QDate(2026, 1, 3), 0, 0, 0, 0, 0, false, std::nullopt}
         << "2026-01-03 0 0 0枚 0行"
-        << R"({"date": "2026-01-03", "characters": 0, )"
-           R"("growth": 0, "pages": 0, "remaining": 0})";
+        << R"({"characters":0,"date":"2026-01-03",)"
+           R"("growth":0,"pages":0,"remaining":0})";
 }
 
 void TestHistory::dayLines() {
@@ -975,8 +976,17 @@ void TestHistory::tableFromTheDatabase_data() {
         << "";
     QTest::newRow("one file, as JSON")
         << HistoryRequest{true, 1, QStringLiteral("/m/b.txt"), 0} << 0
-        << R"({"date": "2026-12-17", "characters": 300, "growth": 300, "pages": 0, )"
-           R"("remaining": 30})"
+        << R"({"characters":300,"date":"2026-12-17","growth":300,"pages":0,"remaining":30})"
+           "\n"
+        << "";
+    QTest::newRow("thirty days start at the first day with a record")
+        << HistoryRequest{false, 30, QString(), 0} << 0
+        << "2026-12-15 1000 0 2枚 32行\n2026-12-16 1200 +200 3枚 18行\n"
+           "2026-12-17 1800 +600 5枚 10行\n"
+        << "";
+    QTest::newRow("one file's thirty days start at its own first record")
+        << HistoryRequest{true, 30, QStringLiteral("/m/b.txt"), 0} << 0
+        << R"({"characters":300,"date":"2026-12-17","growth":300,"pages":0,"remaining":30})"
            "\n"
         << "";
     QTest::newRow("day starting at 5: the night's writing belongs to yesterday")
@@ -1041,6 +1051,22 @@ void TestHistory::tableAcrossTheDateLineAndFormats() {
     // 160 lines at 42 × 34 are 4枚 24行, 45 at 20 × 20 are 2枚 5行.
     QCOMPARE(output.out,
              QStringLiteral("2026-12-17 1300 +500 3枚 28行\n2026-12-18 2050 +300 6枚 29行\n"));
+}
+
+// A database that holds no count yet (the window opened it, nothing was counted) prints no empty
+// days: it says there is no history yet, as a missing database does.
+void TestHistory::tableOfADatabaseWithoutCounts() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        HistoryStore store(path);
+        QVERIFY(store.open());
+    }
+    const HistoryOutput output =
+        historyTable(path, HistoryRequest{true, 30, QString(), 0}, local("2026-12-17T12:00:00"));
+    QCOMPARE(output.exitCode, 1);
+    QCOMPARE(output.out, QString());
+    QCOMPARE(output.err, QStringLiteral("執筆の記録はまだありません (%1)\n").arg(path));
 }
 
 void TestHistory::overviewOfOneFileOrAll() {

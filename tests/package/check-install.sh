@@ -6,7 +6,9 @@
 #   check-install.sh install BUILD   cmake --install BUILD into a scratch prefix
 #   check-install.sh deb BUILD       cpack -G DEB in BUILD (no new build), dpkg -x into a scratch root;
 #                                    the package's fields, lintian with no error and no warning, both
-#                                    programs hardened (hardening-check) and without a .comment section
+#                                    programs hardened (what Debian's hardening-check looks for, read
+#                                    with readelf) and without a .comment section;
+#                                    a second cpack with the same SOURCE_DATE_EPOCH makes the same bytes
 # Then: every file where the desktop looks for it, the desktop entry and the metainfo validated
 # (licence, home page, screenshot, the releases of CHANGELOG.md), the copyright file and the
 # changelog, the manual pages readable, and the installed programs run: --help, --version, a bad
@@ -43,6 +45,23 @@ install)
         cat "$scratch/install.log" >&2
         exit 1
     }
+    # A distribution's packaging leaves the documents to its own tools: with FUMIKAZO_INSTALL_DOCS
+    # off the install holds everything but them. The build's own setting is put back after.
+    docs_setting=$(sed -n 's/^FUMIKAZO_INSTALL_DOCS:BOOL=//p' "$build/CMakeCache.txt")
+    cmake -DFUMIKAZO_INSTALL_DOCS=OFF "$build" >/dev/null
+    docs_off=$scratch/docs-off
+    install_off_status=0
+    cmake --install "$build" --prefix "$docs_off" >"$scratch/install-off.log" 2>&1 || install_off_status=$?
+    cmake -DFUMIKAZO_INSTALL_DOCS="${docs_setting:-ON}" "$build" >/dev/null
+    if [[ $install_off_status -ne 0 ]]; then
+        fail "cmake --install with FUMIKAZO_INSTALL_DOCS=OFF: $(<"$scratch/install-off.log")"
+    else
+        left=$(cd "$docs_off" && find . -path ./share/doc -prune -o -type f -print | sort)
+        all=$(cd "$root" && find . -path ./share/doc -prune -o -type f -print | sort)
+        [[ ! -e $docs_off/share/doc && $left == "$all" ]] && pass "FUMIKAZO_INSTALL_DOCS=OFF leaves out share/doc only" ||
+            fail "FUMIKAZO_INSTALL_DOCS=OFF: $(cd "$docs_off" && find . -type f | sort | tr '\n' ' ')"
+    fi
+    zsh_completion=share/zsh/site-functions/_fumikazo
     ;;
 deb)
     # cpack packs what the install step puts under /usr, from the binaries already built.
@@ -58,6 +77,25 @@ deb)
     }
     deb=${debs[0]}
     echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+    # Reproducible: every file carries the time of SOURCE_DATE_EPOCH (by default the release date
+    # of CHANGELOG.md, midnight UTC), and packed again a second later the .deb has the same bytes.
+    release_date=$(sed -n 's/^## [0-9.]* (\([0-9-]*\))$/\1/p' "$SOURCE_DIR/CHANGELOG.md" | head -1)
+    epoch=${SOURCE_DATE_EPOCH:-$(date -u -d "$release_date" +%s)}
+    times=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --utc | awk '{print $4 " " $5}' | sort -u)
+    [[ $times == "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ]] &&
+        pass "every file of the .deb dated $times (SOURCE_DATE_EPOCH=$epoch)" ||
+        fail "file times in the .deb: $times, not those of SOURCE_DATE_EPOCH=$epoch"
+    sleep 1
+    (cd "$build" && cpack -G DEB -B "$scratch/again") >"$scratch/cpack-again.log" 2>&1 || {
+        cat "$scratch/cpack-again.log" >&2
+        exit 1
+    }
+    if cmp -s "$deb" "$scratch/again/$(basename "$deb")"; then
+        pass "a second cpack makes the same .deb"
+    else
+        fail "two cpack runs made different .debs"
+    fi
+    rm -rf "$scratch/again"
     [[ $(basename "$deb") == "fumikazo_${FUMIKAZO_VERSION}_$(dpkg --print-architecture).deb" ]] ||
         fail "package file name $(basename "$deb")"
     [[ $(dpkg-deb -f "$deb" Package) == fumikazo ]] || fail "package name"
@@ -99,16 +137,28 @@ deb)
     root=$scratch/root
     dpkg -x "$deb" "$root"
     prefix=/usr
-    # Debian's hardening: PIE, stack protector, read-only relocations bound at start-up. Debian 12's
-    # start files carry no control-flow marks, and the fortify check cannot tell a program that
-    # calls no function with a fortified form from an unfortified one: those two are not asked.
+    zsh_completion=share/zsh/vendor-completions/_fumikazo
+    # Debian's hardening, as hardening-check reads it from the ELF headers: a position-independent
+    # executable, the stack protector, read-only relocations bound at start-up. Debian 12's start
+    # files carry no control-flow marks, and the fortify check cannot tell a program that calls no
+    # function with a fortified form from an unfortified one: those two are not asked.
     for program in fumikazo fumikazo-count; do
-        if hardening-check --nocfprotection --nofortify "$root/usr/bin/$program" >"$scratch/hardening.log" 2>&1; then
-            pass "hardening-check $program"
+        elf=$root/usr/bin/$program
+        header=$(readelf -h "$elf")
+        dynamic=$(readelf -d --wide "$elf")
+        segments=$(readelf -l --wide "$elf")
+        symbols=$(readelf --dyn-syms --wide "$elf")
+        hardening=()
+        grep -Eq 'Type: +DYN' <<<"$header" && grep -Eq 'FLAGS_1.*PIE' <<<"$dynamic" ||
+            hardening+=("not a position-independent executable")
+        grep -q 'GNU_RELRO' <<<"$segments" || hardening+=("no read-only relocations")
+        grep -Eq 'BIND_NOW|FLAGS.* NOW' <<<"$dynamic" || hardening+=("relocations not bound at start-up")
+        grep -q '__stack_chk_fail' <<<"$symbols" || hardening+=("no stack protector")
+        if [[ ${#hardening[@]} -eq 0 ]]; then
+            pass "$program hardened: PIE, stack protector, read-only relocations bound at start-up"
         else
-            fail "hardening-check $program"
+            fail "$program: ${hardening[*]}"
         fi
-        sed 's/^/  /' "$scratch/hardening.log"
         ! readelf -S --wide "$root/usr/bin/$program" | grep -Fq ' .comment ' || fail "$program keeps its .comment section"
         ! readelf -S --wide "$root/usr/bin/$program" | grep -Fq ' .symtab ' || fail "$program is not stripped"
     done
@@ -126,6 +176,9 @@ for file in bin/fumikazo bin/fumikazo-count \
     share/icons/hicolor/scalable/apps/$app_id.svg \
     share/metainfo/$app_id.metainfo.xml \
     share/man/man1/fumikazo.1.gz share/man/man1/fumikazo-count.1.gz \
+    share/man/ja/man1/fumikazo.1.gz share/man/ja/man1/fumikazo-count.1.gz \
+    share/bash-completion/completions/fumikazo share/bash-completion/completions/fumikazo-count \
+    "$zsh_completion" \
     share/doc/fumikazo/copyright share/doc/fumikazo/changelog.gz; do
     [[ -f $files/$file ]] && pass "$file" || fail "missing $prefix/$file"
 done
@@ -140,6 +193,32 @@ grep -qx 'Exec=fumikazo %f' "$desktop" || fail "desktop entry Exec"
 ! grep -q '^MimeType=' "$desktop" || fail "desktop entry claims file types: $(grep '^MimeType=' "$desktop")"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry Icon"
 grep -qx 'Name=ふみかぞえ。' "$desktop" || fail "desktop entry Name"
+# One main window that the desktop may raise rather than start again (SingleMainWindow of the
+# entry's format 1.5 is an error to Debian 12's desktop-file-validate; GNOME reads both keys), a
+# start it may show, and a text tool of the office menu.
+for key in 'X-GNOME-SingleWindow=true' 'StartupNotify=true' 'Categories=Office;TextTools;'; do
+    grep -Fqx "$key" "$desktop" || fail "desktop entry lacks $key"
+done
+
+# The icon as PNGs beside the SVG, each of its folder's size.
+for size in 16 22 24 32 48 64 128 256; do
+    png=$files/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    if [[ -f $png ]] && file -b "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA"; then
+        pass "icon ${size}x${size}"
+    else
+        fail "icon ${size}x${size}: $(file -b "$png" 2>&1)"
+    fi
+done
+
+# Shell completion: the options and their values, offered by both shells.
+bash_completion=$files/share/bash-completion/completions/fumikazo-count
+completions=$(bash -c 'source "$1"; COMP_WORDS=(fumikazo-count --paper ""); COMP_CWORD=2
+    _fumikazo_count; echo "${COMPREPLY[*]}"; COMP_WORDS=(fumikazo --his); COMP_CWORD=1
+    _fumikazo; echo "${COMPREPLY[*]}"' completion "$bash_completion" 2>&1)
+[[ $completions == $'A4 B5\n--history' ]] && pass "bash completion" || fail "bash completion: $completions"
+if command -v zsh >/dev/null; then
+    zsh -n "$files/$zsh_completion" && pass "zsh completion parses" || fail "zsh completion does not parse"
+fi
 
 # A desktop without a defaults list, with this entry and an editor installed side by side: the
 # editor stays the handler of text files (the cache would sort io.github.* before org.*).
@@ -160,6 +239,9 @@ if appstreamcli validate --no-net "$metainfo"; then pass "appstreamcli validate"
 grep -q "<release version=\"$FUMIKAZO_VERSION\"" "$metainfo" || fail "metainfo release version"
 grep -Fq '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo project_license"
 grep -Fq "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "metainfo home page is not $homepage"
+for url in bugtracker vcs-browser; do
+    grep -Eq "<url type=\"$url\">https://[^<]+</url>" "$metainfo" || fail "metainfo has no $url URL"
+done
 # The screenshot is the README's picture of the window.
 picture=$(sed -n 's/^!\[[^]]*\](\([^)]*\.png\))$/\1/p' "$SOURCE_DIR/README.md" | head -1)
 [[ -n $picture && -f $SOURCE_DIR/$picture ]] || fail "the README shows no picture of the tree"
@@ -198,8 +280,9 @@ else
     fail "changelog.gz is not gzip"
 fi
 
-for page in fumikazo fumikazo-count; do
-    man=$files/share/man/man1/$page.1.gz
+for page in fumikazo fumikazo-count ja/fumikazo ja/fumikazo-count; do
+    man=$files/share/man/${page%%/*}/man1/${page#*/}.1.gz
+    [[ $page == */* ]] || man=$files/share/man/man1/$page.1.gz
     gzip -t "$man" || fail "$page.1.gz is not gzip"
     zcat "$man" | head -1 | grep -q "fumikazo $FUMIKAZO_VERSION" || fail "$page.1 carries no version"
     if command -v groff >/dev/null; then
@@ -242,6 +325,20 @@ for option in --help --version; do
 done
 expect_run 0 "^fumikazo-count $FUMIKAZO_VERSION\$" '^$' "$bin/fumikazo-count" --version
 expect_run 0 '^Usage: fumikazo-count' '^$' "$bin/fumikazo-count" --help
+expect_run 0 '^使い方: fumikazo-count' '^$' env LC_ALL=ja_JP.UTF-8 "$bin/fumikazo-count" --help
+expect_run 0 '^使い方: fumikazo ' '^$' env -u DISPLAY LC_ALL=ja_JP.UTF-8 "$bin/fumikazo" --help
+# Every option the help names is in both manual pages of its program.
+for program in fumikazo fumikazo-count; do
+    for page in "$files/share/man/man1/$program.1.gz" "$files/share/man/ja/man1/$program.1.gz"; do
+        missing=
+        text=$(zcat "$page" | sed 's/\\-/-/g')
+        for option in $("$bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+            grep -Fq -- "$option" <<<"$text" || missing+=" $option"
+        done
+        [[ -z $missing ]] && pass "$(basename "$(dirname "$(dirname "$page")")")/$program.1 names every option" ||
+            fail "$page lacks$missing"
+    done
+done
 expect_run 2 '^$' 'unknown option --no-such-option' "$bin/fumikazo-count" --no-such-option
 
 # The installed counter counts like the built one: small fixtures and the carried novel always,

@@ -36,7 +36,8 @@ Options:
   -h, --help     show this help and exit
   --version      show the version and exit
   --history      print the writing history, one line per day (date, characters at the day's
-                 end, growth, pages and lines), oldest first, without opening a window
+                 end, growth, pages and lines), oldest first, from the first day with a record,
+                 without opening a window
     --json       one JSON object per line instead
     --days N     the last N days, today included (default 30)
     --file FILE  only FILE's history
@@ -55,6 +56,49 @@ Files:
 Exit status: 0 when the window was closed or a second start was handed over, 1 when the running
 window did not answer, or with --history when there is no history (of FILE) to print, 2 for bad
 usage.
+)";
+
+const char kWindowHelpJapanese[] = R"(使い方: fumikazo [オプション]... [ファイル]
+ふみかぞえ。: 日本語の原稿の長さを原稿用紙の枚数で表示する、常に手前の小さなウィンドウ。
+ファイルを毎秒十回読み直し、前回からの進み具合、ストップウォッチ、執筆ログも表示します。
+
+ファイルを指定すると、ウィンドウにドロップしたときと同じく、始めからそのファイルを見ます
+(前の回の数は前回の数のまま)。指定しなければ、前に閉じたときに見ていたファイルを見ます。
+別のファイルを見るには、ウィンドウにドロップしてください。
+
+ウィンドウは設定ファイルごとに1つです。2度目に起動しても2つ目のウィンドウは開かず、
+ファイルを動いているウィンドウに渡し (ドロップと同じに扱われ、ウィンドウが手前に出ます;
+ファイルがなければ手前に出るだけ)、すぐに終了ステータス 0 で終わります。
+
+ウィンドウは X11 のクライアントです。Wayland のデスクトップでは XWayland で動きます。
+Wayland のクライアントは、ほかのウィンドウの上にとどまることも、枠のない自分のウィンドウを
+動かすこともできないためです。
+
+オプション:
+  -h, --help        この説明を表示して終了する
+  --version         バージョンを表示して終了する
+  --history         ウィンドウを開かずに執筆の記録を表示する。1日1行 (日付、その日の終わりの
+                    字数、増えた字数、枚数と行数)、古い日から、記録のある最初の日から
+    --json          代わりに1行ごとに JSON オブジェクトを1つ
+    --days N        今日を含む最後の N 日 (既定は 30)
+    --file ファイル そのファイルの記録だけ
+Qt のオプション (-platform や -style など) も受け付けます。
+
+ファイル:
+  fmkz.ini  設定。起動時に読み、ウィンドウを閉じるときに書く。インストールしたプログラム
+            (デスクトップエントリが ../share/applications にある) は
+            $XDG_CONFIG_HOME/fumikazo (~/.config/fumikazo) に、コピーしたプログラムは
+            実行ファイルの隣に置く。
+  log.csv   執筆ログ、1回の実行に1行。コピーしたプログラムは起動したフォルダーに、
+            インストールしたプログラムは $XDG_DATA_HOME/fumikazo (~/.local/share/fumikazo)
+            に追記する。
+  history.sqlite3
+            執筆の記録。--history とウィンドウの「執筆の記録」が読む。コピーしたプログラムは
+            fmkz.ini の隣、インストールしたプログラムは log.csv の隣に置く。
+
+終了ステータス: ウィンドウを閉じたときと2度目の起動で渡し終えたときは 0、動いている
+ウィンドウが答えなかったときと、--history で表示する記録 (ファイルの記録) がないときは 1、
+使い方の誤りは 2。
 )";
 
 QString fullPath(const QString& argument, const QString& currentDirectory) {
@@ -137,6 +181,10 @@ namespace {
 
 // What the reading of a command line has found so far.
 struct CommandLineReading {
+    MessageLanguage language = MessageLanguage::English;
+    QString say(const char* english, const char* japanese) const {
+        return inLanguage(language, english, japanese);
+    }
     QString currentDirectory;
     WindowCommandLine result;
     QString error;         // the first thing found wrong
@@ -173,8 +221,9 @@ const WindowOption kWindowOptions[] = {
          bool ok = false;
          const int days = value.toInt(&ok);
          if (!ok || days < 1)
-             r.fail(
-                 QStringLiteral("--days needs a whole number of days from 1, not '%1'").arg(value));
+             r.fail(r.say("--days needs a whole number of days from 1, not '%1'",
+                          "--days には 1 以上の整数の日数を指定してください ('%1' ではなく)")
+                        .arg(value));
          else
              r.result.history.days = days;
          r.needsHistory(QStringLiteral("--days"));
@@ -182,7 +231,7 @@ const WindowOption kWindowOptions[] = {
     {QLatin1String("--file"), true,
      [](CommandLineReading& r, const QString& value) {
          if (value.isEmpty())
-             r.fail(QStringLiteral("--file needs a file name"));
+             r.fail(r.say("--file needs a file name", "--file にはファイル名が要ります"));
          else
              r.result.history.file = fullPath(value, r.currentDirectory);
          r.needsHistory(QStringLiteral("--file"));
@@ -199,7 +248,8 @@ void readOption(CommandLineReading& reading, const QStringList& arguments, qsize
                 if (i + 1 < arguments.size())
                     value = arguments.at(++i);
                 else
-                    reading.fail(QStringLiteral("%1 needs a value").arg(option.name));
+                    reading.fail(
+                        reading.say("%1 needs a value", "%1 には値が要ります").arg(option.name));
             }
             option.take(reading, value);
             return;
@@ -209,14 +259,14 @@ void readOption(CommandLineReading& reading, const QStringList& arguments, qsize
             return;
         }
     }
-    reading.fail(QStringLiteral("unknown option %1").arg(argument));
+    reading.fail(reading.say("unknown option %1", "知らないオプションです: %1").arg(argument));
 }
 
 void readFile(CommandLineReading& reading, const QString& argument) {
     if (argument.isEmpty())
-        reading.fail(QStringLiteral("an empty FILE name"));
+        reading.fail(reading.say("an empty FILE name", "ファイル名が空です"));
     else if (!reading.result.file.isEmpty())
-        reading.fail(QStringLiteral("only one FILE can be watched"));
+        reading.fail(reading.say("only one FILE can be watched", "見られるファイルは1つだけです"));
     else
         reading.result.file = fullPath(argument, reading.currentDirectory);
 }
@@ -225,9 +275,12 @@ void readFile(CommandLineReading& reading, const QString& argument) {
 WindowCommandLine finished(CommandLineReading& reading) {
     if (reading.history && !reading.result.file.isEmpty())
         reading.fail(
-            QStringLiteral("--history prints the history and watches no FILE (use --file FILE)"));
+            reading.say("--history prints the history and watches no FILE (use --file FILE)",
+                        "--history は記録を表示するだけでファイルを見ません (--file "
+                        "ファイル を使ってください)"));
     if (!reading.history && !reading.historyOption.isEmpty())
-        reading.fail(QStringLiteral("%1 goes with --history").arg(reading.historyOption));
+        reading.fail(reading.say("%1 goes with --history", "%1 は --history と一緒に使います")
+                         .arg(reading.historyOption));
     if (!reading.error.isEmpty())
         return {WindowCommandLine::Action::UsageError, {}, reading.error};
     if (reading.history)
@@ -238,8 +291,10 @@ WindowCommandLine finished(CommandLineReading& reading) {
 } // namespace
 
 WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
-                                         const QString& currentDirectory) {
+                                         const QString& currentDirectory,
+                                         MessageLanguage language) {
     CommandLineReading reading;
+    reading.language = language;
     reading.currentDirectory = currentDirectory;
     bool onlyFiles = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -267,8 +322,14 @@ HistoryOutput runHistoryCommand(const HistoryRequest& request, const StoreLocati
     return historyTable(historyFilePath(location), withDayStart, now);
 }
 
-QString windowHelpText() {
-    return QString::fromUtf8(kWindowHelp);
+QString windowHelpText(MessageLanguage language) {
+    return inLanguage(language, kWindowHelp, kWindowHelpJapanese);
+}
+
+QString usageErrorText(const QString& error, MessageLanguage language) {
+    return inLanguage(language, "fumikazo: %1\nTry 'fumikazo --help'.\n",
+                      "fumikazo: %1\n詳しくは 'fumikazo --help' を見てください。\n")
+        .arg(error);
 }
 
 QString versionText(const QString& program) {

@@ -9,6 +9,7 @@
 
 #include "history/historyreport.h"
 #include "store/location.h"
+#include "text/messagelanguage.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,17 +46,21 @@ struct SplitCommandLine {
 // (or a file: URL) is made a full path against `currentDirectory`; after "--" every argument
 // is a FILE. With --history, --json, --days N (a whole number from 1) and --file FILE (made a full
 // path the same way) may follow in any order, also as --days=N and --file=FILE; they mean nothing
-// without --history, and a FILE to watch means nothing with it.
-[[nodiscard]] WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
-                                                       const QString& currentDirectory);
+// without --history, and a FILE to watch means nothing with it. Errors are told in `language`.
+[[nodiscard]] WindowCommandLine
+parseWindowCommandLine(const QStringList& arguments, const QString& currentDirectory,
+                       MessageLanguage language = MessageLanguage::English);
 
 // `fumikazo --history`: the per-day table of the history kept for `location` (history.sqlite3
 // beside fmkz.ini or log.csv), days starting at the hour fmkz.ini gives ([today] daystart).
 [[nodiscard]] HistoryOutput runHistoryCommand(const HistoryRequest& request,
                                               const StoreLocation& location, const QDateTime& now);
 
-// What --help prints.
-[[nodiscard]] QString windowHelpText();
+// What --help prints, in `language`.
+[[nodiscard]] QString windowHelpText(MessageLanguage language = MessageLanguage::English);
+// What a usage error prints on standard error: the error and where to read more.
+[[nodiscard]] QString usageErrorText(const QString& error,
+                                     MessageLanguage language = MessageLanguage::English);
 // What --version prints for `program`: its name and the version, on one line.
 [[nodiscard]] QString versionText(const QString& program);
 
