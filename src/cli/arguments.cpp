@@ -28,6 +28,9 @@ Options:
   --kinsoku CHARS        the characters that may hang at the end of a full line (default "、」。");
                          an empty text lets nothing hang
   --keep-ruby            count ruby (｜親文字《るび》) as written; by default it is left out
+  --notation NAME        the notation the manuscript is written in: aozora (青空文庫, the
+                         default), aozora-annotated (青空文庫 whose ［＃…］ annotations count
+                         nothing), kakuyomu (カクヨム), narou (小説家になろう) or pixiv
   --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
   --range MIN-MAX        the contest's page range in sheets, each bound 0 to 9999, either side
                          empty (or 0) for no bound, e.g. 80-130 or 80-; adds where the count
@@ -73,7 +76,8 @@ While a file cannot be counted, the total's line is "合計: 数えられない�
 a template, every field of it is empty but {file}, the first file that cannot be counted; in JSON
 it is {"error":"数えられないファイルがあります","file":FILE,"total":true}.
 
-JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, encoding
+JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, notation,
+encoding
 (utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), today_pages and today_lines with --previous, and
 with --range, "range": {"min", "max" (null for no bound), "state" ("under", "within" or "over"),
 "to_min", "to_max" (as in the template; null for no bound)}.
@@ -216,6 +220,14 @@ const CountOption kCountOptions[] = {
          if (!paper)
              return QStringLiteral("bad --paper '%1': expected A4 or B5").arg(text);
          r.pdf.paper = *paper;
+         return QString();
+     }},
+    {QLatin1String("--notation"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         const std::optional<Notation> notation = notationFromName(text);
+         if (!notation)
+             return QStringLiteral("bad --notation '%1': expected %2").arg(text, notationNames());
+         r.options.notation = *notation;
          return QString();
      }},
     {QLatin1String("--kinsoku"), false, nullptr,

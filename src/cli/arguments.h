@@ -10,6 +10,7 @@
 #include "paper/sheet.h"
 #include "session/state.h"
 #include "text/manuscript.h"
+#include "text/notation.h"
 #include "text/targetrange.h"
 
 #include <QByteArray>
@@ -46,6 +47,7 @@ struct CountOptions {
     int linesPerPage = 34;
     QString kinsoku = kDefaultKinsoku;
     bool leaveOutRuby = true;
+    Notation notation = Notation::Aozora;
     std::optional<PageCount> previous;
     std::optional<TargetRange> range;
     bool json = false;
@@ -56,7 +58,7 @@ struct CountOptions {
     std::vector<FileArgument> files;
 
     [[nodiscard]] ResultFormat format() const {
-        return {charsPerLine, linesPerPage, previous, range};
+        return {charsPerLine, linesPerPage, previous, range, notation};
     }
 };
 

@@ -11,10 +11,12 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -379,6 +381,33 @@ QByteArray encodeUtf8(QStringView text) {
             mended[i] = QChar(kReplacement);
     }
     return mended.toUtf8();
+}
+
+bool composeText(QString& text) {
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* const nfc = unorm2_getNFCInstance(&error);
+    if (U_FAILURE(error) || text.size() > std::numeric_limits<int32_t>::max() / 4)
+        return false;
+    const auto* const units = reinterpret_cast<const UChar*>(text.utf16());
+    const auto size = int32_t(text.size());
+    // The longest prefix that is composed already; it ends where normalisation may start anew.
+    const int32_t composed = unorm2_spanQuickCheckYes(nfc, units, size, &error);
+    if (U_FAILURE(error) || composed == size)
+        return false;
+    // Composition never makes a text longer than three times its units.
+    const int32_t room = 3 * (size - composed) + 16;
+    QString out(qsizetype(composed) + room, Qt::Uninitialized);
+    std::copy(units, units + composed, reinterpret_cast<UChar*>(out.data()));
+    const int32_t rest =
+        unorm2_normalize(nfc, units + composed, size - composed,
+                         reinterpret_cast<UChar*>(out.data()) + composed, room, &error);
+    if (U_FAILURE(error))
+        return false;
+    out.truncate(qsizetype(composed) + rest);
+    if (out == text)
+        return false;
+    text = std::move(out);
+    return true;
 }
 
 } // namespace fumikazo

@@ -433,6 +433,9 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
         case ValueKind::Colour:
             values.setColour(key, colours[i % 8]);
             break;
+        case ValueKind::Word:
+            values.set(key, SettingValue::ofWord(QStringLiteral("narou")));
+            break;
         }
     }
     values.setInteger(SettingKey::FormTop, -2147483647 - 1);
@@ -447,7 +450,7 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
         QCOMPARE(loaded.value, values.value(key));
     }
     // keys, section lines, blank lines between sections
-    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 13 + 12);
+    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 14 + 13);
 }
 
 void TestStore::addedKeysAreSavedOnceTheyMatter_data() {

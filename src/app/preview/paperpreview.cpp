@@ -43,8 +43,9 @@ const QString kGlyphNoticeMore = QStringLiteral("ほか%1字");
 
 // Whether the two lay their text out by the same rules: ruby, format and kinsoku set.
 bool sameRules(const PreviewSource& a, const PreviewSource& b) {
-    return a.leaveOutRuby == b.leaveOutRuby && a.charsPerLine == b.charsPerLine &&
-           a.linesPerPage == b.linesPerPage && a.kinsoku == b.kinsoku;
+    return a.leaveOutRuby == b.leaveOutRuby && a.notation == b.notation &&
+           a.charsPerLine == b.charsPerLine && a.linesPerPage == b.linesPerPage &&
+           a.kinsoku == b.kinsoku;
 }
 
 } // namespace
@@ -256,9 +257,10 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const qint32 first = layout_.firstLineOfSheet(sheet_);
     const bool hadLine = first < layout_.lines.size();
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
-    layout_ = layOutText(source_.text, source_.leaveOutRuby, source_.charsPerLine,
+    layout_ = layOutText(source_.text, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
                          source_.linesPerPage, source_.kinsoku);
-    if (!sameRules(before, source_) && hadLine) {
+    // Another notation numbers the text lines anew: the sheet in view stays as it is.
+    if (!sameRules(before, source_) && hadLine && before.notation == source_.notation) {
         // Ruby left out or put back moves the characters within their text line, not the lines.
         const qint32 position = before.leaveOutRuby == source_.leaveOutRuby ? anchor.from : 0;
         sheet_ = layout_.sheetOf(anchor.textLine, position);

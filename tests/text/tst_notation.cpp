@@ -1,0 +1,172 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The notations: the table of cases counted and laid out, the fast count of each notation against
+// its unit-by-unit reference, the composition of decomposed text, and the notations' names.
+
+#include "corpusfiles.h"
+#include "notationcases.h"
+#include "tst_count.h"
+
+#include "text/layout.h"
+#include "text/notation.h"
+#include "text/textcodec.h"
+
+#include <QRandomGenerator>
+
+namespace fumikazo {
+
+namespace {
+
+// Texts drawn from the characters and the markup of every notation.
+QString randomNotationText(QRandomGenerator& random) {
+    static const QStringList pieces{u"漢"_qs,
+                                    u"あ"_qs,
+                                    u"a"_qs,
+                                    u"ｱ"_qs,
+                                    u"、"_qs,
+                                    u"。"_qs,
+                                    u"𠮷"_qs,
+                                    u"｜"_qs,
+                                    u"|"_qs,
+                                    u"《"_qs,
+                                    u"》"_qs,
+                                    u"《《"_qs,
+                                    u"》》"_qs,
+                                    u"（"_qs,
+                                    u"）"_qs,
+                                    u"("_qs,
+                                    u")"_qs,
+                                    u"\r\n"_qs,
+                                    u"\n"_qs,
+                                    u"\r"_qs,
+                                    u"［＃"_qs,
+                                    u"［"_qs,
+                                    u"］"_qs,
+                                    u"※"_qs,
+                                    u"［＃改ページ］"_qs,
+                                    u"［＃２字下げ］"_qs,
+                                    u"［＃ここから３字下げ］"_qs,
+                                    u"［＃ここで字下げ終わり］"_qs,
+                                    u"［＃「漢」に傍点］"_qs,
+                                    u"[newpage]"_qs,
+                                    u"[chapter:"_qs,
+                                    u"]"_qs,
+                                    u"[[rb:"_qs,
+                                    u" > "_qs,
+                                    u"]]"_qs,
+                                    u"[jump:1]"_qs,
+                                    u"[pixivimage:1]"_qs,
+                                    u"[[jumpuri:"_qs,
+                                    u"　"_qs,
+                                    u"\u3099"_qs,
+                                    QString(QChar(0))};
+    QString text;
+    const int size = random.bounded(0, 120);
+    for (int i = 0; i < size; ++i)
+        text += pieces.at(random.bounded(pieces.size()));
+    return text;
+}
+
+} // namespace
+
+void TestCount::notationCases_data() {
+    addNotationCaseColumns();
+}
+
+void TestCount::notationCases() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    QFETCH(qint64, characters);
+    QFETCH(int, pages);
+    QFETCH(int, remaining);
+    fumikazo::composeText(text); // as the refresh reads every text
+    const TextCount count =
+        countInNotation(text, Notation(notation), ruby, charsPerLine, linesPerPage, kDefault());
+    QCOMPARE(count.characters, characters);
+    QCOMPARE(pagesOf(count.manuscriptLines, linesPerPage), (PageCount{pages, remaining}));
+    const ManuscriptLayout layout =
+        layOutText(text, Notation(notation), ruby, charsPerLine, linesPerPage, kDefault());
+    QCOMPARE(layout.count(), (PageCount{pages, remaining}));
+    QCOMPARE(countCharacters(layout.textLines), characters);
+}
+
+void TestCount::notationCountMatchesLineByLine() {
+    QRandomGenerator random(30);
+    for (int round = 0; round < 4000; ++round) {
+        const QString text = randomNotationText(random);
+        const bool ruby = random.bounded(2) == 1;
+        const qint32 L = random.bounded(-1, 12);
+        const qint32 P = random.bounded(0, 6);
+        const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kDefault();
+        for (const Notation notation : kNotations) {
+            const NotationText counted = notationText(text, notation, ruby);
+            const TextCount fast = countNotationText(counted, L, P, kinsokuSet);
+            const TextCount plain = countNotationTextLineByLine(counted, L, P, kinsokuSet);
+            if (fast != plain)
+                QFAIL(qPrintable(QStringLiteral("round %1, %2: %3/%4, line by line %5/%6")
+                                     .arg(round)
+                                     .arg(notationName(notation))
+                                     .arg(fast.characters)
+                                     .arg(fast.manuscriptLines)
+                                     .arg(plain.characters)
+                                     .arg(plain.manuscriptLines)));
+            if (notation == Notation::Aozora) {
+                // The unit-by-unit form of the present rule gives what its fast pass gives.
+                QCOMPARE(fast, countText(text, ruby, L, kinsokuSet));
+                QCOMPARE(counted.lines(), fumikazo::splitTextLines(text, ruby));
+            }
+        }
+    }
+}
+
+void TestCount::notationTotals() {
+    // A text counted after another starts its first new sheet where the two end together.
+    const QString first = u"一\n二\n三"_qs;
+    const QString second = u"四\n［＃改ページ］\n五\n［＃改ページ］\n六"_qs;
+    const TextCount a = countInNotation(first, Notation::AozoraAnnotated, true, 20, 5, kDefault());
+    const TextCount b = countInNotation(second, Notation::AozoraAnnotated, true, 20, 5, kDefault());
+    QCOMPARE(a.beforeNewSheet, -1);
+    QCOMPARE(b.beforeNewSheet, 1);
+    QCOMPARE(b.manuscriptLines, 11); // 1, to 5; 1, to 10; 1
+    const TextCount whole =
+        countInNotation(first + u'\n' + second, Notation::AozoraAnnotated, true, 20, 5, kDefault());
+    QCOMPARE(whole.manuscriptLines, 11); // 4, to 5; 1, to 10; 1
+}
+
+void TestCount::composeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("composed already")
+        << u"吾輩は猫である。ｶﾞ"_qs << u"吾輩は猫である。ｶﾞ"_qs << false;
+    QTest::newRow("empty") << QString() << QString() << false;
+    QTest::newRow("decomposed kana") << u"か\u3099き\u309Aパ"_qs << u"がき\u309Aパ"_qs << true;
+    QTest::newRow("after a long composed part")
+        << u"あ"_qs.repeated(500) + u"ハ\u309A"_qs << u"あ"_qs.repeated(500) + u"パ"_qs << true;
+    QTest::newRow("decomposed Latin") << u"Cafe\u0301"_qs << u"Café"_qs << true;
+    QTest::newRow("mark without a composed form") << u"x\u0301"_qs << u"x\u0301"_qs << false;
+    QTest::newRow("lone surrogate stays")
+        << QString(QChar(0xD800)) + u"か\u3099"_qs << QString(QChar(0xD800)) + u"が"_qs << true;
+}
+
+void TestCount::composeText() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, changed);
+    QCOMPARE(fumikazo::composeText(text), changed);
+    QCOMPARE(text, expected);
+}
+
+void TestCount::notationNames() {
+    for (const Notation notation : kNotations)
+        QCOMPARE(notationFromName(notationName(notation)), std::optional(notation));
+    QCOMPARE(fumikazo::notationNames(), u"aozora|aozora-annotated|kakuyomu|narou|pixiv"_qs);
+    QCOMPARE(notationCaption(Notation::AozoraAnnotated), u"青空文庫（注記を数えない）"_qs);
+    for (const QString& bad : {u"Aozora"_qs, u""_qs, u"aozora "_qs, u"なろう"_qs})
+        QCOMPARE(notationFromName(bad), std::nullopt);
+}
+
+} // namespace fumikazo
