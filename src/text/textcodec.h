@@ -66,6 +66,11 @@ enum class Encoding {
 // every one) is checked once and left as it is. True when the text changed.
 bool composeText(QString& text);
 
+// The first unit of `text` that composition may change or move (a combining mark, a character
+// NFC replaces, the high surrogate of a block holding one), or text.size() when there is none:
+// a text without one is composed already. One quick pass; composeText() starts with it.
+[[nodiscard]] qsizetype firstUnitThatMayCompose(QStringView text);
+
 // UTF-8 for writing a file: a lone surrogate half, which UTF-8 cannot hold, is written as U+FFFD
 // (the replacement character) rather than as the "?" of QString::toUtf8, which would read back
 // as an ordinary character with a meaning of its own.

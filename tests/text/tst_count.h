@@ -71,6 +71,7 @@ private slots:
     void notationTotals();
     void composeText_data();
     void composeText();
+    void composeCheckFindsEveryUnitThatMayChange();
     void notationNames();
 };
 

@@ -13,6 +13,8 @@
 
 #include <QRandomGenerator>
 
+#include <unicode/unorm2.h>
+
 namespace fumikazo {
 
 namespace {
@@ -158,6 +160,45 @@ void TestCount::composeText() {
     QFETCH(bool, changed);
     QCOMPARE(fumikazo::composeText(text), changed);
     QCOMPARE(text, expected);
+}
+
+void TestCount::composeCheckFindsEveryUnitThatMayChange() {
+    // The quick pass finds exactly the characters that ICU's own check stops at (a combining
+    // class other than 0, or an NFC quick check other than "yes"), at every place of its groups
+    // of units and after them; a supplementary character by its high surrogate, for every block
+    // that holds one.
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* const nfc = unorm2_getNFCInstance(&error);
+    QVERIFY(U_SUCCESS(error));
+    const auto mayChange = [&](char32_t c) {
+        const QString s = QString::fromUcs4(&c, 1);
+        UErrorCode e = U_ZERO_ERROR;
+        return unorm2_getCombiningClass(nfc, UChar32(c)) != 0 ||
+               unorm2_quickCheck(nfc, reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()),
+                                 &e) != UNORM_YES;
+    };
+    const QString head = u"吾輩は猫である。"_qs; // one group of eight units
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QChar unit{char16_t(c)};
+        for (const qsizetype at : {qsizetype(3), qsizetype(8), qsizetype(19)}) {
+            QString text = head.repeated(3);
+            text[at] = unit;
+            const qsizetype expected = mayChange(c) ? at : text.size();
+            if (firstUnitThatMayCompose(text) != expected)
+                QFAIL(qPrintable(QStringLiteral("U+%1 at %2").arg(uint(c), 4, 16).arg(at)));
+        }
+    }
+    for (char16_t high = 0xD800; high <= 0xDBFF; ++high) {
+        bool any = false;
+        const char32_t block = 0x10000 + (char32_t(high - 0xD800) << 10);
+        for (char32_t low = 0; !any && low < 0x400; ++low)
+            any = mayChange(block + low);
+        const QString text = head + QChar(high) + QChar(0xDC00) + head;
+        if (firstUnitThatMayCompose(text) != (any ? 8 : text.size()))
+            QFAIL(qPrintable(QStringLiteral("high surrogate %1").arg(uint(high), 4, 16)));
+    }
 }
 
 void TestCount::notationNames() {
