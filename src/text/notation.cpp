@@ -12,8 +12,13 @@
 #include <QChar>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace fumikazo {
 
@@ -123,24 +128,82 @@ private:
     qint32 lineBlock_ = 0; // the block indent of the line being built
 };
 
+// The units a rule looks at: a rule acts only at these units and lets every other one count as
+// written, so it may skip straight to the next of them.
+struct Triggers {
+    std::array<char16_t, 5> units{};
+    int size = 0;
+    Triggers(std::initializer_list<char16_t> list) {
+        for (const char16_t unit : list)
+            units[std::size_t(size++)] = unit;
+    }
+    [[nodiscard]] bool contains(char16_t unit) const {
+        for (int k = 0; k < size; ++k) {
+            if (units[std::size_t(k)] == unit)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The first unit of `units` from `from` on that is one of `triggers`, or `size`.
+qsizetype findTrigger(const char16_t* units, qsizetype from, qsizetype size,
+                      const Triggers& triggers) {
+    qsizetype i = from;
+#ifdef __SSE2__
+    __m128i wanted[5];
+    for (int k = 0; k < triggers.size; ++k)
+        wanted[k] = _mm_set1_epi16(short(triggers.units[std::size_t(k)]));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        __m128i hit = _mm_cmpeq_epi16(group, wanted[0]);
+        for (int k = 1; k < triggers.size; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(group, wanted[k]));
+        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (triggers.contains(units[i]))
+            return i;
+    }
+    return size;
+}
+
+// How a rule walks a line: Skipping goes straight to the next unit the rule looks at; Stepping
+// looks at every unit in turn, the plain reading the skipping walk must agree with.
+struct Skipping {
+    [[nodiscard]] static qsizetype next(QStringView line, qsizetype from, const Triggers& t) {
+        return findTrigger(line.utf16(), from, line.size(), t);
+    }
+};
+struct Stepping {
+    [[nodiscard]] static qsizetype next(QStringView line, qsizetype from, const Triggers& t) {
+        for (; from < line.size(); ++from) {
+            if (t.contains(line[from].unicode()))
+                return from;
+        }
+        return line.size();
+    }
+};
+
 // Each text line of `text` (split at CR LF, CR and LF; U+0000 ends the text), as splitTextLines()
 // splits it.
-template <typename Line> void forEachInputLine(QStringView text, Line&& line) {
+template <typename Walk, typename Line> void forEachInputLine(QStringView text, Line&& line) {
+    const Triggers breaks{u'\r', u'\n', u'\0'};
     qsizetype start = 0;
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = Walk::next(text, 0, breaks); i < size; i = Walk::next(text, i + 1, breaks)) {
         const char16_t c = text[i].unicode();
         if (c == 0) {
             if (i > start)
                 line(text.mid(start, i - start));
             return;
         }
-        if (c == u'\r' || c == u'\n') {
-            line(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
+        line(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
     if (size > start)
         line(text.mid(start));
@@ -182,13 +245,15 @@ qsizetype findOn(QStringView line, qsizetype from, char16_t close) {
 // The present ruby rule of manuscript.h, one unit at a time (as countTextLineByLine applies it):
 // each "《" with a "》" two or more units on is left out with everything up to the nearest such
 // "》", and every other "｜" is left out.
-void appendWithoutAozoraRuby(LineBuilder& out, QStringView line) {
+template <typename Walk> void appendWithoutAozoraRuby(LineBuilder& out, QStringView line) {
     using detail::kRubyBar;
     using detail::kRubyClose;
     using detail::kRubyOpen;
+    const Triggers triggers{kRubyOpen, kRubyBar};
     qsizetype run = 0;
     const qsizetype end = line.size();
-    for (qsizetype i = 0; i < end; ++i) {
+    for (qsizetype i = Walk::next(line, 0, triggers); i < end;
+         i = Walk::next(line, i + 1, triggers)) {
         const char16_t c = line[i].unicode();
         if (c == kRubyOpen) {
             const qsizetype close = i + 2 < end ? findOn(line, i + 2, kRubyClose) : -1;
@@ -198,7 +263,7 @@ void appendWithoutAozoraRuby(LineBuilder& out, QStringView line) {
                 run = close + 1;
                 continue;
             }
-        } else if (c == kRubyBar) {
+        } else {
             out.append(line.mid(run, i - run));
             run = i + 1;
         }
@@ -227,10 +292,22 @@ qint32 numberBefore(QStringView text, QStringView suffix) {
     return qint32(value);
 }
 
-// For each "［" of a line, the "］" that closes it (brackets nested), or -1: one pass.
-std::vector<qsizetype> bracketCloses(QStringView line) {
-    std::vector<qsizetype> closes(std::size_t(line.size()), -1);
-    std::vector<qsizetype> open;
+// The "］" that closes the "［" at `open` (brackets nested), or -1.
+template <typename Walk> qsizetype bracketClose(QStringView line, qsizetype open) {
+    const Triggers brackets{u'［', u'］'};
+    qsizetype depth = 0;
+    for (qsizetype i = open; i < line.size(); i = Walk::next(line, i + 1, brackets)) {
+        depth += line[i] == u'［' ? 1 : -1;
+        if (depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// For each "［" of a line, the "］" that closes it, or -1: one pass.
+void bracketCloses(QStringView line, std::vector<qsizetype>& closes, std::vector<qsizetype>& open) {
+    closes.assign(std::size_t(line.size()), -1);
+    open.clear();
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == u'［') {
             open.push_back(i);
@@ -239,29 +316,57 @@ std::vector<qsizetype> bracketCloses(QStringView line) {
             open.pop_back();
         }
     }
-    return closes;
 }
+
+// What the rules reuse from line to line rather than make anew.
+struct Scratch {
+    QString kept;
+    std::vector<qsizetype> closes, open;
+};
 
 // Every "［＃…］" counts nothing (so "※［＃…］" is the one "※"); 改ページ, 改丁 and 改見開き start
 // a new sheet; "N字下げ" indents its line, "ここからN字下げ" to "ここで字下げ終わり" every line
 // between; the rest, ruby included, as 青空文庫.
-void aozoraAnnotatedLine(QStringView line, bool leaveOutRuby, LineBuilder& out) {
-    QString kept; // the part of the line since its start or the last new sheet
-    const auto flush = [&] {
+template <typename Walk>
+void aozoraAnnotatedLine(QStringView line, bool leaveOutRuby, LineBuilder& out, Scratch& scratch) {
+    const Triggers triggers{u'［'};
+    const auto annotationAt = [&](qsizetype from) {
+        for (qsizetype i = Walk::next(line, from, triggers); i + 1 < line.size();
+             i = Walk::next(line, i + 1, triggers)) {
+            if (line[i + 1] == u'＃')
+                return i;
+        }
+        return line.size();
+    };
+    const auto appendText = [&](QStringView text) {
         if (leaveOutRuby)
-            appendWithoutAozoraRuby(out, kept);
+            appendWithoutAozoraRuby<Walk>(out, text);
         else
-            out.append(kept);
+            out.append(text);
+    };
+    qsizetype i = annotationAt(0);
+    if (i == line.size()) { // no annotation: the line as 青空文庫 counts it
+        appendText(line);
+        out.endLine();
+        return;
+    }
+    QString& kept = scratch.kept; // the part of the line since its start or the last new sheet
+    kept.clear();
+    const auto flush = [&] {
+        appendText(kept);
         kept.clear();
     };
     qsizetype run = 0;
-    std::vector<qsizetype> closes; // made at the line's first "［＃"
-    for (qsizetype i = line.indexOf(u"［＃"); i >= 0 && i + 1 < line.size(); ++i) {
-        if (line[i] != u'［' || line[i + 1] != u'＃')
-            continue;
-        if (closes.empty())
-            closes = bracketCloses(line);
-        const qsizetype close = closes[std::size_t(i)];
+    bool tabled = false;
+    for (; i < line.size(); i = annotationAt(i + 1)) {
+        // The search for each close ends at it, and the next starts after it; once one finds
+        // none (it ran to the end of the line), the closes of the rest come from one pass.
+        const qsizetype close =
+            tabled ? scratch.closes[std::size_t(i)] : bracketClose<Walk>(line, i);
+        if (close < 0 && !tabled) {
+            bracketCloses(line, scratch.closes, scratch.open);
+            tabled = true;
+        }
         if (close < 0)
             continue; // no "］" closes it on this line: it is text
         kept.append(line.mid(run, i - run));
@@ -330,15 +435,19 @@ enum class WebSite { Kakuyomu, Narou };
 // counting its text, and "｜《" writing "《". 小説家になろう: "｜" or "|" + base + 《reading》,
 // （reading） or (reading); a run of kanji + 《reading》, or （reading） / (reading) of one to ten
 // kana; "｜《", "｜（" and "|(" writing the bracket.
+template <typename Walk>
 void webNovelLine(QStringView line, bool leaveOutRuby, WebSite site, LineBuilder& out) {
     const bool narou = site == WebSite::Narou;
     const QStringView opens = narou ? QStringView(u"《（(") : QStringView(u"《");
+    const Triggers triggers =
+        narou ? Triggers{u'｜', u'|', u'《', u'（', u'('} : Triggers{u'｜', u'|', u'《'};
     qsizetype run = 0; // the units from here to `i` count as written
     const auto take = [&](qsizetype i, qsizetype next) {
         out.append(line.mid(run, i - run));
         run = next;
     };
-    for (qsizetype i = 0; i < line.size();) {
+    for (qsizetype i = Walk::next(line, 0, triggers); i < line.size();
+         i = Walk::next(line, i, triggers)) {
         const char16_t c = line[i].unicode();
         const char16_t next = i + 1 < line.size() ? line[i + 1].unicode() : u'\0';
         if (isBar(c)) {
@@ -407,17 +516,15 @@ QStringView trimmed(QStringView text) {
 // "[[rb:base > reading]]" counts the base (and the reading when ruby counts); "[newpage]" starts
 // a new sheet; "[chapter:title]" counts its title as a line of its own; "[[jumpuri:text > URL]]"
 // counts the text; "[jump:N]" and "[pixivimage:…]" count nothing.
-void pixivLine(QStringView line, bool leaveOutRuby, LineBuilder& out) {
+template <typename Walk> void pixivLine(QStringView line, bool leaveOutRuby, LineBuilder& out) {
+    const Triggers triggers{u'['};
     qsizetype run = 0;
     const auto take = [&](qsizetype i, qsizetype next) {
         out.append(line.mid(run, i - run));
         run = next;
     };
-    for (qsizetype i = 0; i < line.size();) {
-        if (line[i] != u'[') {
-            ++i;
-            continue;
-        }
+    for (qsizetype i = Walk::next(line, 0, triggers); i < line.size();
+         i = Walk::next(line, i, triggers)) {
         const QStringView rest = line.mid(i);
         const bool rb = rest.startsWith(u"[[rb:");
         if (rb || rest.startsWith(u"[[jumpuri:")) {
@@ -473,34 +580,48 @@ void pixivLine(QStringView line, bool leaveOutRuby, LineBuilder& out) {
 
 } // namespace
 
-NotationText notationText(QStringView text, Notation notation, bool leaveOutRuby) {
+namespace {
+
+template <typename Walk>
+NotationText notationTextBy(QStringView text, Notation notation, bool leaveOutRuby) {
     NotationText counted;
     counted.text.reserve(text.size() + 1);
     LineBuilder out(counted);
-    forEachInputLine(text, [&](QStringView line) {
+    Scratch scratch;
+    forEachInputLine<Walk>(text, [&](QStringView line) {
         switch (notation) {
         case Notation::Aozora:
             if (leaveOutRuby)
-                appendWithoutAozoraRuby(out, line);
+                appendWithoutAozoraRuby<Walk>(out, line);
             else
                 out.append(line);
             out.endLine();
             break;
         case Notation::AozoraAnnotated:
-            aozoraAnnotatedLine(line, leaveOutRuby, out);
+            aozoraAnnotatedLine<Walk>(line, leaveOutRuby, out, scratch);
             break;
         case Notation::Kakuyomu:
-            webNovelLine(line, leaveOutRuby, WebSite::Kakuyomu, out);
+            webNovelLine<Walk>(line, leaveOutRuby, WebSite::Kakuyomu, out);
             break;
         case Notation::Narou:
-            webNovelLine(line, leaveOutRuby, WebSite::Narou, out);
+            webNovelLine<Walk>(line, leaveOutRuby, WebSite::Narou, out);
             break;
         case Notation::Pixiv:
-            pixivLine(line, leaveOutRuby, out);
+            pixivLine<Walk>(line, leaveOutRuby, out);
             break;
         }
     });
     return counted;
+}
+
+} // namespace
+
+NotationText notationText(QStringView text, Notation notation, bool leaveOutRuby) {
+    return notationTextBy<Skipping>(text, notation, leaveOutRuby);
+}
+
+NotationText notationTextUnitByUnit(QStringView text, Notation notation, bool leaveOutRuby) {
+    return notationTextBy<Stepping>(text, notation, leaveOutRuby);
 }
 
 qint32 indentCells(qint32 cells, qint32 LineCount) {
@@ -580,6 +701,10 @@ void walkNotationText(const NotationText& counted, Sheet&& sheet, Plain&& plain,
 
 } // namespace
 
+// Text lines of fewer units than this between two indented lines or new sheets are counted one
+// at a time.
+constexpr qsizetype kShortRun = 512;
+
 TextCount countNotationText(const NotationText& counted, qint32 LineCount, qint32 linesPerPage,
                             QStringView kinsokuSet) {
     TextCount count;
@@ -592,6 +717,18 @@ TextCount countNotationText(const NotationText& counted, qint32 LineCount, qint3
             lines = linesToNewSheet(lines, linesPerPage);
         },
         [&](QStringView run) {
+            // A short run (between indented lines, say) costs less line by line than the set-up
+            // of the fast pass.
+            if (run.size() < kShortRun) {
+                for (qsizetype start = 0; start < run.size();) {
+                    const qsizetype end = run.indexOf(u'\n', start);
+                    const QStringView line = run.mid(start, end - start);
+                    count.characters += line.size();
+                    lines += indentedManuscriptLines(line, 0, 0, LineCount, kinsokuSet);
+                    start = end + 1;
+                }
+                return;
+            }
             const TextCount part = countText(run, false, LineCount, kinsokuSet);
             count.characters += part.characters;
             lines += part.manuscriptLines;

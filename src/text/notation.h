@@ -69,6 +69,11 @@ struct NotationText {
 // For Notation::Aozora, the lines of splitTextLines().
 [[nodiscard]] NotationText notationText(QStringView text, Notation notation, bool leaveOutRuby);
 
+// The same text read one unit at a time: the reference notationText(), which skips from one unit
+// its rule looks at to the next, must agree with.
+[[nodiscard]] NotationText notationTextUnitByUnit(QStringView text, Notation notation,
+                                                  bool leaveOutRuby);
+
 // The blank cells an indent of `cells` takes at `LineCount` characters a line: at most
 // LineCount - 1, so that every manuscript line holds a character; none below 2 characters a line.
 [[nodiscard]] qint32 indentCells(qint32 cells, qint32 LineCount);

@@ -105,6 +105,11 @@ void TestCount::notationCountMatchesLineByLine() {
         const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kDefault();
         for (const Notation notation : kNotations) {
             const NotationText counted = notationText(text, notation, ruby);
+            // Skipping to the units the rule looks at reads the text as reading every unit does.
+            if (counted != notationTextUnitByUnit(text, notation, ruby))
+                QFAIL(qPrintable(QStringLiteral("round %1, %2: the text that counts differs")
+                                     .arg(round)
+                                     .arg(notationName(notation))));
             const TextCount fast = countNotationText(counted, L, P, kinsokuSet);
             const TextCount plain = countNotationTextLineByLine(counted, L, P, kinsokuSet);
             if (fast != plain)
