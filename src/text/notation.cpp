@@ -19,6 +19,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace fumikazo {
 
@@ -136,6 +139,9 @@ struct Triggers {
     Triggers(std::initializer_list<char16_t> list) {
         for (const char16_t unit : list)
             units[std::size_t(size++)] = unit;
+        // The free places repeat the first unit, so that a search compares with all five.
+        for (int k = size; k < int(units.size()); ++k)
+            units[std::size_t(k)] = units[0];
     }
     [[nodiscard]] bool contains(char16_t unit) const {
         for (int k = 0; k < size; ++k) {
@@ -146,19 +152,55 @@ struct Triggers {
     }
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FUMIKAZO_HAVE_AVX2_TRIGGERS 1
+// The first of the whole groups of sixteen units from `from` that holds one of `triggers`: the
+// unit's position, or nothing; `tail` receives the start of the units after the groups.
+__attribute__((target("avx2"))) std::optional<qsizetype>
+findTriggerAvx2(const char16_t* units, qsizetype from, qsizetype size, const Triggers& triggers,
+                qsizetype& tail) {
+    __m256i wanted[5];
+    for (int k = 0; k < 5; ++k)
+        wanted[k] = _mm256_set1_epi16(short(triggers.units[std::size_t(k)]));
+    qsizetype i = from;
+    for (; i + 16 <= size; i += 16) {
+        const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i));
+        const __m256i hit =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(group, wanted[0]),
+                                            _mm256_cmpeq_epi16(group, wanted[1])),
+                            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(group, wanted[2]),
+                                                            _mm256_cmpeq_epi16(group, wanted[3])),
+                                            _mm256_cmpeq_epi16(group, wanted[4])));
+        if (const unsigned mask = unsigned(_mm256_movemask_epi8(hit)); mask != 0)
+            return i + __builtin_ctz(mask) / 2;
+    }
+    tail = i;
+    return std::nullopt;
+}
+#endif
+
 // The first unit of `units` from `from` on that is one of `triggers`, or `size`.
 qsizetype findTrigger(const char16_t* units, qsizetype from, qsizetype size,
                       const Triggers& triggers) {
     qsizetype i = from;
+#ifdef FUMIKAZO_HAVE_AVX2_TRIGGERS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && size - from >= 16) {
+        if (const std::optional<qsizetype> found = findTriggerAvx2(units, from, size, triggers, i))
+            return *found;
+    }
+#endif
 #ifdef __SSE2__
     __m128i wanted[5];
-    for (int k = 0; k < triggers.size; ++k)
+    for (int k = 0; k < 5; ++k)
         wanted[k] = _mm_set1_epi16(short(triggers.units[std::size_t(k)]));
     for (; i + 8 <= size; i += 8) {
         const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        __m128i hit = _mm_cmpeq_epi16(group, wanted[0]);
-        for (int k = 1; k < triggers.size; ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(group, wanted[k]));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(group, wanted[0]), _mm_cmpeq_epi16(group, wanted[1])),
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(group, wanted[2]), _mm_cmpeq_epi16(group, wanted[3])),
+                _mm_cmpeq_epi16(group, wanted[4])));
         if (const int mask = _mm_movemask_epi8(hit); mask != 0)
             return i + __builtin_ctz(unsigned(mask)) / 2;
     }
@@ -775,6 +817,28 @@ TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby
                           qint32 linesPerPage, QStringView kinsokuSet) {
     if (notation == Notation::Aozora)
         return countText(text, leaveOutRuby, LineCount, kinsokuSet);
+    // A text without any unit its notation's rule acts at counts as written: one search says so.
+    const char16_t* const units = text.utf16();
+    switch (notation) {
+    case Notation::Aozora:
+        break;
+    case Notation::AozoraAnnotated:
+        if (!text.contains(u"［＃"))
+            return countText(text, leaveOutRuby, LineCount, kinsokuSet);
+        break;
+    case Notation::Kakuyomu:
+        if (findTrigger(units, 0, text.size(), {u'｜', u'|', u'《'}) == text.size())
+            return countText(text, false, LineCount, kinsokuSet);
+        break;
+    case Notation::Narou:
+        if (findTrigger(units, 0, text.size(), {u'｜', u'|', u'《', u'（', u'('}) == text.size())
+            return countText(text, false, LineCount, kinsokuSet);
+        break;
+    case Notation::Pixiv:
+        if (findTrigger(units, 0, text.size(), {u'['}) == text.size())
+            return countText(text, false, LineCount, kinsokuSet);
+        break;
+    }
     return countNotationText(notationText(text, notation, leaveOutRuby), LineCount, linesPerPage,
                              kinsokuSet);
 }

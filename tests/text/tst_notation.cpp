@@ -112,6 +112,18 @@ void TestCount::notationCountMatchesLineByLine() {
                                      .arg(notationName(notation))));
             const TextCount fast = countNotationText(counted, L, P, kinsokuSet);
             const TextCount plain = countNotationTextLineByLine(counted, L, P, kinsokuSet);
+            // A text without the units its rule acts at is counted by the plain pass at once.
+            QCOMPARE(countInNotation(text, notation, ruby, L, P, kinsokuSet), fast);
+            const QString noMarkup = QString(text)
+                                         .remove(u'｜')
+                                         .remove(u'|')
+                                         .remove(u'《')
+                                         .remove(u'（')
+                                         .remove(u'(')
+                                         .remove(u'[')
+                                         .remove(u'＃');
+            QCOMPARE(countInNotation(noMarkup, notation, ruby, L, P, kinsokuSet),
+                     countNotationText(notationText(noMarkup, notation, ruby), L, P, kinsokuSet));
             if (fast != plain)
                 QFAIL(qPrintable(QStringLiteral("round %1, %2: %3/%4, line by line %5/%6")
                                      .arg(round)
