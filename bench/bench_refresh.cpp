@@ -5,10 +5,12 @@
 // very many short lines (64 MiB of lone CRs, 5 million "a" LF lines): the whole refresh after the
 // file changed, the refresh over an unchanged file (its status only, and its bytes compared), the
 // count alone on the decoded text, and two floors: reading the file and decoding its bytes into
-// one text, and the start-up read (read and decode).
+// one text, and the start-up read (read and decode); and the whole refresh of 吾輩は猫である in
+// every notation.
 
 #include "session/refresh.h"
 #include "text/manuscript.h"
+#include "text/notation.h"
 #include "text/textcodec.h"
 
 #include <benchmark/benchmark.h>
@@ -29,12 +31,14 @@ qint64 fileSize(const QString& path) {
     return QFileInfo(path).size();
 }
 
-// The file changed since the last refresh: everything is decoded and counted again.
-void fullRefresh(benchmark::State& bench, const QString& path) {
+// The file changed since the last refresh: everything is decoded and counted again (in the
+// notation given; 青空文庫 by default).
+void fullRefresh(benchmark::State& bench, const QString& path, Notation notation) {
     ManuscriptState state;
     state.fileName = path;
     RefreshInputs in;
     in.stopwatchRunning = true;
+    in.notation = notation;
     for (auto _ : bench) {
         state.cache.decoded = false;
         state.cache.counted = false;
@@ -184,7 +188,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string name = QFileInfo(path).fileName().toStdString();
-        benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path)
+        benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path,
+                                     Notation::Aozora)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadAndDecode/" + name).c_str(), readAndDecode, path)
             ->Unit(benchmark::kMicrosecond);
@@ -198,6 +203,16 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("RefreshUnchangedCompare/" + name).c_str(), unchangedRefresh,
                                      path, true)
             ->Unit(benchmark::kMicrosecond);
+    }
+    // The refresh of 吾輩は猫である in each notation, to hold against the default's.
+    if (const QString wagahai = corpus + QStringLiteral("/wagahai.sjis.txt");
+        QFileInfo(wagahai).isFile()) {
+        for (const Notation notation : kNotations) {
+            const std::string name = notationName(notation).toStdString();
+            benchmark::RegisterBenchmark(("RefreshNotation/" + name + "/wagahai.sjis.txt").c_str(),
+                                         fullRefresh, wagahai, notation)
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,15 +1,16 @@
 // SPDX-FileCopyrightText: 2026 the fumikazo developers
 // SPDX-License-Identifier: MIT
 // Fuzz target: the manuscript layout of arbitrary bytes at a random format, kinsoku set and ruby
-// switch never disagrees with the count: its lines are the count's manuscript lines, its pages
-// and sheets the count's pages, each text line is cut into consecutive manuscript lines that make
-// it up whole, and the cells of each line cover its characters in order, side by side, with only
-// kinsoku characters after the last cell of the grid.
+// switch, in each notation, never disagrees with the count: its lines are the count's manuscript
+// lines, its pages and sheets the count's pages, each text line is cut into consecutive manuscript
+// lines that make it up whole, and the cells of each line cover its characters in order, side by
+// side, with only kinsoku characters after the last cell of the grid.
 
 #include "plainforms.h"
 #include "text/layout.h"
 #include "text/linecounter.h"
 #include "text/manuscript.h"
+#include "text/notation.h"
 #include "text/textcodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (int i = data.ConsumeIntegralInRange(1, 6); i > 0; --i)
             kinsokuSet.append(QChar(data.ConsumeIntegral<char16_t>()));
     }
+    const Notation notation =
+        kNotations[std::size_t(data.ConsumeIntegralInRange<int>(0, int(kNotations.size()) - 1))];
     const std::vector<uint8_t> rest = data.ConsumeRemainingBytes<uint8_t>();
     const std::optional<QString> text = decodeText(
         QByteArrayView(reinterpret_cast<const char*>(rest.data()), qsizetype(rest.size())));
@@ -42,8 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
 
     const ManuscriptLayout layout =
-        layOutText(*text, leaveOutRuby, charsPerLine, linesPerPage, kinsokuSet);
-    const TextCount count = countText(*text, leaveOutRuby, charsPerLine, kinsokuSet);
+        layOutText(*text, notation, leaveOutRuby, charsPerLine, linesPerPage, kinsokuSet);
+    const TextCount count =
+        countInNotation(*text, notation, leaveOutRuby, charsPerLine, linesPerPage, kinsokuSet);
+    if (notation != Notation::Aozora) {
+        const NotationText counted = notationText(*text, notation, leaveOutRuby);
+        FUZZ_CHECK(count ==
+                   countNotationTextLineByLine(counted, charsPerLine, linesPerPage, kinsokuSet));
+    }
     FUZZ_CHECK(layout.lines.size() == count.manuscriptLines);
     const PageCount pages = pagesOf(count.manuscriptLines, linesPerPage);
     FUZZ_CHECK(layout.count() == pages);
@@ -59,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             at = 0;
         }
         FUZZ_CHECK(m.from == at);
-        FUZZ_CHECK(m.length > 0 || layout.textLines.at(textLine).isEmpty());
+        // Only an empty text line, or the rest of a page before a new sheet, is an empty line.
+        FUZZ_CHECK(m.length > 0 || m.from == layout.textLines.at(textLine).size());
         at += m.length;
         FUZZ_CHECK(layout.sheetOf(m.textLine, m.from) == line / std::max(linesPerPage, 1));
 
         const QString& source = layout.textLines.at(textLine);
-        qint32 position = m.from, half = 0;
+        qint32 position = m.from, half = 2 * m.indent;
         for (const LayoutCell& cell : layout.cellsOf(line)) {
             FUZZ_CHECK(cell.from == position && cell.halfStart == half);
             FUZZ_CHECK(cell.length == 1 || cell.length == 2);

@@ -9,6 +9,7 @@
 
 #include "plainforms.h"
 #include "store/settings.h"
+#include "text/notation.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -104,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 break;
             case ValueKind::Colour:
                 value = SettingValue::ofColour(data.ConsumeIntegral<quint32>());
+                break;
+            case ValueKind::Word:
+                value = SettingValue::ofWord(
+                    notationName(kNotations[std::size_t(data.ConsumeIntegralInRange<int>(0, 4))]));
                 break;
             }
         }

@@ -42,6 +42,10 @@ _fumikazo_count() {
         COMPREPLY=($(compgen -W 'A4 B5' -- "$cur"))
         return
         ;;
+    --notation)
+        COMPREPLY=($(compgen -W 'aozora aozora-annotated kakuyomu narou pixiv' -- "$cur"))
+        return
+        ;;
     --kinsoku | --previous | --range | --template)
         # Free text: nothing to offer.
         return
@@ -53,7 +57,7 @@ _fumikazo_count() {
         ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--format --kinsoku --keep-ruby --previous --range --json
+        COMPREPLY=($(compgen -W '--format --kinsoku --keep-ruby --notation --previous --range --json
             --template --total --watch --pdf --horizontal --paper --landscape --portrait --no-grid
             -h --help --version' -- "$cur"))
         return

@@ -28,6 +28,9 @@ Options:
   --kinsoku CHARS        the characters that may hang at the end of a full line (default "、」。");
                          an empty text lets nothing hang
   --keep-ruby            count ruby (｜親文字《るび》) as written; by default it is left out
+  --notation NAME        the notation the manuscript is written in: aozora (青空文庫, the
+                         default), aozora-annotated (青空文庫 whose ［＃…］ annotations count
+                         nothing), kakuyomu (カクヨム), narou (小説家になろう) or pixiv
   --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
   --range MIN-MAX        the contest's page range in sheets, each bound 0 to 9999, either side
                          empty (or 0) for no bound, e.g. 80-130 or 80-; adds where the count
@@ -74,7 +77,7 @@ a template, every field of it is empty but {file}, the first file that cannot be
 it is {"error":"数えられないファイルがあります","file":FILE,"total":true}.
 
 JSON keys, in alphabetical order: characters, chars_per_line, encoding (utf-8-bom, utf-16le,
-utf-16be, utf-8 or cp932), file, lines, lines_per_page, pages, remaining, today_lines and
+utf-16be, utf-8 or cp932), file, lines, lines_per_page, notation, pages, remaining, today_lines and
 today_pages with --previous, and with --range, "range": {"max", "min" (null for no bound), "state"
 ("under", "within" or "over"), "to_max", "to_min" (as in the template; null for no bound)}.
 In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,
@@ -103,6 +106,8 @@ UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コード�
   --kinsoku 文字         全角の行末にぶら下げてよい文字 (既定は「、」。」); 空にすると
                          ぶら下げなし
   --keep-ruby            ルビ (｜親文字《るび》) を書いたとおりに数える; 既定では数えない
+  --notation 記法        原稿の記法: aozora (青空文庫、既定)、aozora-annotated (［＃…］の注記を
+                         数えない青空文庫)、kakuyomu (カクヨム)、narou (小説家になろう)、pixiv
   --previous 枚:行       前の回の数 (例 30:10); 今日の進み具合を加える
   --range 下限-上限      応募規定の枚数の範囲、それぞれ 0〜9999、片側は空 (または 0) で
                          制限なし、例 80-130 や 80-; 規定に対する位置を加える:
@@ -145,7 +150,7 @@ UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コード�
 {"error":"数えられないファイルがあります","file":ファイル,"total":true} です。
 
 JSON のキー (アルファベット順): characters、chars_per_line、encoding (utf-8-bom、utf-16le、
-utf-16be、utf-8、cp932)、file、lines、lines_per_page、pages、remaining、--previous が
+utf-16be、utf-8、cp932)、file、lines、lines_per_page、notation、pages、remaining、--previous が
 あれば today_lines と today_pages、--range があれば "range": {"max"、"min" (制限なしは null)、
 "state" ("under"、"within"、"over")、"to_max"、"to_min" (テンプレートと同じ; 制限なしは null)}。
 "file" では、名前の UTF-8 でないバイトは U+FFFD になります。合計は "file": null、
@@ -301,6 +306,16 @@ const CountOption kCountOptions[] = {
                                "--paper '%1' が正しくありません: A4 か B5 を指定してください")
                  .arg(text);
          r.pdf.paper = *paper;
+         return QString();
+     }},
+    {QLatin1String("--notation"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         const std::optional<Notation> notation = notationFromName(text);
+         if (!notation)
+             return inLanguage(r.language, "bad --notation '%1': expected %2",
+                               "--notation '%1' が正しくありません: %2 のどれかを指定してください")
+                 .arg(text, notationNames());
+         r.options.notation = *notation;
          return QString();
      }},
     {QLatin1String("--kinsoku"), false, nullptr,

@@ -11,6 +11,7 @@
 #include "session/state.h"
 #include "text/manuscript.h"
 #include "text/messagelanguage.h"
+#include "text/notation.h"
 #include "text/targetrange.h"
 
 #include <QByteArray>
@@ -47,6 +48,7 @@ struct CountOptions {
     int linesPerPage = 34;
     QString kinsoku = kDefaultKinsoku;
     bool leaveOutRuby = true;
+    Notation notation = Notation::Aozora;
     std::optional<PageCount> previous;
     std::optional<TargetRange> range;
     bool json = false;
@@ -57,7 +59,7 @@ struct CountOptions {
     std::vector<FileArgument> files;
 
     [[nodiscard]] ResultFormat format() const {
-        return {charsPerLine, linesPerPage, previous, range};
+        return {charsPerLine, linesPerPage, previous, range, notation};
     }
 };
 

@@ -113,7 +113,9 @@ std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& 
     state.kinsokuSet = options.kinsoku;
     RefreshInputs in;
     in.charsPerLine = options.charsPerLine;
+    in.linesPerPage = options.linesPerPage;
     in.leaveOutRuby = options.leaveOutRuby;
+    in.notation = options.notation;
     in.stopwatchRunning = true;
 
     RefreshOutcome outcome;
@@ -200,7 +202,7 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
             changed |= show(counted, message, stderr, onlyChanges, options.watch);
             continue;
         }
-        parts.push_back({result->characters, result->manuscriptLines});
+        parts.push_back({result->characters, result->manuscriptLines, result->beforeNewSheet});
         changed |= show(counted, lineOf(*result, options), stdout, onlyChanges, options.watch);
     }
     if (options.total && (changed || !onlyChanges))
@@ -270,8 +272,8 @@ std::optional<QString> pdfOutputRefusal(const CountOptions& options) {
 bool writePdf(const CountedFile& counted, const CountOptions& options) {
     const PdfRequest& request = *options.pdf;
     const ManuscriptLayout layout =
-        layOutText(counted.state.textLines.text, options.leaveOutRuby, options.charsPerLine,
-                   options.linesPerPage, options.kinsoku);
+        layOutText(counted.state.textLines.text, options.notation, options.leaveOutRuby,
+                   options.charsPerLine, options.linesPerPage, options.kinsoku);
     PdfOptions pdf;
     pdf.paper = request.paper;
     pdf.landscape = request.isLandscape();

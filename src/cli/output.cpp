@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <limits>
+
 namespace fumikazo {
 
 namespace {
@@ -32,6 +35,7 @@ CountResult resultOf(const TextCount& count, const ResultFormat& format) {
     CountResult result;
     result.characters = count.characters;
     result.manuscriptLines = count.manuscriptLines;
+    result.beforeNewSheet = count.beforeNewSheet;
     return withPages(result, format);
 }
 
@@ -41,7 +45,20 @@ CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& for
     result.shownName = kTotalName;
     for (const TextCount& part : parts) {
         result.characters += part.characters;
-        result.manuscriptLines = wrappingSum(result.manuscriptLines, part.manuscriptLines);
+        if (part.beforeNewSheet >= 0) {
+            // The part's first new sheet starts where its lines before it end after the parts
+            // before it; from there on its lines are as it counts them alone.
+            const qint64 alone = linesToNewSheet(part.beforeNewSheet, format.linesPerPage);
+            const qint64 here = linesToNewSheet(
+                qint64(result.manuscriptLines) + part.beforeNewSheet, format.linesPerPage);
+            result.manuscriptLines =
+                wrappingSum(result.manuscriptLines,
+                            qint32(std::clamp<qint64>(here - result.manuscriptLines +
+                                                          part.manuscriptLines - alone,
+                                                      0, std::numeric_limits<qint32>::max())));
+        } else {
+            result.manuscriptLines = wrappingSum(result.manuscriptLines, part.manuscriptLines);
+        }
     }
     return withPages(result, format);
 }
@@ -213,6 +230,7 @@ QString jsonLine(const CountResult& result, const ResultFormat& format) {
         {QStringLiteral("remaining"), result.pages.lines},
         {QStringLiteral("chars_per_line"), format.charsPerLine},
         {QStringLiteral("lines_per_page"), format.linesPerPage},
+        {QStringLiteral("notation"), notationName(format.notation)},
         {QStringLiteral("encoding"), result.encoding ? QJsonValue(encodingName(*result.encoding))
                                                      : QJsonValue(QJsonValue::Null)},
     };

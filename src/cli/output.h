@@ -8,6 +8,7 @@
 
 #include "text/manuscript.h"
 #include "text/messagelanguage.h"
+#include "text/notation.h"
 #include "text/targetrange.h"
 #include "text/textcodec.h"
 
@@ -29,6 +30,7 @@ struct CountResult {
     std::optional<Encoding> encoding; // none for the total
     qint64 characters = 0;
     qint32 manuscriptLines = 0;
+    qint32 beforeNewSheet = -1; // the manuscript lines before its first new sheet (TextCount)
     PageCount pages;
     std::optional<PageCount> today;     // with --previous
     std::optional<RangePosition> range; // with --range: where its sheets stand against it
@@ -48,6 +50,7 @@ struct ResultFormat {
     qint32 linesPerPage = 34;
     std::optional<PageCount> previous;
     std::optional<TargetRange> range;
+    Notation notation = Notation::Aozora;
 };
 
 // The result of the counts `count` under `format` (pages, remaining lines, today's progress,

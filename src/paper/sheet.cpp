@@ -581,9 +581,10 @@ qint32 hangingCellsOf(const ManuscriptLayout& layout) {
     qint64 most = 0;
     for (qint32 line = 0; line < layout.lines.size(); ++line) {
         const QStringView text = layout.textOf(line);
-        if (text.size() <= layout.charsPerLine)
+        const qint32 indent = layout.lines.at(line).indent;
+        if (text.size() + indent <= layout.charsPerLine)
             continue;
-        qint64 halves = 0;
+        qint64 halves = 2 * qint64(indent);
         for (const QChar unit : text)
             halves += isHalfWidth(unit.unicode()) ? 1 : 2;
         most = std::max(most, halves - gridHalves);

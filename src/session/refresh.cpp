@@ -11,6 +11,7 @@
 
 #include "text/linecounter.h"
 #include "text/manuscript.h"
+#include "text/notation.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -31,6 +32,8 @@ bool decodeStream(ManuscriptState& state, bool sameBytes) {
     // The text of the previous bytes is not needed any more: decode into its storage.
     if (!decodeTextInto(state.bytes, state.textLines.text, &cache.encoding))
         qFatal("text decoding failed after its check");
+    // A character written decomposed is counted and laid out as the one character it is.
+    composeText(state.textLines.text);
     cache.decoded = true;
     return true;
 }
@@ -56,12 +59,18 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     // Ruby left out, the character total and the manuscript lines, in one pass over
     // the text that keeps no line.
     state.textLines.rubyLeftOut = in.leaveOutRuby;
+    // The lines per page shape the count only where the notation starts new sheets.
+    const bool pagesMatter = in.notation != Notation::Aozora;
     if (!(cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
-          cache.charsPerLine == in.charsPerLine && cache.kinsokuSet == state.kinsokuSet)) {
-        cache.count =
-            countText(state.textLines.text, in.leaveOutRuby, in.charsPerLine, state.kinsokuSet);
+          cache.charsPerLine == in.charsPerLine && cache.kinsokuSet == state.kinsokuSet &&
+          cache.notation == in.notation &&
+          (!pagesMatter || cache.linesPerPage == in.linesPerPage))) {
+        cache.count = countInNotation(state.textLines.text, in.notation, in.leaveOutRuby,
+                                      in.charsPerLine, in.linesPerPage, state.kinsokuSet);
         cache.leftOutRuby = in.leaveOutRuby;
         cache.charsPerLine = in.charsPerLine;
+        cache.linesPerPage = in.linesPerPage;
+        cache.notation = in.notation;
         cache.kinsokuSet = state.kinsokuSet;
         cache.counted = true;
     }

@@ -13,6 +13,7 @@
 // decoding and counting again.
 
 #include "session/state.h"
+#include "text/notation.h"
 #include "text/textcodec.h"
 #include "watch/fileread.h"
 
@@ -23,10 +24,12 @@ namespace fumikazo {
 
 // What the count is made with, beside the state's kinsoku set.
 struct RefreshInputs {
-    int charsPerLine = 42;         // characters per manuscript line
-    bool leaveOutRuby = true;      // ruby is left out of the count
-    bool stopwatchRunning = false; // the stopwatch has started already
-    QTime now;                     // time of day taken as the stopwatch's start when it starts
+    int charsPerLine = 42;                // characters per manuscript line
+    int linesPerPage = 34;                // manuscript lines per page (where a new sheet starts)
+    bool leaveOutRuby = true;             // ruby is left out of the count
+    Notation notation = Notation::Aozora; // the notation the manuscript is written in
+    bool stopwatchRunning = false;        // the stopwatch has started already
+    QTime now; // time of day taken as the stopwatch's start when it starts
 };
 
 struct RefreshOutcome {

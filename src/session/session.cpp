@@ -76,7 +76,9 @@ const SessionResult& Session::tick(const QDateTime& at) {
 
     RefreshInputs in;
     in.charsPerLine = format_.charsPerLine;
+    in.linesPerPage = format_.linesPerPage;
     in.leaveOutRuby = leaveOutRuby_;
+    in.notation = notation_;
     in.stopwatchRunning = stopwatchRunning_;
     in.now = at.time();
     const RefreshOutcome outcome = refreshManuscript(state_, in);
@@ -102,6 +104,7 @@ const SessionResult& Session::tick(const QDateTime& at) {
     result_.count = outcome.count;
     result_.format = format_;
     result_.leaveOutRuby = leaveOutRuby_;
+    result_.notation = notation_;
     result_.pages = pagesOf(result_.count.manuscriptLines, format_.linesPerPage);
     result_.previous = previous_;
     if (countListener_)

@@ -75,6 +75,7 @@ struct SessionResult {
     TextCount count; // characters and manuscript lines
     Format format;   // the format counted with
     bool leaveOutRuby = true;
+    Notation notation = Notation::Aozora;
     PageCount pages;    // the count at `format`
     PageCount previous; // the previous run's count
     Progress today;     // since the previous run, or since the day started
@@ -119,6 +120,9 @@ public:
 
     void setLeaveOutRuby(bool on) { leaveOutRuby_ = on; }
     [[nodiscard]] bool leaveOutRuby() const { return leaveOutRuby_; }
+    // The notation the manuscript is written in: what its count leaves out.
+    void setNotation(Notation notation) { notation_ = notation; }
+    [[nodiscard]] Notation notation() const { return notation_; }
     void setKinsokuSet(const QString& characters) { state_.kinsokuSet = characters; }
     [[nodiscard]] const QString& kinsokuSet() const { return state_.kinsokuSet; }
 
@@ -170,6 +174,7 @@ private:
     Format format_;
     bool formatChanged_ = false;
     bool leaveOutRuby_ = true;
+    Notation notation_ = Notation::Aozora;
     bool todayByDay_ = false;
     TodayBase todayBase_;
     CountListener countListener_;

@@ -8,6 +8,7 @@
 // it under these names.
 
 #include "text/manuscript.h"
+#include "text/notation.h"
 #include "text/textcodec.h"
 #include "watch/fileread.h"
 
@@ -26,6 +27,8 @@ struct CountCache {
     bool counted = false; // the counts below belong to that text and the next three inputs
     bool leftOutRuby = false;
     qint32 charsPerLine = 0;
+    qint32 linesPerPage = 0;
+    Notation notation = Notation::Aozora;
     QString kinsokuSet;
     TextCount count;
     ReadCheck check; // for the bytes of bytes, while `decoded`

@@ -104,6 +104,7 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::TodayByDay, u"today", u"byday", ValueKind::Boolean, T::TodayByDay, {}, 0, {}},
     {K::DayStart, u"today", u"daystart", ValueKind::Integer, T::DayStart, {}, 0, {}},
     {K::HistoryOn, u"history", u"record", ValueKind::Boolean, T::HistoryOn, {}, 1, {}},
+    {K::Notation, u"count", u"notation", ValueKind::Word, T::Notation, {}, 0, u"aozora"},
     // clang-format on
 }};
 
@@ -116,7 +117,7 @@ constexpr bool rowsFollowEnum() {
 }
 static_assert(rowsFollowEnum(), "the key table must list the keys in SettingKey order");
 static_assert(int(SettingKey::AlphaBlend) + 1 == kBaseSettingKeyCount);
-static_assert(int(SettingKey::HistoryOn) + 1 == kSettingKeyCount);
+static_assert(int(SettingKey::Notation) + 1 == kSettingKeyCount);
 
 // Start-up applies the font keys of Label11 and Label12 right after those of Label5, and the
 // positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles.
@@ -141,7 +142,7 @@ constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     K::L12Top, K::L12Left, K::L12Width, K::L12Height,
     K::AlphaBlend,
     K::TargetMin, K::TargetMax, K::L13Top, K::L13Left, K::L13Width, K::L13Height,
-    K::TodayByDay, K::DayStart, K::HistoryOn,
+    K::TodayByDay, K::DayStart, K::HistoryOn, K::Notation,
     // clang-format on
 }};
 

@@ -19,6 +19,7 @@ enum class ValueKind {
     Integer, // decimal; read with the integer syntax, the default on anything else
     Boolean, // "1" / "0"; read as an integer, non-zero is true
     Colour,  // a text holding a colour name or "$" and eight hexadecimal digits
+    Word,    // a name written as it is, without quotes ("kakuyomu")
 };
 
 // Every key, in save order (the order of a new file).
@@ -59,6 +60,7 @@ enum class SettingKey {
     TodayByDay, // [today] byday: today counted by the day (its menu item's check mark)
     DayStart,   // [today] daystart: the hour a day starts, 0 to 23
     HistoryOn,  // [history] record: the writing history is kept (its menu item's check mark)
+    Notation,   // [count] notation: the notation the manuscript is written in (aozora, …)
     // clang-format on
 };
 
@@ -67,7 +69,7 @@ enum class SettingKey {
 // from its default or the file already holds one of its keys, so a file of a writer who never
 // uses a feature stays as it was.
 inline constexpr int kBaseSettingKeyCount = 78;
-inline constexpr int kSettingKeyCount = 87;
+inline constexpr int kSettingKeyCount = 88;
 
 [[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
     return int(key) >= kBaseSettingKeyCount;
@@ -102,6 +104,7 @@ enum class SettingTarget {
     TodayByDay,    // today's figure counts from the day's start
     DayStart,      // the hour at which a day starts
     HistoryOn,     // the writing history is kept
+    Notation,      // the notation of the count, by its name
 };
 
 struct SettingKeyInfo {

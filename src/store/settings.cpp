@@ -23,6 +23,7 @@ bool alreadyHolds(const std::optional<QString>& text, const SettingValue& value)
         return false;
     switch (value.kind) {
     case ValueKind::Text:
+    case ValueKind::Word:
         return *text == value.text;
     case ValueKind::Integer:
         return parseProfileInteger(*text) == std::optional<qint32>(value.integer);
@@ -47,6 +48,13 @@ QString settingsFilePath(const QString& directory) {
 SettingValue SettingValue::ofText(const QString& value) {
     SettingValue v;
     v.kind = ValueKind::Text;
+    v.text = value;
+    return v;
+}
+
+SettingValue SettingValue::ofWord(const QString& value) {
+    SettingValue v;
+    v.kind = ValueKind::Word;
     v.text = value;
     return v;
 }
@@ -77,6 +85,8 @@ SettingValue settingDefault(SettingKey key) {
     switch (info.kind) {
     case ValueKind::Text:
         return SettingValue::ofText(info.defaultText.toString());
+    case ValueKind::Word:
+        return SettingValue::ofWord(info.defaultText.toString());
     case ValueKind::Integer:
         return SettingValue::ofInteger(qint32(info.defaultNumber));
     case ValueKind::Boolean:
@@ -91,6 +101,8 @@ QString settingValueText(const SettingValue& value) {
     switch (value.kind) {
     case ValueKind::Text:
         return quoted(value.text);
+    case ValueKind::Word:
+        return value.text;
     case ValueKind::Integer:
         return integerToText(value.integer);
     case ValueKind::Boolean:
@@ -119,6 +131,7 @@ LoadedValue SettingsLoad::read(SettingKey key) const {
     const std::optional<QString> text = file_.read(info.section, info.key, limit);
     switch (info.kind) {
     case ValueKind::Text:
+    case ValueKind::Word:
         if (text)
             loaded.value.text = *text;
         break;

@@ -69,12 +69,13 @@ inline const QString kBadValueText = QStringLiteral("%1（%2 の [%3] %4）");
 // One key's value; the member that matches `kind` holds it.
 struct SettingValue {
     ValueKind kind = ValueKind::Text;
-    QString text;       // Text
+    QString text;       // Text, Word
     qint32 integer = 0; // Integer
     bool flag = false;  // Boolean
     quint32 colour = 0; // Colour: $00BBGGRR, $FF000000 + n (system colour n), clNone, clDefault
 
     [[nodiscard]] static SettingValue ofText(const QString& value);
+    [[nodiscard]] static SettingValue ofWord(const QString& value);
     [[nodiscard]] static SettingValue ofInteger(qint32 value);
     [[nodiscard]] static SettingValue ofBoolean(bool value);
     [[nodiscard]] static SettingValue ofColour(quint32 value);

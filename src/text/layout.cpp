@@ -5,6 +5,7 @@
 #include "text/layout.h"
 
 #include "text/linecounter.h"
+#include "text/notation.h"
 
 #include <QChar>
 
@@ -51,7 +52,7 @@ QList<LayoutCell> ManuscriptLayout::cellsOf(qint32 line) const {
     const qint64 gridHalves = 2 * qint64(charsPerLine);
     QList<LayoutCell> cells;
     cells.reserve(text.size());
-    qint32 half = 0;
+    qint32 half = 2 * lines.at(line).indent;
     for (qint32 p = 0; p < text.size();) {
         LayoutCell cell;
         cell.from = from + p;
@@ -90,29 +91,79 @@ qint32 ManuscriptLayout::sheetOf(qint32 textLine, qint32 position) const {
     return qint32(line / std::max(linesPerPage, 1));
 }
 
+namespace {
+
+// The manuscript lines of text line `index`, its first beginning with `first` blank cells and
+// the others with `rest`: the rule of indentedManuscriptLines(), the lines kept.
+void layOutLine(ManuscriptLayout& layout, qint32 index, qint32 first, qint32 rest,
+                QStringView kinsokuSet) {
+    const QString& line = layout.textLines.at(index);
+    const qint64 limit = 2 * qint64(layout.charsPerLine);
+    const qint32 last = qint32(line.size()) - 1; // the last character never ends a line
+    qint32 indent = first;
+    qint64 width = 2 * qint64(indent);
+    qint32 start = 0;
+    for (qint32 p = 0; p < last; ++p) {
+        width += halves(line[p].unicode());
+        if (limit <= width && !kinsokuSet.contains(line[p + 1])) {
+            layout.lines.append({index, start, p + 1 - start, indent});
+            start = p + 1;
+            indent = rest;
+            width = 2 * qint64(indent);
+        }
+    }
+    layout.lines.append({index, start, qint32(line.size()) - start, indent});
+}
+
+} // namespace
+
 ManuscriptLayout layOutManuscript(QStringList textLines, qint32 LineCount, qint32 linesPerPage,
                                   QStringView kinsokuSet) {
     ManuscriptLayout layout;
     layout.charsPerLine = LineCount;
     layout.linesPerPage = std::max(linesPerPage, 1);
-    const qint64 limit = 2 * qint64(LineCount);
-    for (qint32 index = 0; index < textLines.size(); ++index) {
-        const QString& line = textLines.at(index);
-        const qint32 last = qint32(line.size()) - 1; // the last character never ends a line
-        qint64 width = 0;
-        qint32 start = 0;
-        for (qint32 p = 0; p < last; ++p) {
-            width += halves(line[p].unicode());
-            if (limit <= width && !kinsokuSet.contains(line[p + 1])) {
-                layout.lines.append({index, start, p + 1 - start});
-                start = p + 1;
-                width = 0;
-            }
-        }
-        layout.lines.append({index, start, qint32(line.size()) - start});
-    }
     layout.textLines = std::move(textLines);
+    for (qint32 index = 0; index < layout.textLines.size(); ++index)
+        layOutLine(layout, index, 0, 0, kinsokuSet);
     return layout;
+}
+
+ManuscriptLayout layOutNotationText(const NotationText& counted, qint32 LineCount,
+                                    qint32 linesPerPage, QStringView kinsokuSet) {
+    ManuscriptLayout layout;
+    layout.charsPerLine = LineCount;
+    layout.linesPerPage = std::max(linesPerPage, 1);
+    layout.textLines = counted.lines();
+    qsizetype nextSheet = 0, nextIndent = 0;
+    for (qint32 index = 0; index <= layout.textLines.size(); ++index) {
+        if (nextSheet < counted.newSheets.size() && counted.newSheets.at(nextSheet) == index) {
+            ++nextSheet;
+            // The rest of the page, as empty lines at the end of the text line before.
+            const qint64 filled = linesToNewSheet(layout.lines.size(), linesPerPage);
+            const qint32 before = index - 1;
+            const qint32 end = before >= 0 ? qint32(layout.textLines.at(before).size()) : 0;
+            while (layout.lines.size() < filled)
+                layout.lines.append({std::max(before, 0), end, 0, 0});
+        }
+        if (index == layout.textLines.size())
+            break;
+        qint32 first = 0, rest = 0;
+        if (nextIndent < counted.indents.size() && counted.indents.at(nextIndent).line == index) {
+            first = indentCells(counted.indents.at(nextIndent).first, LineCount);
+            rest = indentCells(counted.indents.at(nextIndent).rest, LineCount);
+            ++nextIndent;
+        }
+        layOutLine(layout, index, first, rest, kinsokuSet);
+    }
+    return layout;
+}
+
+ManuscriptLayout layOutText(QStringView text, Notation notation, bool leaveOutRuby,
+                            qint32 LineCount, qint32 linesPerPage, QStringView kinsokuSet) {
+    if (notation == Notation::Aozora)
+        return layOutText(text, leaveOutRuby, LineCount, linesPerPage, kinsokuSet);
+    return layOutNotationText(notationText(text, notation, leaveOutRuby), LineCount, linesPerPage,
+                              kinsokuSet);
 }
 
 ManuscriptLayout layOutText(QStringView text, bool leaveOutRuby, qint32 LineCount,

@@ -10,6 +10,7 @@
 // never builds it.
 
 #include "text/manuscript.h"
+#include "text/notation.h"
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,7 @@ struct ManuscriptLine {
     qint32 textLine = 0; // index of the text line it comes from
     qint32 from = 0;     // position of its first character in that text line (UTF-16 units)
     qint32 length = 0;   // its characters (UTF-16 units); 0 for an empty text line
+    qint32 indent = 0;   // blank cells before its first character (a notation's indent)
     bool operator==(const ManuscriptLine&) const = default;
 };
 
@@ -70,5 +72,16 @@ struct ManuscriptLayout {
 // splits it.
 [[nodiscard]] ManuscriptLayout layOutText(QStringView text, bool leaveOutRuby, qint32 LineCount,
                                           qint32 linesPerPage, QStringView kinsokuSet);
+
+// The text that a notation counts, laid out as countNotationText() counts it: an indented line's
+// manuscript lines begin with their blank cells, and before a new sheet the rest of the page is
+// filled with empty manuscript lines (they belong to the text line before them).
+[[nodiscard]] ManuscriptLayout layOutNotationText(const NotationText& counted, qint32 LineCount,
+                                                  qint32 linesPerPage, QStringView kinsokuSet);
+
+// A decoded text written in `notation`, laid out as countInNotation() counts it.
+[[nodiscard]] ManuscriptLayout layOutText(QStringView text, Notation notation, bool leaveOutRuby,
+                                          qint32 LineCount, qint32 linesPerPage,
+                                          QStringView kinsokuSet);
 
 } // namespace fumikazo

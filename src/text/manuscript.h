@@ -42,6 +42,10 @@ struct DecodedManuscript {
 struct TextCount {
     qint64 characters = 0;      // the character total of its lines
     qint32 manuscriptLines = 0; // StringToLines of its lines
+    // The manuscript lines before the first new sheet (a page break of the notation), or -1 when
+    // none starts: a text counted after another one starts its first new sheet where that text's
+    // lines and these end, not where they would end alone.
+    qint32 beforeNewSheet = -1;
     bool operator==(const TextCount&) const = default;
 };
 

@@ -11,15 +11,21 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/unorm2.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace fumikazo {
@@ -379,6 +385,187 @@ QByteArray encodeUtf8(QStringView text) {
             mended[i] = QChar(kReplacement);
     }
     return mended.toUtf8();
+}
+
+namespace {
+
+// One bit per UTF-16 unit that composition may change or move: a character of a non-zero
+// combining class or whose NFC quick check is not "yes", and each high surrogate of a block of
+// 1,024 supplementary characters holding such a character. Built once from ICU's properties.
+class MayComposeBits {
+public:
+    MayComposeBits() {
+        UErrorCode error = U_ZERO_ERROR;
+        const std::u16string_view pattern = u"[[:^ccc=0:][:^NFC_QC=Y:]]";
+        USet* set = uset_openPattern(pattern.data(), int32_t(pattern.size()), &error);
+        if (U_FAILURE(error)) {
+            bits_.fill(~quint64(0)); // every unit is looked at by ICU itself
+            return;
+        }
+        for (int32_t item = 0, items = uset_getItemCount(set); item < items; ++item) {
+            UChar32 first = 0, last = 0;
+            if (uset_getItem(set, item, &first, &last, nullptr, 0, &error) != 0)
+                continue; // a string, not a range
+            for (UChar32 c = first; c <= last; ++c) {
+                if (c <= 0xFFFF) {
+                    set_(char16_t(c));
+                } else {
+                    set_(char16_t(0xD7C0 + (c >> 10))); // the high surrogate of c
+                    c |= 0x3FF;                         // the rest of its block
+                }
+            }
+        }
+        uset_close(set);
+    }
+    [[nodiscard]] bool contains(char16_t unit) const {
+        return (bits_[unit >> 6] >> (unit & 63) & 1) != 0;
+    }
+
+private:
+    void set_(char16_t unit) { bits_[unit >> 6] |= quint64(1) << (unit & 63); }
+    std::array<quint64, 1024> bits_{};
+};
+
+const MayComposeBits& mayComposeBits() {
+    static const MayComposeBits bits;
+    return bits;
+}
+
+#ifdef __SSE2__
+// Eight units that composition surely leaves alone: 0000-02FF, 2002-20CF (the punctuation of
+// prose), 3000-9FFF but for 3028-302F, 3099 and 309A (the kana's combining marks), FF00-FFFF.
+// False for a group that holds any other unit (the table then decides).
+inline bool surelyComposed(__m128i u) {
+    const __m128i zero = _mm_setzero_si128();
+    // u - first <= last - first, unsigned: the saturated difference is zero.
+    const auto within = [&](char16_t first, char16_t last) {
+        return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, _mm_set1_epi16(short(first))),
+                                              _mm_set1_epi16(short(last - first))),
+                               zero);
+    };
+    const __m128i cjk = _mm_andnot_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(short(0xFFF8))),
+                                                  _mm_set1_epi16(0x3028)),
+                                  _mm_cmpeq_epi16(u, _mm_set1_epi16(0x3099))),
+                     _mm_cmpeq_epi16(u, _mm_set1_epi16(0x309A))),
+        within(0x3000, 0x9FFF));
+    const __m128i fine = _mm_or_si128(_mm_or_si128(cjk, within(0x0000, 0x02FF)),
+                                      _mm_or_si128(within(0x2002, 0x20CF), within(0xFF00, 0xFFFF)));
+    return _mm_movemask_epi8(fine) == 0xFFFF;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FUMIKAZO_HAVE_AVX2_COMPOSE_CHECK 1
+// The same test on sixteen units.
+__attribute__((target("avx2"))) inline bool surelyComposedAvx2(__m256i u) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto within = [&](char16_t first, char16_t last) __attribute__((target("avx2"))) {
+        return _mm256_cmpeq_epi16(
+            _mm256_subs_epu16(_mm256_sub_epi16(u, _mm256_set1_epi16(short(first))),
+                              _mm256_set1_epi16(short(last - first))),
+            zero);
+    };
+    const __m256i cjk = _mm256_andnot_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(
+                                            _mm256_and_si256(u, _mm256_set1_epi16(short(0xFFF8))),
+                                            _mm256_set1_epi16(0x3028)),
+                                        _mm256_cmpeq_epi16(u, _mm256_set1_epi16(0x3099))),
+                        _mm256_cmpeq_epi16(u, _mm256_set1_epi16(0x309A))),
+        within(0x3000, 0x9FFF));
+    const __m256i fine =
+        _mm256_or_si256(_mm256_or_si256(cjk, within(0x0000, 0x02FF)),
+                        _mm256_or_si256(within(0x2002, 0x20CF), within(0xFF00, 0xFFFF)));
+    return _mm256_movemask_epi8(fine) == -1;
+}
+
+// The first unit that may compose among the whole groups of sixteen units, or nothing; `tail`
+// receives the start of the units after those groups.
+__attribute__((target("avx2"))) std::optional<qsizetype>
+firstUnitThatMayComposeAvx2(const char16_t* units, qsizetype size, const MayComposeBits& bits,
+                            qsizetype& tail) {
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        if (surelyComposedAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i))))
+            continue;
+        for (qsizetype k = i; k < i + 16; ++k) {
+            if (bits.contains(units[k]))
+                return k;
+        }
+    }
+    tail = i;
+    return std::nullopt;
+}
+#endif
+
+} // namespace
+
+qsizetype firstUnitThatMayCompose(QStringView text) {
+    const MayComposeBits& bits = mayComposeBits();
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef FUMIKAZO_HAVE_AVX2_COMPOSE_CHECK
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        if (const std::optional<qsizetype> found =
+                firstUnitThatMayComposeAvx2(units, size, bits, i))
+            return *found;
+    }
+#endif
+#ifdef __SSE2__
+    for (; i + 8 <= size; i += 8) {
+        if (surelyComposed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i))))
+            continue;
+        for (qsizetype k = i; k < i + 8; ++k) {
+            if (bits.contains(units[k]))
+                return k;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (bits.contains(units[i]))
+            return i;
+    }
+    return size;
+}
+
+bool composeText(QString& text) {
+    // Nearly every text needs nothing: one quick pass over its units says so.
+    const qsizetype first = firstUnitThatMayCompose(text);
+    if (first == text.size())
+        return false;
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* const nfc = unorm2_getNFCInstance(&error);
+    if (U_FAILURE(error) || text.size() > std::numeric_limits<int32_t>::max() / 4)
+        return false;
+    // Everything before the line of that unit is composed, and a line break composes with
+    // nothing: the check starts at the line.
+    qsizetype lineStart = first;
+    while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\r')
+        --lineStart;
+    const auto* const units = reinterpret_cast<const UChar*>(text.utf16());
+    const auto size = int32_t(text.size());
+    const auto start = int32_t(lineStart);
+    // The longest prefix that is composed already; it ends where normalisation may start anew.
+    const int32_t composed =
+        start + unorm2_spanQuickCheckYes(nfc, units + start, size - start, &error);
+    if (U_FAILURE(error) || composed == size)
+        return false;
+    // Composition never makes a text longer than three times its units.
+    const int32_t room = 3 * (size - composed) + 16;
+    QString out(qsizetype(composed) + room, Qt::Uninitialized);
+    std::copy(units, units + composed, reinterpret_cast<UChar*>(out.data()));
+    const int32_t rest =
+        unorm2_normalize(nfc, units + composed, size - composed,
+                         reinterpret_cast<UChar*>(out.data()) + composed, room, &error);
+    if (U_FAILURE(error))
+        return false;
+    out.truncate(qsizetype(composed) + rest);
+    if (out == text)
+        return false;
+    text = std::move(out);
+    return true;
 }
 
 } // namespace fumikazo

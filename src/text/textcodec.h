@@ -60,6 +60,17 @@ enum class Encoding {
 [[nodiscard]] bool decodeTextInto(QByteArrayView bytes, QString& text,
                                   Encoding* encoding = nullptr);
 
+// Composes `text` to Unicode Normalization Form C, so that a character written decomposed (a kana
+// and a combining voiced sound mark from a Mac) is the one character it is composed. Only the
+// part from the first unit that may change on is normalised; a text that needs nothing (nearly
+// every one) is checked once and left as it is. True when the text changed.
+bool composeText(QString& text);
+
+// The first unit of `text` that composition may change or move (a combining mark, a character
+// NFC replaces, the high surrogate of a block holding one), or text.size() when there is none:
+// a text without one is composed already. One quick pass; composeText() starts with it.
+[[nodiscard]] qsizetype firstUnitThatMayCompose(QStringView text);
+
 // UTF-8 for writing a file: a lone surrogate half, which UTF-8 cannot hold, is written as U+FFFD
 // (the replacement character) rather than as the "?" of QString::toUtf8, which would read back
 // as an ordinary character with a meaning of its own.

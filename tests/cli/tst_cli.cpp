@@ -4,6 +4,8 @@
 // fumikazo-count as a user runs it: its plain and JSON output, standard input, the options and
 // the exit status.
 
+#include "notationcases.h"
+#include "text/notation.h"
 #include "version.h"
 
 #include <QDeadlineTimer>
@@ -85,6 +87,10 @@ private slots:
     void plainOutput_data();
     void plainOutput();
     void jsonOutput();
+    void notationCases_data();
+    void notationCases();
+    void notationTotal();
+    void badNotation();
     void jsonRange_data();
     void jsonRange();
     void jsonCountsTheCorpus();
@@ -188,6 +194,57 @@ void TestCli::plainOutput() {
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, path + u'\t' + texts + u'\n');
+}
+
+void TestCli::notationCases_data() {
+    fumikazo::addNotationCaseColumns();
+}
+
+void TestCli::notationCases() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    QFETCH(qint64, characters);
+    QFETCH(int, pages);
+    QFETCH(int, remaining);
+    const QString file = write(QStringLiteral("case.txt"), text.toUtf8());
+    const QString name = fumikazo::notationName(fumikazo::Notation(notation));
+    QStringList arguments{"--json", "--notation", name, "--format",
+                          QStringLiteral("%1x%2").arg(charsPerLine).arg(linesPerPage)};
+    if (!ruby)
+        arguments << "--keep-ruby";
+    const Run result = run(arguments << file);
+    QCOMPARE(result.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(object.value("notation").toString(), name);
+    QCOMPARE(object.value("characters").toInteger(), characters);
+    QCOMPARE(object.value("pages").toInt(), pages);
+    QCOMPARE(object.value("remaining").toInt(), remaining);
+}
+
+void TestCli::notationTotal() {
+    // The second file's new sheet starts where the first file's lines and its own end together.
+    const QString first = write(QStringLiteral("first.txt"), QByteArray("一\n二\n三\n"));
+    const QString second =
+        write(QStringLiteral("second.txt"), QStringLiteral("四\n[newpage]\n五").toUtf8());
+    const Run result = run({"--notation=pixiv", "--format", "20x5", "--total", first, second});
+    QCOMPARE(result.status, 0);
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).contains(QStringLiteral("1枚 1行")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("合計\t1枚 1行\t総6行")),
+             qPrintable(lines.at(2)));
+}
+
+void TestCli::badNotation() {
+    const Run result = run({"--notation", "hameln", write(QStringLiteral("a.txt"), "a")});
+    QCOMPARE(result.status, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("bad --notation 'hameln': expected "
+                                                "aozora|aozora-annotated|kakuyomu|narou|pixiv")),
+             qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
 }
 
 void TestCli::jsonOutput() {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -175,6 +176,7 @@ private slots:
     void presetChosenFromThePopupMenu();
     void menuFromTheKeyboard();
     void manuscriptPaperFromTheMenu();
+    void notationFromTheMenu();
     void secondStartHandsItsFileOver();
     void endedBySignalKeepsTheRun_data();
     void endedBySignalKeepsTheRun();
@@ -819,9 +821,9 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
 
-    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the seventh item, the
+    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the eighth item, the
     // separator skipped) and Return.
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
@@ -882,14 +884,14 @@ void EndToEnd::menuFromTheKeyboard() {
     QVERIFY(waitFor([&] { return openMenu(0).height == 0; }, 3000));
 
     // Shift+F10 with the pointer away from the window: at the window's top-left corner. Down
-    // seven times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
+    // eight times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
     m = openMenu(5000);
     QVERIFY2(m.height > 200, "Shift+F10 opened no menu");
     QCOMPARE(m.x, g.x);
     QCOMPARE(m.y, g.y);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
@@ -902,7 +904,7 @@ void EndToEnd::menuFromTheKeyboard() {
 }
 
 void EndToEnd::manuscriptPaperFromTheMenu() {
-    // 原稿用紙で見る…, the item after N16 (the fourth from the top), opens a window of its own
+    // 原稿用紙で見る…, the item after N16 (the fifth from the top), opens a window of its own
     // over the counting window; it shows as many sheets as the count gives, pages from the
     // keyboard and marks where the text ends.
     watchManuscriptAt42By34();
@@ -913,7 +915,7 @@ void EndToEnd::manuscriptPaperFromTheMenu() {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
     QVERIFY2(openMenu(5000).height > 200, "Shift+F10 opened no menu");
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 
@@ -960,6 +962,61 @@ void EndToEnd::manuscriptPaperFromTheMenu() {
 
     // Closing the counting window ends the program, the preview with it.
     closeThroughWindowManager();
+}
+
+void EndToEnd::notationFromTheMenu() {
+    // 記法, the third item, opens its choices to the right; 青空文庫（注記を数えない）, the second
+    // of them, counts 走れメロス without its annotations, as the counter does with --notation,
+    // and the next start finds the choice in the settings file.
+    watchManuscriptAt42By34();
+    startProgram();
+    const QJsonObject count = countWithCli(manuscript_);
+    QVERIFY2(waitForLabel(pagesText(count), 5000), qPrintable(labels().join(u'|')));
+    const QString annotated =
+        run(env("FUMIKAZO_COUNT"), {QStringLiteral("--json"), QStringLiteral("--notation"),
+                                    QStringLiteral("aozora-annotated"), manuscript_});
+    const qint64 characters =
+        QJsonDocument::fromJson(annotated.toUtf8()).object()["characters"].toInteger();
+    QVERIFY(characters > 0 && characters < count["characters"].toInteger());
+
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
+    QVERIFY2(openMenu(5000).height > 200, "Shift+F10 opened no menu");
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    // The submenu is a second popup of the application, beside the first.
+    QVERIFY2(waitFor(
+                 [&] {
+                     const QString tree = run(QStringLiteral("xwininfo"),
+                                              {QStringLiteral("-root"), QStringLiteral("-tree")});
+                     const QRegularExpression re(QStringLiteral("(0x[0-9a-f]+) \"fumikazo\": "));
+                     int viewable = 0;
+                     for (const auto& match : re.globalMatch(tree)) {
+                         const QString state = run(QStringLiteral("xwininfo"),
+                                                   {QStringLiteral("-id"), match.captured(1)});
+                         if (state.contains(QStringLiteral("IsViewable")) &&
+                             !state.contains(QStringLiteral("Override Redirect State: no")))
+                             ++viewable;
+                     }
+                     return viewable >= 2;
+                 },
+                 5000),
+             "記法 opened no submenu");
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/menu-notation.png")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString total =
+        QStringLiteral("全%1字").arg(QLocale(QLocale::Japanese).toString(characters));
+    QVERIFY2(waitForLabel(total, 3000), qPrintable(labels().join(u'|')));
+
+    closeThroughWindowManager();
+    const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
+    QCOMPARE(ini.value(QStringLiteral("count/notation")), QStringLiteral("aozora-annotated"));
 }
 
 void EndToEnd::secondStartHandsItsFileOver() {

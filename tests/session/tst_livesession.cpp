@@ -5,6 +5,7 @@
 // what a failed or empty tick keeps, the stopwatch, the count kept for the next run, today by the
 // day, and the order in which the history hears of a count.
 
+#include "notationcases.h"
 #include "session/session.h"
 #include "tst_session.h"
 
@@ -50,6 +51,34 @@ struct SessionFixture {
 };
 
 } // namespace
+
+void TestSession::tickFollowsTheNotation_data() {
+    addNotationCaseColumns();
+}
+
+void TestSession::tickFollowsTheNotation() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    QFETCH(qint64, characters);
+    QFETCH(int, pages);
+    QFETCH(int, remaining);
+    SessionFixture f;
+    f.write(text.toUtf8());
+    f.session.setFormat({charsPerLine, linesPerPage});
+    f.session.setLeaveOutRuby(ruby);
+    // Counted first in another notation: the change of notation alone counts again.
+    f.session.setNotation(Notation(notation) == Notation::Pixiv ? Notation::Aozora
+                                                                : Notation::Pixiv);
+    QCOMPARE(f.session.tick().read, SessionResult::Read::Counted);
+    f.session.setNotation(Notation(notation));
+    const SessionResult& result = f.session.tick();
+    QCOMPARE(result.notation, Notation(notation));
+    QCOMPARE(result.count.characters, characters);
+    QCOMPARE(result.pages, (PageCount{pages, remaining}));
+}
 
 void TestSession::tickShowsTheCount_data() {
     QTest::addColumn<QByteArray>("text");

@@ -20,6 +20,8 @@ private slots:
     // the session
     void tickShowsTheCount_data();
     void tickShowsTheCount();
+    void tickFollowsTheNotation_data();
+    void tickFollowsTheNotation();
     void tickKeepsTheLastCountWhenItCannot();
     void stopwatchRunsFromTheFirstCount();
     void todayByTheDay_data();

@@ -99,7 +99,7 @@ void TestStore::keyTable() {
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
         {QStringLiteral("target"), 6},    {QStringLiteral("today"), 2},
-        {QStringLiteral("history"), 1},
+        {QStringLiteral("history"), 1},   {QStringLiteral("count"), 1},
     };
     QCOMPARE(perSection, expected);
     QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::StayOnTop);
@@ -148,7 +148,8 @@ void TestStore::loadOrder() {
              << "target/l13height"
              << "today/byday"
              << "today/daystart"
-             << "history/record";
+             << "history/record"
+             << "count/notation";
 
     QStringList actual;
     for (SettingKey key : settingsLoadOrder())
@@ -433,6 +434,9 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
         case ValueKind::Colour:
             values.setColour(key, colours[i % 8]);
             break;
+        case ValueKind::Word:
+            values.set(key, SettingValue::ofWord(QStringLiteral("narou")));
+            break;
         }
     }
     values.setInteger(SettingKey::FormTop, -2147483647 - 1);
@@ -447,7 +451,7 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
         QCOMPARE(loaded.value, values.value(key));
     }
     // keys, section lines, blank lines between sections
-    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 13 + 12);
+    QCOMPARE(readBytes(path).count('\n'), kSettingKeyCount + 14 + 13);
 }
 
 void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
@@ -495,6 +499,39 @@ void TestStore::addedKeysAreSavedOnceTheyMatter() {
     QCOMPARE(load.read(SettingKey::TargetMin).value.integer, min);
     QCOMPARE(load.read(SettingKey::TargetMax).value.integer, max);
     QCOMPARE(load.read(SettingKey::Tate).value.integer, 42);
+}
+
+void TestStore::notationIsSavedOnceChanged_data() {
+    QTest::addColumn<QByteArray>("before"); // the file before the save
+    QTest::addColumn<QString>("notation");  // the notation chosen in the window
+    QTest::addColumn<QByteArray>("after");  // the file after the save
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    const QByteArray edited = readBytes(storeFixture(QStringLiteral("hand-edited.saved.ini")));
+    QTest::newRow("base keys, default kept: unchanged")
+        << golden << QStringLiteral("aozora") << golden;
+    QTest::newRow("hand-edited base keys, default kept: unchanged")
+        << edited << QStringLiteral("aozora") << edited;
+    QTest::newRow("changed: a section of its own")
+        << golden << QStringLiteral("kakuyomu") << golden + "\n[count]\nnotation=kakuyomu\n";
+    QTest::newRow("changed back to the default: the key stays")
+        << golden + "\n[count]\nnotation=pixiv\n"
+        << QStringLiteral("aozora") << golden + "\n[count]\nnotation=aozora\n";
+    QTest::newRow("the same name: the line stays as written")
+        << QByteArray("[count]\r\nnotation=narou\r\n") + golden << QStringLiteral("narou")
+        << QByteArray("[count]\r\nnotation=narou\r\n") + golden;
+}
+
+void TestStore::notationIsSavedOnceChanged() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, notation);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, before);
+    SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    values.set(SettingKey::Notation, SettingValue::ofWord(notation));
+    QVERIFY(saveSettings(path, values).ok());
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
+    QCOMPARE(SettingsLoad(path).read(SettingKey::Notation).value.text, notation);
 }
 
 void TestStore::junkFileLoadsAndKeepsItsLines() {

@@ -68,6 +68,8 @@ private slots:
     void everyValueSurvivesSaveAndLoad();
     void addedKeysAreSavedOnceTheyMatter_data();
     void addedKeysAreSavedOnceTheyMatter();
+    void notationIsSavedOnceChanged_data();
+    void notationIsSavedOnceChanged();
     void junkFileLoadsAndKeepsItsLines();
     void windowsFilesAreReadAndRewrittenAsUtf8_data();
     void windowsFilesAreReadAndRewrittenAsUtf8();

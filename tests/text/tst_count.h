@@ -63,6 +63,16 @@ private slots:
     void displayTexts();
     void fileNamePart_data();
     void fileNamePart();
+
+    // tst_notation.cpp
+    void notationCases_data();
+    void notationCases();
+    void notationCountMatchesLineByLine();
+    void notationTotals();
+    void composeText_data();
+    void composeText();
+    void composeCheckFindsEveryUnitThatMayChange();
+    void notationNames();
 };
 
 } // namespace fumikazo

@@ -6,7 +6,10 @@
 #include "text/layout.h"
 #include "text/linecounter.h"
 #include "text/manuscript.h"
+#include "text/notation.h"
 #include "text/textcodec.h"
+
+#include "notationcases.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,10 +54,11 @@ QByteArray readAll(const QString& path) {
 
 // What must hold between a layout and the count of the same text.
 void checkAgainstCount(const QString& text, bool ruby, qint32 L, qint32 P,
-                       const QString& kinsokuSet) {
-    const ManuscriptLayout layout = layOutText(text, ruby, L, P, kinsokuSet);
-    const TextCount count = countText(text, ruby, L, kinsokuSet);
+                       const QString& kinsokuSet, Notation notation = Notation::Aozora) {
+    const ManuscriptLayout layout = layOutText(text, notation, ruby, L, P, kinsokuSet);
+    const TextCount count = countInNotation(text, notation, ruby, L, P, kinsokuSet);
     QCOMPARE(layout.lines.size(), qsizetype(count.manuscriptLines));
+    QCOMPARE(countCharacters(layout.textLines), count.characters);
     QCOMPARE(layout.count(), pagesOf(count.manuscriptLines, P));
     const PageCount pages = pagesOf(count.manuscriptLines, P);
     QCOMPARE(layout.sheetCount(), pages.pages + (pages.lines > 0 ? 1 : 0));
@@ -72,6 +76,12 @@ void checkAgainstCount(const QString& text, bool ruby, qint32 L, qint32 P,
             ++line;
         } while (line < layout.lines.size() && layout.lines.at(line).textLine == t);
         QCOMPARE(at, qint32(layout.textLines.at(t).size()));
+    }
+    // Every cell stands after the blank cells of its line's indent.
+    for (qint32 l = 0; l < layout.lines.size(); ++l) {
+        const QList<LayoutCell> cells = layout.cellsOf(l);
+        if (!cells.isEmpty())
+            QCOMPARE(cells.front().halfStart, 2 * layout.lines.at(l).indent);
     }
     QCOMPARE(line, qint32(layout.lines.size()));
 }
@@ -91,6 +101,9 @@ private slots:
     void agreesWithCountOnCorpus_data();
     void agreesWithCountOnCorpus();
     void agreesWithCountOnRandomTexts();
+    void agreesWithCountInEveryNotation();
+    void notationCases_data();
+    void notationCases();
 };
 
 void TestLayout::cells_data() {
@@ -198,9 +211,12 @@ void TestLayout::agreesWithCountOnFixtures() {
             continue; // a fixture that does not decode has nothing to lay out
         for (const bool ruby : {false, true}) {
             for (const auto& [L, P] : {std::pair{42, 34}, {40, 30}, {20, 20}, {1, 1}, {5, 3}}) {
-                checkAgainstCount(*text, ruby, L, P, kKinsoku);
-                if (QTest::currentTestFailed())
-                    qFatal("layout and count disagree on %s", qPrintable(file));
+                for (const Notation notation : kNotations) {
+                    checkAgainstCount(*text, ruby, L, P, kKinsoku, notation);
+                    if (QTest::currentTestFailed())
+                        qFatal("layout and count disagree on %s in %s", qPrintable(file),
+                               qPrintable(notationName(notation)));
+                }
             }
         }
     }
@@ -233,6 +249,16 @@ void TestLayout::agreesWithCountOnCorpus() {
             }
         }
     }
+    // The other notations at two formats.
+    for (const Notation notation : kNotations) {
+        for (const bool ruby : {false, true}) {
+            for (const auto& [L, P] : {std::pair{42, 34}, {7, 5}}) {
+                checkAgainstCount(*text, ruby, L, P, kKinsoku, notation);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
 }
 
 void TestLayout::agreesWithCountOnRandomTexts() {
@@ -259,6 +285,71 @@ void TestLayout::agreesWithCountOnRandomTexts() {
         if (QTest::currentTestFailed())
             qFatal("layout and count disagree at round %d", round);
     }
+}
+
+void TestLayout::agreesWithCountInEveryNotation() {
+    // Texts drawn from the markup of every notation as well.
+    const QStringList pieces{u"漢"_qs,
+                             u"あ"_qs,
+                             u"a"_qs,
+                             u"、"_qs,
+                             u"。"_qs,
+                             u"𠮷"_qs,
+                             u"｜"_qs,
+                             u"|"_qs,
+                             u"《"_qs,
+                             u"》"_qs,
+                             u"《《"_qs,
+                             u"》》"_qs,
+                             u"（"_qs,
+                             u"）"_qs,
+                             u"("_qs,
+                             u")"_qs,
+                             u"\r\n"_qs,
+                             u"\n"_qs,
+                             u"［＃"_qs,
+                             u"］"_qs,
+                             u"［＃改ページ］"_qs,
+                             u"［＃３字下げ］"_qs,
+                             u"［＃ここから２字下げ］"_qs,
+                             u"［＃ここで字下げ終わり］"_qs,
+                             u"[newpage]"_qs,
+                             u"[chapter:"_qs,
+                             u"]"_qs,
+                             u"[[rb:"_qs,
+                             u" > "_qs,
+                             u"]]"_qs,
+                             u"[jump:3]"_qs,
+                             u"[pixivimage:2]"_qs};
+    QRandomGenerator random(30);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int size = random.bounded(0, 150);
+        for (int i = 0; i < size; ++i)
+            text += pieces.at(random.bounded(pieces.size()));
+        const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kKinsoku;
+        const qint32 L = random.bounded(-1, 12);
+        const qint32 P = random.bounded(1, 6);
+        const bool ruby = random.bounded(2) == 1;
+        const Notation notation = kNotations[random.bounded(int(kNotations.size()))];
+        checkAgainstCount(text, ruby, L, P, kinsokuSet, notation);
+        if (QTest::currentTestFailed())
+            qFatal("layout and count disagree at round %d", round);
+    }
+}
+
+void TestLayout::notationCases_data() {
+    addNotationCaseColumns();
+}
+
+void TestLayout::notationCases() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    composeText(text);
+    checkAgainstCount(text, ruby, charsPerLine, linesPerPage, kKinsoku, Notation(notation));
 }
 
 } // namespace fumikazo

@@ -131,6 +131,11 @@ void CounterWindow::createMenu() {
     on(u"NTarget", [this] { askPageRange(); });
     on(u"NPaper", [this] { openPaperPreview(); });
     on(u"N12", [this] { toggleLeaveOutRuby(); });
+    for (const Notation notation : kNotations) {
+        notationItems_.append(popupMenu->item(notationItem(notation)));
+        commandHandlers_.insert(notationItem(notation),
+                                [this, notation] { session_.setNotation(notation); });
+    }
     on(u"N13", [this] { toggleWriteLog(); });
     on(kTodayByDayItem, [this] { toggleTodayByDay(); });
     on(kHistoryItem, [this] { openHistoryWindow(); });
@@ -164,6 +169,8 @@ void CounterWindow::runCommand(const QString& name) {
 void CounterWindow::showSwitches() {
     stayOnTopItem->setChecked(switches_.stayOnTop);
     leaveOutRubyItem->setChecked(session_.leaveOutRuby());
+    for (qsizetype i = 0; i < notationItems_.size(); ++i)
+        notationItems_.at(i)->setChecked(kNotations[std::size_t(i)] == session_.notation());
     writeLogItem->setChecked(switches_.writeLog);
     translucentItem->setChecked(switches_.translucent);
     todayByDayItem->setChecked(session_.todayByDay());
@@ -445,6 +452,7 @@ void CounterWindow::followInPreview() {
     source.fileName = session_.watchedFile();
     source.text = session_.text();
     source.leaveOutRuby = session_.leaveOutRuby();
+    source.notation = session_.notation();
     source.charsPerLine = session_.format().charsPerLine;
     source.linesPerPage = session_.format().linesPerPage;
     source.kinsoku = session_.kinsokuSet();

@@ -173,6 +173,7 @@ private:
     // Menu items whose check marks show the switches, and the two file commands.
     QAction* stayOnTopItem = nullptr;    // stay on top
     QAction* leaveOutRubyItem = nullptr; // leave ruby out of the count
+    QList<QAction*> notationItems_;      // the notation's radio items, in the order of kNotations
     QAction* writeLogItem = nullptr;     // write the log
     QAction* openFileItem = nullptr;     // open the watched file
     QAction* translucentItem = nullptr;  // translucent

@@ -86,6 +86,10 @@ void SettingsBinding::applyToWindow(const SettingKeyInfo& info, const SettingVal
     case SettingTarget::LeaveOutRuby:
         f.session_.setLeaveOutRuby(value.flag);
         break;
+    case SettingTarget::Notation:
+        // A name the program does not know leaves the default.
+        f.session_.setNotation(notationFromName(value.text).value_or(Notation::Aozora));
+        break;
     case SettingTarget::Translucent:
         f.setTranslucent(value.flag);
         break;
@@ -192,6 +196,8 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofBoolean(f.switches_.writeLog);
     case SettingTarget::LeaveOutRuby:
         return SettingValue::ofBoolean(f.session_.leaveOutRuby());
+    case SettingTarget::Notation:
+        return SettingValue::ofWord(notationName(f.session_.notation()));
     case SettingTarget::Translucent:
         return SettingValue::ofBoolean(f.switches_.translucent);
     case SettingTarget::ControlTop:

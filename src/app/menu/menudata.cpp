@@ -21,13 +21,30 @@ MenuItemData submenu(const char16_t* name, const char16_t* caption, QList<MenuIt
     return {QString::fromUtf16(name), QString::fromUtf16(caption), Mark::None, std::move(children)};
 }
 
+// The notation's choices: one radio item per notation, 青空文庫 chosen.
+MenuItemData notationMenu() {
+    MenuItemData menu = submenu(kNotationMenu, u"記法", {});
+    for (const Notation notation : kNotations)
+        menu.children.append({notationItem(notation),
+                              notationCaption(notation),
+                              notation == Notation::Aozora ? Mark::Ticked : Mark::Unticked,
+                              {}});
+    menu.exclusive = true;
+    return menu;
+}
+
 } // namespace
+
+QString notationItem(Notation notation) {
+    return QString::fromUtf16(kNotationMenu) + u'_' + notationName(notation);
+}
 
 const QList<MenuItemData>& popupMenuTree() {
     static const QList<MenuItemData> tree{
         item(u"N1", u"常に最前面に表示", Mark::Ticked),
         item(u"N12", u"ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)",
              Mark::Ticked),
+        notationMenu(),
         item(u"N16", u"読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)"),
         item(u"NPaper", u"原稿用紙で見る…"),
         item(u"N11", u"-"),

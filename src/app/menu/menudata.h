@@ -7,6 +7,8 @@
 // address each opens; the texts of the kinsoku editor and of the informational commands. No
 // widgets here: the popup menu and the commands are built from these tables.
 
+#include "text/notation.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -19,6 +21,7 @@ struct MenuItemData {
     QString caption;                            // "-" makes the item a separator line
     Mark mark = Mark::None;                     // the check mark at creation
     QList<MenuItemData> children;               // a submenu's items, in order
+    bool exclusive = false; // a submenu whose checked items are one choice (radio items)
 
     [[nodiscard]] bool isSeparator() const { return caption == u"-"; }
     [[nodiscard]] bool isSubmenu() const { return !children.isEmpty(); }
@@ -29,6 +32,10 @@ struct MenuItemData {
 inline constexpr char16_t kTodayByDayItem[] = u"NTodayByDay";
 inline constexpr char16_t kHistoryItem[] = u"NHistory";
 inline constexpr char16_t kHistoryOnItem[] = u"NHistoryOn";
+
+// The submenu of the notation, after N12, and its radio items, one per notation.
+inline constexpr char16_t kNotationMenu[] = u"NNotation";
+[[nodiscard]] QString notationItem(Notation notation); // "NNotation_kakuyomu"
 
 // The whole popup menu, top level first, in display order.
 [[nodiscard]] const QList<MenuItemData>& popupMenuTree();

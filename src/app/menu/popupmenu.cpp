@@ -7,6 +7,7 @@
 
 #include "app/menu/menudata.h"
 
+#include <QActionGroup>
 #include <QCursor>
 
 namespace fumikazo {
@@ -22,7 +23,9 @@ constexpr const char* kNoAutomaticAccessKeys = "_kde_no_accelerators";
 PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {
     setObjectName(QStringLiteral("PopupMenu1"));
     setProperty(kNoAutomaticAccessKeys, true);
-    const auto fill = [this](QMenu* menu, const QList<MenuItemData>& entries, auto& self) -> void {
+    const auto fill = [this](QMenu* menu, const QList<MenuItemData>& entries, bool exclusive,
+                             auto& self) -> void {
+        QActionGroup* choice = exclusive ? new QActionGroup(menu) : nullptr;
         for (const MenuItemData& entry : entries) {
             QAction* action = nullptr;
             if (entry.isSubmenu()) {
@@ -30,13 +33,15 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {
                 sub->setObjectName(entry.name + QStringLiteral("Menu"));
                 sub->setProperty(kNoAutomaticAccessKeys, true);
                 action = sub->menuAction();
-                self(sub, entry.children, self);
+                self(sub, entry.children, entry.exclusive, self);
             } else if (entry.isSeparator()) {
                 action = menu->addSeparator();
             } else {
                 action = menu->addAction(entry.caption);
                 action->setCheckable(entry.mark != MenuItemData::Mark::None);
                 action->setChecked(entry.mark == MenuItemData::Mark::Ticked);
+                if (choice && action->isCheckable())
+                    choice->addAction(action); // exclusive: one of them is checked
                 const QString name = entry.name;
                 // A check mark shows a switch of the window: the command flips the switch and
                 // the window sets the mark from it.
@@ -47,7 +52,7 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {
             items_.insert(entry.name, action);
         }
     };
-    fill(this, popupMenuTree(), fill);
+    fill(this, popupMenuTree(), false, fill);
 }
 
 void PopupMenu::popupAtPointer() {

@@ -43,8 +43,9 @@ const QString kGlyphNoticeMore = QStringLiteral("ほか%1字");
 
 // Whether the two lay their text out by the same rules: ruby, format and kinsoku set.
 bool sameRules(const PreviewSource& a, const PreviewSource& b) {
-    return a.leaveOutRuby == b.leaveOutRuby && a.charsPerLine == b.charsPerLine &&
-           a.linesPerPage == b.linesPerPage && a.kinsoku == b.kinsoku;
+    return a.leaveOutRuby == b.leaveOutRuby && a.notation == b.notation &&
+           a.charsPerLine == b.charsPerLine && a.linesPerPage == b.linesPerPage &&
+           a.kinsoku == b.kinsoku;
 }
 
 } // namespace
@@ -267,11 +268,12 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
     // The last sheet of a text in view: the end stays in view as the text grows or shrinks.
     const bool atEnd = hadLine && sheet_ == sheetCount() - 1;
-    layout_ = layOutText(source_.text, source_.leaveOutRuby, source_.charsPerLine,
+    layout_ = layOutText(source_.text, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
                          source_.linesPerPage, source_.kinsoku);
+    // Another notation numbers the text lines anew: the sheet in view then stays as it is.
     if (atEnd) {
         sheet_ = sheetCount() - 1;
-    } else if (!sameRules(before, source_) && hadLine) {
+    } else if (!sameRules(before, source_) && hadLine && before.notation == source_.notation) {
         // Ruby left out or put back moves the characters within their text line, not the lines.
         const qint32 position = before.leaveOutRuby == source_.leaveOutRuby ? anchor.from : 0;
         sheet_ = layout_.sheetOf(anchor.textLine, position);

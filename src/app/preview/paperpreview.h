@@ -36,6 +36,7 @@ struct PreviewSource {
     QString fileName;         // full path of the watched file; empty while nothing is watched
     QString text;             // its decoded text, ruby included
     bool leaveOutRuby = true; // ruby left out, as the count does when its switch is on
+    Notation notation = Notation::Aozora; // the notation the count follows
     qint32 charsPerLine = 42;
     qint32 linesPerPage = 34;
     QString kinsoku;

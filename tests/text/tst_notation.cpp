@@ -1,0 +1,230 @@
+// SPDX-FileCopyrightText: 2026 the fumikazo developers
+// SPDX-License-Identifier: MIT
+// The notations: the table of cases counted and laid out, the fast count of each notation against
+// its unit-by-unit reference, the composition of decomposed text, and the notations' names.
+
+#include "corpusfiles.h"
+#include "notationcases.h"
+#include "tst_count.h"
+
+#include "text/layout.h"
+#include "text/notation.h"
+#include "text/textcodec.h"
+
+#include <QRandomGenerator>
+
+#include <unicode/unorm2.h>
+
+namespace fumikazo {
+
+namespace {
+
+// Texts drawn from the characters and the markup of every notation.
+QString randomNotationText(QRandomGenerator& random) {
+    static const QStringList pieces{u"漢"_qs,
+                                    u"あ"_qs,
+                                    u"a"_qs,
+                                    u"ｱ"_qs,
+                                    u"、"_qs,
+                                    u"。"_qs,
+                                    u"𠮷"_qs,
+                                    u"｜"_qs,
+                                    u"|"_qs,
+                                    u"《"_qs,
+                                    u"》"_qs,
+                                    u"《《"_qs,
+                                    u"》》"_qs,
+                                    u"（"_qs,
+                                    u"）"_qs,
+                                    u"("_qs,
+                                    u")"_qs,
+                                    u"\r\n"_qs,
+                                    u"\n"_qs,
+                                    u"\r"_qs,
+                                    u"［＃"_qs,
+                                    u"［"_qs,
+                                    u"］"_qs,
+                                    u"※"_qs,
+                                    u"［＃改ページ］"_qs,
+                                    u"［＃２字下げ］"_qs,
+                                    u"［＃ここから３字下げ］"_qs,
+                                    u"［＃ここで字下げ終わり］"_qs,
+                                    u"［＃「漢」に傍点］"_qs,
+                                    u"[newpage]"_qs,
+                                    u"[chapter:"_qs,
+                                    u"]"_qs,
+                                    u"[[rb:"_qs,
+                                    u" > "_qs,
+                                    u"]]"_qs,
+                                    u"[jump:1]"_qs,
+                                    u"[pixivimage:1]"_qs,
+                                    u"[[jumpuri:"_qs,
+                                    u"　"_qs,
+                                    u"\u3099"_qs,
+                                    QString(QChar(0))};
+    QString text;
+    const int size = random.bounded(0, 120);
+    for (int i = 0; i < size; ++i)
+        text += pieces.at(random.bounded(pieces.size()));
+    return text;
+}
+
+} // namespace
+
+void TestCount::notationCases_data() {
+    addNotationCaseColumns();
+}
+
+void TestCount::notationCases() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    QFETCH(qint64, characters);
+    QFETCH(int, pages);
+    QFETCH(int, remaining);
+    fumikazo::composeText(text); // as the refresh reads every text
+    const TextCount count =
+        countInNotation(text, Notation(notation), ruby, charsPerLine, linesPerPage, kDefault());
+    QCOMPARE(count.characters, characters);
+    QCOMPARE(pagesOf(count.manuscriptLines, linesPerPage), (PageCount{pages, remaining}));
+    const ManuscriptLayout layout =
+        layOutText(text, Notation(notation), ruby, charsPerLine, linesPerPage, kDefault());
+    QCOMPARE(layout.count(), (PageCount{pages, remaining}));
+    QCOMPARE(countCharacters(layout.textLines), characters);
+}
+
+void TestCount::notationCountMatchesLineByLine() {
+    QRandomGenerator random(30);
+    for (int round = 0; round < 4000; ++round) {
+        const QString text = randomNotationText(random);
+        const bool ruby = random.bounded(2) == 1;
+        const qint32 L = random.bounded(-1, 12);
+        const qint32 P = random.bounded(0, 6);
+        const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kDefault();
+        for (const Notation notation : kNotations) {
+            const NotationText counted = notationText(text, notation, ruby);
+            // Skipping to the units the rule looks at reads the text as reading every unit does.
+            if (counted != notationTextUnitByUnit(text, notation, ruby))
+                QFAIL(qPrintable(QStringLiteral("round %1, %2: the text that counts differs")
+                                     .arg(round)
+                                     .arg(notationName(notation))));
+            const TextCount fast = countNotationText(counted, L, P, kinsokuSet);
+            const TextCount plain = countNotationTextLineByLine(counted, L, P, kinsokuSet);
+            // A text without the units its rule acts at is counted by the plain pass at once.
+            QCOMPARE(countInNotation(text, notation, ruby, L, P, kinsokuSet), fast);
+            const QString noMarkup = QString(text)
+                                         .remove(u'｜')
+                                         .remove(u'|')
+                                         .remove(u'《')
+                                         .remove(u'（')
+                                         .remove(u'(')
+                                         .remove(u'[')
+                                         .remove(u'＃');
+            QCOMPARE(countInNotation(noMarkup, notation, ruby, L, P, kinsokuSet),
+                     countNotationText(notationText(noMarkup, notation, ruby), L, P, kinsokuSet));
+            if (fast != plain)
+                QFAIL(qPrintable(QStringLiteral("round %1, %2: %3/%4, line by line %5/%6")
+                                     .arg(round)
+                                     .arg(notationName(notation))
+                                     .arg(fast.characters)
+                                     .arg(fast.manuscriptLines)
+                                     .arg(plain.characters)
+                                     .arg(plain.manuscriptLines)));
+            if (notation == Notation::Aozora) {
+                // The unit-by-unit form of the present rule gives what its fast pass gives.
+                QCOMPARE(fast, countText(text, ruby, L, kinsokuSet));
+                QCOMPARE(counted.lines(), fumikazo::splitTextLines(text, ruby));
+            }
+        }
+    }
+}
+
+void TestCount::notationTotals() {
+    // A text counted after another starts its first new sheet where the two end together.
+    const QString first = u"一\n二\n三"_qs;
+    const QString second = u"四\n［＃改ページ］\n五\n［＃改ページ］\n六"_qs;
+    const TextCount a = countInNotation(first, Notation::AozoraAnnotated, true, 20, 5, kDefault());
+    const TextCount b = countInNotation(second, Notation::AozoraAnnotated, true, 20, 5, kDefault());
+    QCOMPARE(a.beforeNewSheet, -1);
+    QCOMPARE(b.beforeNewSheet, 1);
+    QCOMPARE(b.manuscriptLines, 11); // 1, to 5; 1, to 10; 1
+    const TextCount whole =
+        countInNotation(first + u'\n' + second, Notation::AozoraAnnotated, true, 20, 5, kDefault());
+    QCOMPARE(whole.manuscriptLines, 11); // 4, to 5; 1, to 10; 1
+}
+
+void TestCount::composeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("composed already")
+        << u"吾輩は猫である。ｶﾞ"_qs << u"吾輩は猫である。ｶﾞ"_qs << false;
+    QTest::newRow("empty") << QString() << QString() << false;
+    QTest::newRow("decomposed kana") << u"か\u3099き\u309Aパ"_qs << u"がき\u309Aパ"_qs << true;
+    QTest::newRow("after a long composed part")
+        << u"あ"_qs.repeated(500) + u"ハ\u309A"_qs << u"あ"_qs.repeated(500) + u"パ"_qs << true;
+    QTest::newRow("decomposed Latin") << u"Cafe\u0301"_qs << u"Café"_qs << true;
+    QTest::newRow("mark without a composed form") << u"x\u0301"_qs << u"x\u0301"_qs << false;
+    QTest::newRow("lone surrogate stays")
+        << QString(QChar(0xD800)) + u"か\u3099"_qs << QString(QChar(0xD800)) + u"が"_qs << true;
+}
+
+void TestCount::composeText() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, changed);
+    QCOMPARE(fumikazo::composeText(text), changed);
+    QCOMPARE(text, expected);
+}
+
+void TestCount::composeCheckFindsEveryUnitThatMayChange() {
+    // The quick pass finds exactly the characters that ICU's own check stops at (a combining
+    // class other than 0, or an NFC quick check other than "yes"), at every place of its groups
+    // of units and after them; a supplementary character by its high surrogate, for every block
+    // that holds one.
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* const nfc = unorm2_getNFCInstance(&error);
+    QVERIFY(U_SUCCESS(error));
+    const auto mayChange = [&](char32_t c) {
+        const QString s = QString::fromUcs4(&c, 1);
+        UErrorCode e = U_ZERO_ERROR;
+        return unorm2_getCombiningClass(nfc, UChar32(c)) != 0 ||
+               unorm2_quickCheck(nfc, reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()),
+                                 &e) != UNORM_YES;
+    };
+    const QString head = u"吾輩は猫である。"_qs; // one group of eight units
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QChar unit{char16_t(c)};
+        for (const qsizetype at : {qsizetype(3), qsizetype(8), qsizetype(19)}) {
+            QString text = head.repeated(3);
+            text[at] = unit;
+            const qsizetype expected = mayChange(c) ? at : text.size();
+            if (firstUnitThatMayCompose(text) != expected)
+                QFAIL(qPrintable(QStringLiteral("U+%1 at %2").arg(uint(c), 4, 16).arg(at)));
+        }
+    }
+    for (char16_t high = 0xD800; high <= 0xDBFF; ++high) {
+        bool any = false;
+        const char32_t block = 0x10000 + (char32_t(high - 0xD800) << 10);
+        for (char32_t low = 0; !any && low < 0x400; ++low)
+            any = mayChange(block + low);
+        const QString text = head + QChar(high) + QChar(0xDC00) + head;
+        if (firstUnitThatMayCompose(text) != (any ? 8 : text.size()))
+            QFAIL(qPrintable(QStringLiteral("high surrogate %1").arg(uint(high), 4, 16)));
+    }
+}
+
+void TestCount::notationNames() {
+    for (const Notation notation : kNotations)
+        QCOMPARE(notationFromName(notationName(notation)), std::optional(notation));
+    QCOMPARE(fumikazo::notationNames(), u"aozora|aozora-annotated|kakuyomu|narou|pixiv"_qs);
+    QCOMPARE(notationCaption(Notation::AozoraAnnotated), u"青空文庫（注記を数えない）"_qs);
+    for (const QString& bad : {u"Aozora"_qs, u""_qs, u"aozora "_qs, u"なろう"_qs})
+        QCOMPARE(notationFromName(bad), std::nullopt);
+}
+
+} // namespace fumikazo
