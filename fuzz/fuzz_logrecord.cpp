@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static QTemporaryDir dir;
     static const QString path = dir.filePath(QStringLiteral("log.csv"));
     QFile::remove(path);
-    FUZZ_CHECK(appendLogRecord(path, entry, locale).ok());
+    FUZZ_CHECK(!appendLogRecord(path, entry, locale).failed());
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();

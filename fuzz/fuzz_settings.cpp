@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!loaded.ok()) {
             FUZZ_CHECK(info.kind == ValueKind::Colour);
             const QString raw = *load.file().read(info.section, info.key);
-            FUZZ_CHECK(loaded.error ==
+            FUZZ_CHECK(loaded.failure.message ==
                        QStringLiteral("'%1' は整数ではありません（%2 の [%3] %4）")
                            .arg(raw, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
                                 info.section.toString(), info.key.toString()));
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         lineBreak = lineBreak || holdsLineBreak(value);
     if (lineBreak) {
         const QByteArray before = fileBytes(path);
-        FUZZ_CHECK(!saveSettings(path, values).ok());
+        FUZZ_CHECK(saveSettings(path, values).failed());
         FUZZ_CHECK(fileBytes(path) == before);
     }
     for (SettingKey key : settingsSaveOrder()) {
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         value.text = asStored(value.text);
     }
 
-    FUZZ_CHECK(saveSettings(path, values).ok());
+    FUZZ_CHECK(!saveSettings(path, values).failed());
     const QByteArray saved = fileBytes(path);
     const SettingsLoad again(path);
     for (SettingKey key : settingsSaveOrder()) {
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         FUZZ_CHECK(read.ok());
         FUZZ_CHECK(read.value == expected[size_t(key)]);
     }
-    FUZZ_CHECK(saveSettings(path, values).ok());
+    FUZZ_CHECK(!saveSettings(path, values).failed());
     if (fileBytes(path) != saved) {
         std::fprintf(stderr, "first save:\n%s\nsecond save:\n%s\n",
                      saved.toPercentEncoding(" =[]\"\n").constData(),

@@ -19,7 +19,8 @@ CountSnapshot SessionResult::snapshot() const {
             count.manuscriptLines,
             format.charsPerLine,
             format.linesPerPage,
-            leaveOutRuby};
+            leaveOutRuby,
+            notation};
 }
 
 QString SessionResult::stopwatchText() const {

@@ -11,6 +11,7 @@
 // then counted by the same pass and laid out by the same layout.
 
 #include "text/manuscript.h"
+#include "text/notationkind.h"
 
 #include <QList>
 #include <QString>
@@ -21,18 +22,6 @@
 #include <optional>
 
 namespace fumikazo {
-
-enum class Notation {
-    Aozora, // 青空文庫: the ruby rule of manuscript.h
-    AozoraAnnotated, // 青空文庫（注記を数えない）: and every ［＃…］ annotation counts nothing
-    Kakuyomu, // カクヨム
-    Narou,    // 小説家になろう
-    Pixiv,    // pixiv
-};
-
-inline constexpr std::array<Notation, 5> kNotations{Notation::Aozora, Notation::AozoraAnnotated,
-                                                    Notation::Kakuyomu, Notation::Narou,
-                                                    Notation::Pixiv};
 
 // The notation's name in the settings file, the counter's --notation and its JSON ("aozora").
 [[nodiscard]] QString notationName(Notation notation);

@@ -5,6 +5,8 @@
 
 #include "text/pages.h"
 
+#include "text/notation.h"
+
 #include <algorithm>
 
 namespace fumikazo {
@@ -49,7 +51,9 @@ QString rubyRuleKey(bool rubyLeftOut) {
 }
 
 QString countingRuleKey(const CountSnapshot& count) {
-    return rubyRuleKey(count.ruby);
+    if (count.notation == Notation::Aozora)
+        return rubyRuleKey(count.ruby);
+    return rubyRuleKey(count.ruby) + u' ' + notationName(count.notation);
 }
 
 } // namespace fumikazo

@@ -6,6 +6,8 @@
 // page, the progress from one count to another, and the record of one count that crosses from
 // the live count to the writing history.
 
+#include "text/notationkind.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -48,6 +50,7 @@ struct CountSnapshot {
     qint32 lineWidth = 42;
     qint32 pageLines = 34;
     bool ruby = true; // ruby was left out
+    Notation notation = Notation::Aozora;
     bool operator==(const CountSnapshot&) const = default;
 };
 
@@ -56,7 +59,7 @@ struct CountSnapshot {
 // count, not the text). A rule's default settings add nothing to the key beyond the ruby switch,
 // so that keys recorded before a new setting existed stay equal to the keys made with its default.
 [[nodiscard]] QString countingRuleKey(const CountSnapshot& count);
-// The key of counts that differ only in the ruby switch.
+// The key of counts that differ only in the ruby switch (and are made in the default notation).
 [[nodiscard]] QString rubyRuleKey(bool rubyLeftOut);
 
 // The growth of `now` over an earlier count of the same file at the format it was made with:

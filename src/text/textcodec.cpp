@@ -530,14 +530,36 @@ qsizetype firstUnitThatMayCompose(QStringView text) {
     return size;
 }
 
+namespace {
+
+// NFC for the sequences that have a composed form only: a character NFC would replace by another
+// one (a CJK compatibility ideograph such as U+FA19, the angstrom sign) or take apart (the
+// composition exclusions) is left as the writer wrote it, and so is its glyph.
+const UNormalizer2* sequenceComposer() {
+    static const UNormalizer2* const composer = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        const UNormalizer2* const nfc = unorm2_getNFCInstance(&error);
+        const std::u16string_view pattern = u"[^[:Full_Composition_Exclusion:]]";
+        USet* const set = uset_openPattern(pattern.data(), int32_t(pattern.size()), &error);
+        if (U_FAILURE(error))
+            return static_cast<UNormalizer2*>(nullptr);
+        uset_freeze(set);
+        // Kept for the life of the program, as ICU's own instances are.
+        return unorm2_openFiltered(nfc, set, &error);
+    }();
+    return composer;
+}
+
+} // namespace
+
 bool composeText(QString& text) {
     // Nearly every text needs nothing: one quick pass over its units says so.
     const qsizetype first = firstUnitThatMayCompose(text);
     if (first == text.size())
         return false;
     UErrorCode error = U_ZERO_ERROR;
-    const UNormalizer2* const nfc = unorm2_getNFCInstance(&error);
-    if (U_FAILURE(error) || text.size() > std::numeric_limits<int32_t>::max() / 4)
+    const UNormalizer2* const nfc = sequenceComposer();
+    if (nfc == nullptr || text.size() > std::numeric_limits<int32_t>::max() / 4)
         return false;
     // Everything before the line of that unit is composed, and a line break composes with
     // nothing: the check starts at the line.

@@ -61,7 +61,9 @@ enum class Encoding {
                                   Encoding* encoding = nullptr);
 
 // Composes `text` to Unicode Normalization Form C, so that a character written decomposed (a kana
-// and a combining voiced sound mark from a Mac) is the one character it is composed. Only the
+// and a combining voiced sound mark from a Mac) is the one character it is composed. Only
+// sequences that have a composed form change: a single character that NFC would replace or take
+// apart (a CJK compatibility ideograph, a composition exclusion) stays as it is. Only the
 // part from the first unit that may change on is normalised; a text that needs nothing (nearly
 // every one) is checked once and left as it is. True when the text changed.
 bool composeText(QString& text);

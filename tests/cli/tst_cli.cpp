@@ -239,12 +239,19 @@ void TestCli::notationTotal() {
 }
 
 void TestCli::badNotation() {
-    const Run result = run({"--notation", "hameln", write(QStringLiteral("a.txt"), "a")});
-    QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.contains(QStringLiteral("bad --notation 'hameln': expected "
-                                                "aozora|aozora-annotated|kakuyomu|narou|pixiv")),
-             qPrintable(result.err));
-    QVERIFY(result.out.isEmpty());
+    // The choices are named in the writer's language.
+    const QString file = write(QStringLiteral("a.txt"), "a");
+    const Run japanese = run({"--notation", "hameln", file});
+    QCOMPARE(japanese.status, 2);
+    QVERIFY2(japanese.err.contains(u"--notation 'hameln' が正しくありません: "
+                                   u"aozora|aozora-annotated|kakuyomu|narou|pixiv のどれか"_qs),
+             qPrintable(japanese.err));
+    QVERIFY(japanese.out.isEmpty());
+    const Run english = run({"--notation", "hameln", file}, {}, QStringLiteral("C.UTF-8"));
+    QCOMPARE(english.status, 2);
+    QVERIFY2(english.err.contains(QStringLiteral("bad --notation 'hameln': expected "
+                                                 "aozora|aozora-annotated|kakuyomu|narou|pixiv")),
+             qPrintable(english.err));
 }
 
 void TestCli::jsonOutput() {

@@ -108,6 +108,8 @@ private slots:
     void pages_data();
     void pages();
     void fontsEmbeddedAndTextTrue();
+    void notationMarkupLeftOutOfTheText_data();
+    void notationMarkupLeftOutOfTheText();
     void unwritableOutputFails();
     void charactersWithoutGlyphs_data();
     void charactersWithoutGlyphs();
@@ -190,6 +192,40 @@ void TestPdfExport::fontsEmbeddedAndTextTrue() {
     QVERIFY(!text.contains(QChar(0x2F63)) && !text.contains(QChar(0x2FA8)));
     QVERIFY(withoutSpaces(text).contains(
         u"ある日の暮方の事である。一人の下人が、羅生門の下で雨やみを待っていた。"_qs));
+}
+
+void TestPdfExport::notationMarkupLeftOutOfTheText_data() {
+    QTest::addColumn<QString>("notation");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shown"); // the PDF's text, spaces aside
+    QTest::newRow("カクヨム: an emphasis is its text")
+        << u"kakuyomu"_qs << u"《《村の誰もが》》知っていた。｜漢字《かんじ》"_qs
+        << u"村の誰もが知っていた。漢字"_qs;
+    QTest::newRow("pixiv: the base of a ruby, a link's text")
+        << u"pixiv"_qs << u"[[rb:漢字 > かんじ]]を書く[[jumpuri:ここ > https://example.com]]"_qs
+        << u"漢字を書くここ"_qs;
+    QTest::newRow("青空文庫（注記を数えない）: no annotation")
+        << u"aozora-annotated"_qs << u"吾輩［＃「吾輩」に傍点］は猫である。"_qs
+        << u"吾輩は猫である。"_qs;
+}
+
+void TestPdfExport::notationMarkupLeftOutOfTheText() {
+    QFETCH(QString, notation);
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    const QString source = dir.filePath(QStringLiteral("notation.txt"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(written.toUtf8() + "\n");
+    file.close();
+    const QString pdf = dir.filePath(QStringLiteral("notation.pdf"));
+    const Run made =
+        count({u"--pdf"_qs, pdf, u"--horizontal"_qs, u"--notation"_qs, notation, source});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).out;
+    // The page number follows the text.
+    QVERIFY2(withoutSpaces(text).startsWith(shown), qPrintable(text));
 }
 
 void TestPdfExport::unwritableOutputFails() {

@@ -1017,6 +1017,8 @@ void EndToEnd::notationFromTheMenu() {
     closeThroughWindowManager();
     const auto ini = readIni(dir_.filePath(QStringLiteral("fmkz.ini")));
     QCOMPARE(ini.value(QStringLiteral("count/notation")), QStringLiteral("aozora-annotated"));
+    // The tests after this one share the settings file: they count in the default notation.
+    setIniValue(QStringLiteral("count"), QStringLiteral("notation"), QStringLiteral("aozora"));
 }
 
 void EndToEnd::secondStartHandsItsFileOver() {

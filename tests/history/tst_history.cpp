@@ -820,7 +820,8 @@ void TestHistory::switchedOffEndsTheRun() {
 void TestHistory::ruleChangeIsNoWriting_data() {
     // A file of 1000 characters counted with ruby left out at 10:00 on the 17th (and so the
     // evening before); then counts at the given seconds after 10:00: characters, ruby left out,
-    // characters per line. Ruby left in adds 551 characters.
+    // characters per line, and the notation when not the default. Ruby left in adds 551
+    // characters.
     QTest::addColumn<QList<QList<int>>>("counts");
     QTest::addColumn<bool>("restart"); // the last count made by a run of its own
     QTest::addColumn<int>("growth");
@@ -833,6 +834,12 @@ void TestHistory::ruleChangeIsNoWriting_data() {
         << QList<QList<int>>{{10, 1551, 0, 42}, {20, 1000, 1, 42}} << false << 0;
     QTest::newRow("ruby switched in between runs")
         << QList<QList<int>>{{3600, 1551, 0, 42}} << true << 0;
+    QTest::newRow("notation changed, nothing written")
+        << QList<QList<int>>{{10, 1100, 1, 42, int(Notation::Kakuyomu)}} << false << 0;
+    QTest::newRow("notation changed, then written")
+        << QList<QList<int>>{{10, 1100, 1, 42, int(Notation::Kakuyomu)},
+                             {100, 1140, 1, 42, int(Notation::Kakuyomu)}}
+        << false << 40;
     QTest::newRow("format changed: only the writing")
         << QList<QList<int>>{{10, 1000, 1, 20}, {100, 1030, 1, 20}} << false << 30;
 }
@@ -845,7 +852,13 @@ void TestHistory::ruleChangeIsNoWriting() {
     const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
     const QString a = QStringLiteral("/m/a.txt");
     const auto count = [&](const QList<int>& c) {
-        return CountSnapshot{a, c[1], c[1] / 20, c[3], 34, c[2] != 0};
+        return CountSnapshot{a,
+                             c[1],
+                             c[1] / 20,
+                             c[3],
+                             34,
+                             c[2] != 0,
+                             c.size() > 4 ? Notation(c[4]) : Notation::Aozora};
     };
     const QDateTime ten = local("2026-12-17T10:00:00");
     {

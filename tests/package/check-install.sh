@@ -159,8 +159,11 @@ deb)
         else
             fail "$program: ${hardening[*]}"
         fi
-        ! readelf -S --wide "$root/usr/bin/$program" | grep -Fq ' .comment ' || fail "$program keeps its .comment section"
-        ! readelf -S --wide "$root/usr/bin/$program" | grep -Fq ' .symtab ' || fail "$program is not stripped"
+        # The section list is read whole first: under pipefail, grep -q leaving early would end
+        # readelf with SIGPIPE and so turn a found section into a pass.
+        sections=$(readelf -S --wide "$root/usr/bin/$program")
+        ! grep -Fq ' .comment ' <<<"$sections" || fail "$program keeps its .comment section"
+        ! grep -Fq ' .symtab ' <<<"$sections" || fail "$program is not stripped"
     done
     ;;
 *)

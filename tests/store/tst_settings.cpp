@@ -529,7 +529,7 @@ void TestStore::notationIsSavedOnceChanged() {
     const QString path = settingsFileWith(dir, before);
     SettingsValues values = valuesFromLoad(SettingsLoad(path));
     values.set(SettingKey::Notation, SettingValue::ofWord(notation));
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
     QCOMPARE(SettingsLoad(path).read(SettingKey::Notation).value.text, notation);
 }

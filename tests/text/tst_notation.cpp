@@ -167,6 +167,12 @@ void TestCount::composeText_data() {
         << u"あ"_qs.repeated(500) + u"ハ\u309A"_qs << u"あ"_qs.repeated(500) + u"パ"_qs << true;
     QTest::newRow("decomposed Latin") << u"Cafe\u0301"_qs << u"Café"_qs << true;
     QTest::newRow("mark without a composed form") << u"x\u0301"_qs << u"x\u0301"_qs << false;
+    QTest::newRow("compatibility ideographs stay")
+        << u"\uFA19社と\U0002F800"_qs << u"\uFA19社と\U0002F800"_qs << false;
+    QTest::newRow("a composition exclusion and the angstrom sign stay")
+        << u"\u0958 \u212B"_qs << u"\u0958 \u212B"_qs << false;
+    QTest::newRow("beside a compatibility ideograph, a sequence composes")
+        << u"\uFA19か\u3099"_qs << u"\uFA19が"_qs << true;
     QTest::newRow("lone surrogate stays")
         << QString(QChar(0xD800)) + u"か\u3099"_qs << QString(QChar(0xD800)) + u"が"_qs << true;
 }
