@@ -43,13 +43,12 @@ std::optional<qint64> unitValue(char16_t c) {
     }
 }
 
-bool isKanjiNumeral(char16_t c) {
-    return (digitValue(c) && !(c >= u'0' && c <= u'9') && !(c >= u'０' && c <= u'９')) ||
-           unitValue(c);
-}
-
 bool isArabicDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
+}
+
+bool isKanjiNumeral(char16_t c) {
+    return !isArabicDigit(c) && (digitValue(c) || unitValue(c));
 }
 
 struct Number {

@@ -201,27 +201,20 @@ void TestCli::notationCases_data() {
 }
 
 void TestCli::notationCases() {
-    QFETCH(QString, text);
-    QFETCH(int, notation);
-    QFETCH(bool, ruby);
-    QFETCH(int, charsPerLine);
-    QFETCH(int, linesPerPage);
-    QFETCH(qint64, characters);
-    QFETCH(int, pages);
-    QFETCH(int, remaining);
-    const QString file = write(QStringLiteral("case.txt"), text.toUtf8());
-    const QString name = fumikazo::notationName(fumikazo::Notation(notation));
+    const fumikazo::NotationCase c = fumikazo::fetchNotationCase();
+    const QString file = write(QStringLiteral("case.txt"), c.text.toUtf8());
+    const QString name = fumikazo::notationName(c.notation);
     QStringList arguments{"--json", "--notation", name, "--format",
-                          QStringLiteral("%1x%2").arg(charsPerLine).arg(linesPerPage)};
-    if (!ruby)
+                          QStringLiteral("%1x%2").arg(c.charsPerLine).arg(c.linesPerPage)};
+    if (!c.leaveOutRuby)
         arguments << "--keep-ruby";
     const Run result = run(arguments << file);
     QCOMPARE(result.status, 0);
     const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
     QCOMPARE(object.value("notation").toString(), name);
-    QCOMPARE(object.value("characters").toInteger(), characters);
-    QCOMPARE(object.value("pages").toInt(), pages);
-    QCOMPARE(object.value("remaining").toInt(), remaining);
+    QCOMPARE(object.value("characters").toInteger(), c.characters);
+    QCOMPARE(object.value("pages").toInt(), c.pages);
+    QCOMPARE(object.value("remaining").toInt(), c.lines);
 }
 
 void TestCli::notationTotal() {

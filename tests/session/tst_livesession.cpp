@@ -57,27 +57,19 @@ void TestSession::tickFollowsTheNotation_data() {
 }
 
 void TestSession::tickFollowsTheNotation() {
-    QFETCH(QString, text);
-    QFETCH(int, notation);
-    QFETCH(bool, ruby);
-    QFETCH(int, charsPerLine);
-    QFETCH(int, linesPerPage);
-    QFETCH(qint64, characters);
-    QFETCH(int, pages);
-    QFETCH(int, remaining);
+    const NotationCase c = fetchNotationCase();
     SessionFixture f;
-    f.write(text.toUtf8());
-    f.session.setFormat({charsPerLine, linesPerPage});
-    f.session.setLeaveOutRuby(ruby);
+    f.write(c.text.toUtf8());
+    f.session.setFormat({c.charsPerLine, c.linesPerPage});
+    f.session.setLeaveOutRuby(c.leaveOutRuby);
     // Counted first in another notation: the change of notation alone counts again.
-    f.session.setNotation(Notation(notation) == Notation::Pixiv ? Notation::Aozora
-                                                                : Notation::Pixiv);
+    f.session.setNotation(c.notation == Notation::Pixiv ? Notation::Aozora : Notation::Pixiv);
     QCOMPARE(f.session.tick().read, SessionResult::Read::Counted);
-    f.session.setNotation(Notation(notation));
+    f.session.setNotation(c.notation);
     const SessionResult& result = f.session.tick();
-    QCOMPARE(result.notation, Notation(notation));
-    QCOMPARE(result.count.characters, characters);
-    QCOMPARE(result.pages, (PageCount{pages, remaining}));
+    QCOMPARE(result.notation, c.notation);
+    QCOMPARE(result.count.characters, c.characters);
+    QCOMPARE(result.pages, (PageCount{c.pages, c.lines}));
 }
 
 void TestSession::tickShowsTheCount_data() {

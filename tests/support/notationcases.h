@@ -8,7 +8,9 @@
 #include "text/notation.h"
 
 #include <QList>
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 namespace fumikazo {
@@ -110,6 +112,78 @@ inline void addNotationCaseColumns() {
     for (const NotationCase& c : notationCases())
         QTest::newRow(c.name) << c.text << int(c.notation) << c.leaveOutRuby << c.charsPerLine
                               << c.linesPerPage << c.characters << c.pages << c.lines;
+}
+
+// The case of the running row of a test whose data are addNotationCaseColumns().
+inline NotationCase fetchNotationCase() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    QFETCH(qint64, characters);
+    QFETCH(int, pages);
+    QFETCH(int, remaining);
+    return {QTest::currentDataTag(),
+            text,
+            Notation(notation),
+            ruby,
+            charsPerLine,
+            linesPerPage,
+            characters,
+            pages,
+            remaining};
+}
+
+// A random text of up to `most` pieces drawn from the characters and the markup of every
+// notation, for the tests that hold two ways of counting or laying out to each other.
+inline QString randomNotationText(QRandomGenerator& random, int most = 120) {
+    static const QStringList pieces{u"漢"_qs,
+                                    u"あ"_qs,
+                                    u"a"_qs,
+                                    u"ｱ"_qs,
+                                    u"、"_qs,
+                                    u"。"_qs,
+                                    u"𠮷"_qs,
+                                    u"｜"_qs,
+                                    u"|"_qs,
+                                    u"《"_qs,
+                                    u"》"_qs,
+                                    u"《《"_qs,
+                                    u"》》"_qs,
+                                    u"（"_qs,
+                                    u"）"_qs,
+                                    u"("_qs,
+                                    u")"_qs,
+                                    u"\r\n"_qs,
+                                    u"\n"_qs,
+                                    u"\r"_qs,
+                                    u"［＃"_qs,
+                                    u"［"_qs,
+                                    u"］"_qs,
+                                    u"※"_qs,
+                                    u"［＃改ページ］"_qs,
+                                    u"［＃２字下げ］"_qs,
+                                    u"［＃ここから３字下げ］"_qs,
+                                    u"［＃ここで字下げ終わり］"_qs,
+                                    u"［＃「漢」に傍点］"_qs,
+                                    u"[newpage]"_qs,
+                                    u"[chapter:"_qs,
+                                    u"]"_qs,
+                                    u"[[rb:"_qs,
+                                    u" > "_qs,
+                                    u"]]"_qs,
+                                    u"[jump:1]"_qs,
+                                    u"[pixivimage:1]"_qs,
+                                    u"[[jumpuri:"_qs,
+                                    u"　"_qs,
+                                    u"\u3099"_qs,
+                                    QString(QChar(0))};
+    QString text;
+    const int size = random.bounded(0, most);
+    for (int i = 0; i < size; ++i)
+        text += pieces.at(random.bounded(pieces.size()));
+    return text;
 }
 
 } // namespace fumikazo

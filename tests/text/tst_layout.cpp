@@ -288,45 +288,9 @@ void TestLayout::agreesWithCountOnRandomTexts() {
 }
 
 void TestLayout::agreesWithCountInEveryNotation() {
-    // Texts drawn from the markup of every notation as well.
-    const QStringList pieces{u"漢"_qs,
-                             u"あ"_qs,
-                             u"a"_qs,
-                             u"、"_qs,
-                             u"。"_qs,
-                             u"𠮷"_qs,
-                             u"｜"_qs,
-                             u"|"_qs,
-                             u"《"_qs,
-                             u"》"_qs,
-                             u"《《"_qs,
-                             u"》》"_qs,
-                             u"（"_qs,
-                             u"）"_qs,
-                             u"("_qs,
-                             u")"_qs,
-                             u"\r\n"_qs,
-                             u"\n"_qs,
-                             u"［＃"_qs,
-                             u"］"_qs,
-                             u"［＃改ページ］"_qs,
-                             u"［＃３字下げ］"_qs,
-                             u"［＃ここから２字下げ］"_qs,
-                             u"［＃ここで字下げ終わり］"_qs,
-                             u"[newpage]"_qs,
-                             u"[chapter:"_qs,
-                             u"]"_qs,
-                             u"[[rb:"_qs,
-                             u" > "_qs,
-                             u"]]"_qs,
-                             u"[jump:3]"_qs,
-                             u"[pixivimage:2]"_qs};
     QRandomGenerator random(30);
     for (int round = 0; round < 3000; ++round) {
-        QString text;
-        const int size = random.bounded(0, 150);
-        for (int i = 0; i < size; ++i)
-            text += pieces.at(random.bounded(pieces.size()));
+        const QString text = randomNotationText(random, 150);
         const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kKinsoku;
         const qint32 L = random.bounded(-1, 12);
         const qint32 P = random.bounded(1, 6);

@@ -17,82 +17,21 @@
 
 namespace fumikazo {
 
-namespace {
-
-// Texts drawn from the characters and the markup of every notation.
-QString randomNotationText(QRandomGenerator& random) {
-    static const QStringList pieces{u"漢"_qs,
-                                    u"あ"_qs,
-                                    u"a"_qs,
-                                    u"ｱ"_qs,
-                                    u"、"_qs,
-                                    u"。"_qs,
-                                    u"𠮷"_qs,
-                                    u"｜"_qs,
-                                    u"|"_qs,
-                                    u"《"_qs,
-                                    u"》"_qs,
-                                    u"《《"_qs,
-                                    u"》》"_qs,
-                                    u"（"_qs,
-                                    u"）"_qs,
-                                    u"("_qs,
-                                    u")"_qs,
-                                    u"\r\n"_qs,
-                                    u"\n"_qs,
-                                    u"\r"_qs,
-                                    u"［＃"_qs,
-                                    u"［"_qs,
-                                    u"］"_qs,
-                                    u"※"_qs,
-                                    u"［＃改ページ］"_qs,
-                                    u"［＃２字下げ］"_qs,
-                                    u"［＃ここから３字下げ］"_qs,
-                                    u"［＃ここで字下げ終わり］"_qs,
-                                    u"［＃「漢」に傍点］"_qs,
-                                    u"[newpage]"_qs,
-                                    u"[chapter:"_qs,
-                                    u"]"_qs,
-                                    u"[[rb:"_qs,
-                                    u" > "_qs,
-                                    u"]]"_qs,
-                                    u"[jump:1]"_qs,
-                                    u"[pixivimage:1]"_qs,
-                                    u"[[jumpuri:"_qs,
-                                    u"　"_qs,
-                                    u"\u3099"_qs,
-                                    QString(QChar(0))};
-    QString text;
-    const int size = random.bounded(0, 120);
-    for (int i = 0; i < size; ++i)
-        text += pieces.at(random.bounded(pieces.size()));
-    return text;
-}
-
-} // namespace
-
 void TestCount::notationCases_data() {
     addNotationCaseColumns();
 }
 
 void TestCount::notationCases() {
-    QFETCH(QString, text);
-    QFETCH(int, notation);
-    QFETCH(bool, ruby);
-    QFETCH(int, charsPerLine);
-    QFETCH(int, linesPerPage);
-    QFETCH(qint64, characters);
-    QFETCH(int, pages);
-    QFETCH(int, remaining);
-    fumikazo::composeText(text); // as the refresh reads every text
-    const TextCount count =
-        countInNotation(text, Notation(notation), ruby, charsPerLine, linesPerPage, kDefault());
-    QCOMPARE(count.characters, characters);
-    QCOMPARE(pagesOf(count.manuscriptLines, linesPerPage), (PageCount{pages, remaining}));
+    NotationCase c = fetchNotationCase();
+    fumikazo::composeText(c.text); // as the refresh reads every text
+    const TextCount count = countInNotation(c.text, c.notation, c.leaveOutRuby, c.charsPerLine,
+                                            c.linesPerPage, kDefault());
+    QCOMPARE(count.characters, c.characters);
+    QCOMPARE(pagesOf(count.manuscriptLines, c.linesPerPage), (PageCount{c.pages, c.lines}));
     const ManuscriptLayout layout =
-        layOutText(text, Notation(notation), ruby, charsPerLine, linesPerPage, kDefault());
-    QCOMPARE(layout.count(), (PageCount{pages, remaining}));
-    QCOMPARE(countCharacters(layout.textLines), characters);
+        layOutText(c.text, c.notation, c.leaveOutRuby, c.charsPerLine, c.linesPerPage, kDefault());
+    QCOMPARE(layout.count(), (PageCount{c.pages, c.lines}));
+    QCOMPARE(countCharacters(layout.textLines), c.characters);
 }
 
 void TestCount::notationCountMatchesLineByLine() {
