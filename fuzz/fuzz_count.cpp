@@ -78,13 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
     // Decoding.
     Encoding encoding = Encoding::Utf8, plainEncoding = Encoding::Utf8;
-    const std::optional<QString> text = decodeText(file, &encoding);
+    std::optional<QString> text = decodeText(file, &encoding);
     const std::optional<QString> plainText = plain::decode(file, plainEncoding);
     FUZZ_CHECK(encoding == plainEncoding);
     FUZZ_CHECK(text.has_value() == plainText.has_value());
     FUZZ_CHECK(!text || *text == *plainText);
     if (encoding == Encoding::Cp932)
         FUZZ_CHECK(decodeCp932(file) == decodeCp932WithIcu(file));
+    // The refresh counts the text composed: the references below count the same text.
+    if (text)
+        composeText(*text);
 
     QStringList lines; // text lines after ruby removal, by the plain forms
     qint64 manuscriptLines = 0;
