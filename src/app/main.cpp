@@ -148,6 +148,10 @@ int main(int argc, char* argv[]) {
         window.takeDroppedFiles({QUrl::fromLocalFile(command.file)});
     QObject::connect(&instance, &fumikazo::SingleInstance::requested, &window,
                      &fumikazo::CounterWindow::handOver);
+    // A start while the window closes (its shutdown may wait on a box) waits for it to end and
+    // becomes the window, instead of handing its file to a window that is going.
+    QObject::connect(&window, &fumikazo::CounterWindow::closing, &instance,
+                     &fumikazo::SingleInstance::stopListening);
     window.show();
     return app.exec();
 }

@@ -120,7 +120,9 @@ SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) 
         if (handOver(file, deadline))
             return Start::HandedOver;
         if (deadline.hasExpired()) {
-            error_ = QStringLiteral("the window for %1 does not answer").arg(settingsFile_);
+            error_ = QStringLiteral("the window for %1 does not answer (it may still be closing); "
+                                    "start again once it has gone")
+                         .arg(settingsFile_);
             return Start::NoAnswer;
         }
         // The window is starting (locked, not listening yet), or just went: try again.
@@ -147,6 +149,11 @@ bool SingleInstance::handOver(const QString& file, const QDeadlineTimer& deadlin
         return false;
     socket.disconnectFromServer();
     return true;
+}
+
+void SingleInstance::stopListening() {
+    if (server_)
+        server_->close();
 }
 
 bool SingleInstance::listen() {

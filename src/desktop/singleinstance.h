@@ -53,6 +53,10 @@ public:
     // to the one that runs, waiting at most `timeoutMs` for it to answer.
     Start start(const QString& file, int timeoutMs = 5000);
 
+    // The window is closing: later starts are no longer heard. They wait (within their time
+    // limit) for this process to end and then become the window themselves.
+    void stopListening();
+
     // What went wrong when start() gave NoAnswer or the server could not listen, in one line.
     [[nodiscard]] QString errorString() const { return error_; }
 

@@ -77,14 +77,14 @@ QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate fi
         for (; nextDay != byDay.cend() && nextDay.key() <= day; ++nextDay) {
             for (const CountSample& dayEnd : nextDay.value()) {
                 const auto previous = figures.constFind(dayEnd.file);
-                const qint64 before = previous != figures.cend()
-                                          ? previous->characters
-                                          : files.value(dayEnd.file).firstCount.characters;
+                const CountSample& before =
+                    previous != figures.cend() ? *previous : files.value(dayEnd.file).firstCount;
                 if (previous == figures.cend())
-                    characters += before;
-                characters += dayEnd.characters - before;
+                    characters += before.characters;
+                characters += dayEnd.characters - before.characters;
                 if (nextDay.key() == day) {
-                    growth += dayEnd.characters - before;
+                    growth += (dayEnd.characters - dayEnd.ruleShift) -
+                              (before.characters - before.ruleShift);
                     counted = true;
                 }
                 figures.insert(dayEnd.file, dayEnd);
@@ -160,6 +160,11 @@ Progress todayGrowth(const std::optional<CountSample>& baseline, qint64 lines, q
         return {};
     return growthSince(baseline->lines, {baseline->lineWidth, baseline->pageLines}, lines,
                        {lineWidth, pageLines});
+}
+
+qint64 ruleShiftAfter(const CountSample& previous, const QString& rule, qint64 characters) {
+    const bool ruleChanged = !rule.isEmpty() && !previous.rule.isEmpty() && rule != previous.rule;
+    return previous.ruleShift + (ruleChanged ? characters - previous.characters : 0);
 }
 
 } // namespace fumikazo

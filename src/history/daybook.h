@@ -8,7 +8,8 @@
 // shifted back by the day-start hour: with a day start of 4, a count at 3:59 on the 18th belongs
 // to the 17th. The growth of a file on a day is its last count of the day minus its last count of
 // an earlier day, or minus its first count ever on the file's first day; the growth of a day is
-// the sum over the files. Deleting text makes a day's growth negative.
+// the sum over the files. Deleting text makes a day's growth negative; a change of the counting
+// rule (ruby left in or out) is no writing and adds nothing to it.
 //
 //     const QList<DayTotal> days = dayTotals(samples, 4, first, today);
 //     const HistorySummary summary = summarize(days, today, QLocale::system().firstDayOfWeek());
@@ -32,6 +33,11 @@ struct CountSample {
     qint64 lines = 0;      // manuscript lines
     qint32 lineWidth = 42; // characters per line of the format counted with
     qint32 pageLines = 34; // lines per page of that format
+    QString rule = {};     // the counting rule's key (countingRuleKey()); empty: not known
+    // The characters that changes of the counting rule added to the file's count up to this one
+    // (leaving ruby in adds its characters without a word being written): the writing between
+    // two counts is their difference less the difference of their shifts.
+    qint64 ruleShift = 0;
     bool operator==(const CountSample&) const = default;
 };
 
@@ -95,5 +101,10 @@ struct HistorySummary {
 // at another format.
 [[nodiscard]] Progress todayGrowth(const std::optional<CountSample>& baseline, qint64 lines,
                                    qint32 lineWidth, qint32 pageLines);
+
+// The rule shift of a count of `rule` with `characters` made after `previous` (the file's count
+// before it): the previous shift, plus the whole change when the rule differs.
+[[nodiscard]] qint64 ruleShiftAfter(const CountSample& previous, const QString& rule,
+                                    qint64 characters);
 
 } // namespace fumikazo

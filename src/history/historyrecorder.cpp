@@ -8,9 +8,12 @@ namespace fumikazo {
 
 HistoryRecorder::HistoryRecorder(const QString& databasePath) : store_(databasePath) {}
 
-void HistoryRecorder::setEnabled(bool on) {
+void HistoryRecorder::setEnabled(bool on, const QDateTime& now, const QString& stopwatch) {
     if (on == enabled_)
         return;
+    // Switched off: the run ends here, as at exit.
+    if (!on && now.isValid())
+        finish(now, stopwatch);
     enabled_ = on;
     if (!on) {
         waiting_.reset();
@@ -42,6 +45,10 @@ void HistoryRecorder::counted(const QDateTime& now, const CountSnapshot& count) 
     }
     const bool firstOfFile = !last_ || last_->count.file != count.file;
     const bool changed = firstOfFile || last_->count != count;
+    // Another counting rule: the last count under the old one and the first under the new one
+    // are both written at once, so that the history sees exactly what the switch changed.
+    const bool ruleChanged =
+        !firstOfFile && countingRuleKey(last_->count) != countingRuleKey(count);
     last_ = Seen{now, count};
     if (firstOfFile)
         firstSeen_ = last_;
@@ -68,6 +75,14 @@ void HistoryRecorder::counted(const QDateTime& now, const CountSnapshot& count) 
     }
     if (!changed)
         return tick(now);
+    if (ruleChanged) {
+        if (waiting_)
+            enqueue(waiting_->at, waiting_->count, CountKind::Change);
+        waiting_.reset();
+        enqueue(now, count, CountKind::Change);
+        flush();
+        return;
+    }
     if (waiting_ && minuteOf(waiting_->at) != minuteOf(now)) {
         enqueue(waiting_->at, waiting_->count, CountKind::Change);
         waiting_.reset();
@@ -102,7 +117,7 @@ void HistoryRecorder::enqueue(const QDateTime& at, const CountSnapshot& count, C
     if (unwritten_.size() >= kMaxUnwritten)
         unwritten_.removeFirst();
     unwritten_.append(CountRecord{at, count.file, count.characters, count.lines, count.lineWidth,
-                                  count.pageLines, count.ruby, kind});
+                                  count.pageLines, count.ruby, kind, countingRuleKey(count)});
 }
 
 void HistoryRecorder::flush() {

@@ -33,9 +33,10 @@ public:
 
     explicit HistoryRecorder(const QString& databasePath);
 
-    // Off: nothing is written (rows already in the database stay); on again, the next count
-    // starts a new run row.
-    void setEnabled(bool on);
+    // Off: nothing is written (rows already in the database stay); switched off at `now` (with
+    // the stopwatch showing `stopwatch`), the run ends there as at exit: its last count and its
+    // end are written. On again, the next count starts a new run row.
+    void setEnabled(bool on, const QDateTime& now = {}, const QString& stopwatch = {});
     [[nodiscard]] bool enabled() const { return enabled_; }
 
     // A refresh counted `count` at `now`.
@@ -55,6 +56,10 @@ public:
                                                            const QString& file, int dayStartHour);
 
     [[nodiscard]] HistoryStore& store() { return store_; }
+    // The row of the run being recorded; 0 when none is (yet, or the history is off).
+    [[nodiscard]] qint64 runId() const {
+        return enabled_ && runStarted_ && !run_.ended.isValid() ? run_.id : 0;
+    }
     // Write transactions tried so far (each may hold several rows).
     [[nodiscard]] int writeAttempts() const { return writeAttempts_; }
 

@@ -90,6 +90,14 @@ HistoryOverview overviewOf(const HistoryRecords& records, const std::optional<Li
     if (live && (file.isEmpty() || file == live->file)) {
         CountSample s = live->sample;
         s.file = records.ids.value(live->file, -1);
+        // Its rule shift follows on from the file's newest count read.
+        const CountSample* newest = nullptr;
+        for (const CountSample& recorded : std::as_const(samples)) {
+            if (recorded.file == s.file && (!newest || recorded.at >= newest->at))
+                newest = &recorded;
+        }
+        if (newest)
+            s.ruleShift = ruleShiftAfter(*newest, s.rule, s.characters);
         samples.append(s);
         const QDate liveDay = historyDay(s.at, s.utcOffset, dayStartHour);
         if (!first.isValid() || liveDay < first)
@@ -125,8 +133,11 @@ QByteArray csvField(const QString& text) {
 
 } // namespace
 
-QByteArray daysCsv(const QList<DayTotal>& days) {
-    QByteArray csv = "date,characters,growth,lines,pages,remaining,format\r\n";
+QByteArray daysCsv(const QList<DayTotal>& days, const QString& file) {
+    // The byte order mark tells spreadsheet programs that the text is UTF-8.
+    QByteArray csv = "\xEF\xBB\xBF"
+                     "date,characters,growth,lines,pages,remaining,format,file\r\n";
+    const QByteArray fileField = csvField(file);
     for (const DayTotal& day : days) {
         const PageCount p = day.pages();
         const QString format = day.pageLines > 0
@@ -137,7 +148,7 @@ QByteArray daysCsv(const QList<DayTotal>& days) {
                QByteArray::number(day.date.day()).rightJustified(2, '0') + ',' +
                QByteArray::number(day.characters) + ',' + QByteArray::number(day.growth) + ',' +
                QByteArray::number(day.lines) + ',' + QByteArray::number(p.pages) + ',' +
-               QByteArray::number(p.lines) + ',' + csvField(format) + "\r\n";
+               QByteArray::number(p.lines) + ',' + csvField(format) + ',' + fileField + "\r\n";
     }
     return csv;
 }

@@ -78,7 +78,9 @@ struct LiveCount {
                                          int dayStartHour, const QString& file,
                                          Qt::DayOfWeek firstDayOfWeek);
 
-// The per-day table as CSV (UTF-8, a header line, CR LF line ends, RFC 4180 quoting).
-[[nodiscard]] QByteArray daysCsv(const QList<DayTotal>& days);
+// The per-day table as CSV (UTF-8 after a byte order mark, a header line, CR LF line ends,
+// RFC 4180 quoting); its last column names `file` (a full path) on every day when the days are
+// of one file, and is empty when they are of every file.
+[[nodiscard]] QByteArray daysCsv(const QList<DayTotal>& days, const QString& file = {});
 
 } // namespace fumikazo

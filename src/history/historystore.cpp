@@ -65,6 +65,9 @@ qint64 localHour(qint64 at, qint32 utcOffset) {
 }
 
 // The first local hour of `day` when days start at `dayStartHour`.
+// The largest UTC offset there is (+14:00), in seconds.
+constexpr qint64 kLatestUtcOffset = 14 * 3600;
+
 qint64 dayStartHourKey(QDate day, int dayStartHour) {
     return QDate(1970, 1, 1).daysTo(day) * 24 + validDayStart(dayStartHour);
 }
@@ -83,11 +86,12 @@ const char* const kCreateSchema[] = {
     "CREATE TABLE counts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL REFERENCES files(id),"
     " at INTEGER NOT NULL, utc_offset INTEGER NOT NULL, characters INTEGER NOT NULL,"
     " lines INTEGER NOT NULL, line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL,"
-    " ruby INTEGER NOT NULL, kind INTEGER NOT NULL)",
+    " ruby INTEGER NOT NULL, kind INTEGER NOT NULL, rule TEXT NOT NULL DEFAULT '',"
+    " rule_shift INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE hours(file INTEGER NOT NULL, hour INTEGER NOT NULL, at INTEGER NOT NULL,"
     " utc_offset INTEGER NOT NULL, characters INTEGER NOT NULL, lines INTEGER NOT NULL,"
-    " line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL, PRIMARY KEY(file, hour))"
-    " WITHOUT ROWID",
+    " line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL, rule TEXT NOT NULL DEFAULT '',"
+    " rule_shift INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(file, hour)) WITHOUT ROWID",
     "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL,"
     " started_offset INTEGER NOT NULL, ended INTEGER, ended_offset INTEGER,"
     " stopwatch TEXT NOT NULL DEFAULT '', file INTEGER NOT NULL REFERENCES files(id),"
@@ -123,8 +127,23 @@ const char* const kFillFrom1[] = {
     "DROP TABLE runs_v1",
 };
 
-const QString kSampleColumns =
-    QStringLiteral("file, at, utc_offset, characters, lines, line_width, page_lines");
+// From version 2, whose counts did not name their counting rule.
+const char* const kMigrateFrom2[] = {
+    "ALTER TABLE counts ADD COLUMN rule TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE counts ADD COLUMN rule_shift INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE hours ADD COLUMN rule TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE hours ADD COLUMN rule_shift INTEGER NOT NULL DEFAULT 0",
+};
+// The rule of counts written before it was recorded: their ruby switch (as rubyRuleKey()).
+const char* const kFillRules[] = {
+    "UPDATE counts SET rule = CASE ruby WHEN 0 THEN 'ruby-in' ELSE 'ruby-out' END"
+    " WHERE rule = ''",
+    "UPDATE hours SET rule = COALESCE((SELECT c.rule FROM counts c WHERE c.file = hours.file"
+    " AND c.at = hours.at ORDER BY c.id DESC LIMIT 1), '') WHERE rule = ''",
+};
+
+const QString kSampleColumns = QStringLiteral(
+    "file, at, utc_offset, characters, lines, line_width, page_lines, rule, rule_shift");
 
 CountSample sampleFrom(const QSqlQuery& query) {
     CountSample s;
@@ -135,6 +154,8 @@ CountSample sampleFrom(const QSqlQuery& query) {
     s.lines = query.value(4).toLongLong();
     s.lineWidth = query.value(5).toInt();
     s.pageLines = query.value(6).toInt();
+    s.rule = query.value(7).toString();
+    s.ruleShift = query.value(8).toLongLong();
     return s;
 }
 
@@ -207,6 +228,7 @@ struct HistoryStore::Connection {
     QSqlQuery commit;
     QSqlQuery insertCount;
     QSqlQuery upsertHour;
+    QSqlQuery lastCount;
 
     explicit Connection(const QString& connectionName) : name(connectionName) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -216,24 +238,32 @@ struct HistoryStore::Connection {
         commit = QSqlQuery(db);
         insertCount = QSqlQuery(db);
         upsertHour = QSqlQuery(db);
+        lastCount = QSqlQuery(db);
         return begin.prepare(QStringLiteral("BEGIN IMMEDIATE")) &&
                commit.prepare(QStringLiteral("COMMIT")) &&
                insertCount.prepare(QStringLiteral(
                    "INSERT INTO counts(file, at, utc_offset, characters, lines, line_width,"
-                   " page_lines, ruby, kind) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+                   " page_lines, ruby, kind, rule, rule_shift)"
+                   " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
                upsertHour.prepare(QStringLiteral(
                    "INSERT INTO hours(file, hour, at, utc_offset, characters, lines, line_width,"
-                   " page_lines) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(file, hour) DO"
+                   " page_lines, rule, rule_shift) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                   " ON CONFLICT(file, hour) DO"
                    " UPDATE SET at = excluded.at, utc_offset = excluded.utc_offset,"
                    " characters = excluded.characters, lines = excluded.lines,"
-                   " line_width = excluded.line_width, page_lines = excluded.page_lines"
-                   " WHERE excluded.at >= hours.at"));
+                   " line_width = excluded.line_width, page_lines = excluded.page_lines,"
+                   " rule = excluded.rule, rule_shift = excluded.rule_shift"
+                   " WHERE excluded.at >= hours.at")) &&
+               lastCount.prepare(QStringLiteral("SELECT %1 FROM counts WHERE file = ?"
+                                                " ORDER BY at DESC, id DESC LIMIT 1")
+                                     .arg(kSampleColumns));
     }
     ~Connection() {
         begin = QSqlQuery();
         commit = QSqlQuery();
         insertCount = QSqlQuery();
         upsertHour = QSqlQuery();
+        lastCount = QSqlQuery();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -374,7 +404,10 @@ bool HistoryStore::migrate(int from) {
     if (from == 0) {
         ok = run(kCreateSchema) && run(kCreateIndexes);
     } else if (from == 1) {
-        ok = run(kMigrateFrom1) && run(kCreateSchema) && run(kFillFrom1) && run(kCreateIndexes);
+        ok = run(kMigrateFrom1) && run(kCreateSchema) && run(kFillFrom1) && run(kFillRules) &&
+             run(kCreateIndexes);
+    } else if (from == 2) {
+        ok = run(kMigrateFrom2) && run(kFillRules);
     }
     ok = ok && db_->exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), error) &&
          db_->exec(QStringLiteral("COMMIT"), error);
@@ -465,6 +498,19 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
         }
         const qint64 at = count.at.toSecsSinceEpoch();
         const qint32 offset = count.at.offsetFromUtc();
+        const QString rule = count.rule.isEmpty() ? rubyRuleKey(count.ruby) : count.rule;
+        // A change of the counting rule since the file's last count is no writing.
+        qint64 shift = 0;
+        QSqlQuery& last = db_->lastCount;
+        last.bindValue(0, file);
+        if (!last.exec()) {
+            error = last.lastError();
+            ok = false;
+            break;
+        }
+        if (last.next())
+            shift = ruleShiftAfter(sampleFrom(last), rule, count.characters);
+        last.finish();
         const QVariant values[] = {file,
                                    at,
                                    offset,
@@ -473,8 +519,10 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
                                    count.lineWidth,
                                    count.pageLines,
                                    count.ruby ? 1 : 0,
-                                   int(count.kind)};
-        for (int i = 0; i < 9; ++i)
+                                   int(count.kind),
+                                   rule,
+                                   shift};
+        for (int i = 0; i < 11; ++i)
             insert.bindValue(i, values[i]);
         const QVariant hourValues[] = {file,
                                        localHour(at, offset),
@@ -483,8 +531,10 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
                                        count.characters,
                                        count.lines,
                                        count.lineWidth,
-                                       count.pageLines};
-        for (int i = 0; i < 8; ++i)
+                                       count.pageLines,
+                                       rule,
+                                       shift};
+        for (int i = 0; i < 10; ++i)
             hour.bindValue(i, hourValues[i]);
         if (!insert.exec()) {
             error = insert.lastError();
@@ -680,13 +730,29 @@ std::optional<CountSample> HistoryStore::dayBaseline(qint64 file, QDate day, int
     query.prepare(QStringLiteral(
                       "SELECT %1 FROM hours WHERE file = ? AND hour < ? ORDER BY hour DESC LIMIT 1")
                       .arg(kSampleColumns));
+    const qint64 dayStart = dayStartHourKey(day, dayStartHour);
     query.addBindValue(file);
-    query.addBindValue(dayStartHourKey(day, dayStartHour));
-    if (query.exec() && query.next())
-        return sampleFrom(query);
-    const auto firstEver = firstCount(db_->db, file);
-    if (firstEver && historyDay(firstEver->at, firstEver->utcOffset, dayStartHour) == day)
-        return firstEver;
+    query.addBindValue(dayStart);
+    // Only a count of the day before stands for the file as the day started: after an older one
+    // the file may have been written on with the history off, and that writing is not today's.
+    if (query.exec() && query.next()) {
+        const CountSample before = sampleFrom(query);
+        if (historyDay(before.at, before.utcOffset, dayStartHour) == day.addDays(-1))
+            return before;
+    }
+    // Else the file's first count on the day.
+    QSqlQuery first(db_->db);
+    first.prepare(QStringLiteral("SELECT %1 FROM counts WHERE file = ? AND at >= ? AND"
+                                 " (at + utc_offset) >= ? ORDER BY at, id LIMIT 1")
+                      .arg(kSampleColumns));
+    first.addBindValue(file);
+    first.addBindValue(dayStart * 3600 - kLatestUtcOffset);
+    first.addBindValue(dayStart * 3600);
+    if (first.exec() && first.next()) {
+        const CountSample sample = sampleFrom(first);
+        if (historyDay(sample.at, sample.utcOffset, dayStartHour) == day)
+            return sample;
+    }
     return std::nullopt;
 }
 

@@ -46,6 +46,7 @@ struct CountRecord {
     qint32 pageLines = 34;
     bool ruby = true; // ruby was left out of the count
     CountKind kind = CountKind::Change;
+    QString rule = {}; // the counting rule's key (countingRuleKey()); empty: the ruby switch's
     bool operator==(const CountRecord&) const = default;
 };
 
@@ -79,7 +80,7 @@ enum class HistoryFailure {
 class HistoryStore {
 public:
     // The schema this program writes; older files are brought up to it when opened.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kWriteBusyTimeoutMs = 100;
 
     explicit HistoryStore(QString path, int busyTimeoutMs = kWriteBusyTimeoutMs);
@@ -131,7 +132,8 @@ public:
                                                 std::optional<qint64> file = std::nullopt);
     // The first day with a count, of one file or of all; invalid when there is none.
     [[nodiscard]] QDate firstDay(int dayStartHour, std::optional<qint64> file = std::nullopt);
-    // The file's last count before `day`, else its first count on `day`.
+    // The file's count as `day` started: its last count before `day` when that was made on the
+    // day before, else its first count on `day`.
     [[nodiscard]] std::optional<CountSample> dayBaseline(qint64 file, QDate day, int dayStartHour);
     // The newest runs first, at most `limit`.
     [[nodiscard]] QList<RunRecord> runs(int limit, std::optional<qint64> file = std::nullopt);

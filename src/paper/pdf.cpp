@@ -38,6 +38,15 @@ cairo_status_t writeToSaveFile(void* closure, const unsigned char* data, unsigne
     return CAIRO_STATUS_WRITE_ERROR;
 }
 
+// The reason a write failed with the system's error code `error`: a full disk (or the writer's
+// quota used up) said plainly, any other error as the system words it; `fallback` when there is
+// no code.
+QString writeFailureReason(int error, const QString& fallback) {
+    if (error == ENOSPC || error == EDQUOT)
+        return kDiskFullText;
+    return error != 0 ? qt_error_string(error) : fallback;
+}
+
 } // namespace
 
 bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
@@ -96,15 +105,24 @@ bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& option
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         // The reason is taken before cancelWriting(), which puts its own in its place.
-        const QString reason = stream.writeError != 0 ? qt_error_string(stream.writeError)
-                               : file.error() != QFileDevice::NoError
+        const QString reason = writeFailureReason(
+            stream.writeError, file.error() != QFileDevice::NoError
                                    ? file.errorString()
-                                   : QString::fromUtf8(cairo_status_to_string(status));
+                                   : QString::fromUtf8(cairo_status_to_string(status)));
         file.cancelWriting();
         return fail(reason);
     }
-    if (!file.flush() || !file.commit())
-        return fail(file.errorString());
+    // The last of the PDF reaches the disk here: a disk that fills up now fails the flush, and
+    // the save file then only says that it was cancelled.
+    errno = 0;
+    if (!file.flush()) {
+        const QString reason = writeFailureReason(errno, file.errorString());
+        file.cancelWriting();
+        return fail(reason);
+    }
+    errno = 0;
+    if (!file.commit())
+        return fail(writeFailureReason(errno, file.errorString()));
     return true;
 }
 

@@ -19,6 +19,9 @@ struct PdfOptions {
     QString title; // the document's title (the manuscript's file name)
 };
 
+// Why a PDF could not be written when the disk is full.
+inline const QString kDiskFullText = QStringLiteral("ディスクがいっぱいです");
+
 // Writes `layout` to `path`. A manuscript with no line gives one blank sheet. On failure returns
 // false with the reason in `error` (and leaves no partial file at `path`); so when no installed
 // font can draw the manuscript's Japanese text (kNoJapaneseFont). The characters that no font

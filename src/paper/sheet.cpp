@@ -17,6 +17,7 @@
 #include <pango/pangocairo.h>
 
 #include <QByteArray>
+#include <QRectF>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -224,11 +225,75 @@ void boxMissingGlyphs(PangoLayoutLine* pangoLine) {
     }
 }
 
+// The glyphs a line drew, for tests: each glyph's index in its font and its ink box on the
+// surface (device units).
+struct DrawnGlyphs {
+    std::vector<unsigned> glyphs;
+    std::vector<QRectF> inks;
+};
+
+// Records a glyph drawn with its origin at (x, y) of the current frame.
+void noteGlyph(cairo_t* cr, PangoFont* font, PangoGlyphInfo glyph, double x, double y,
+               DrawnGlyphs* drawn) {
+    if (!drawn)
+        return;
+    drawn->glyphs.push_back(glyph.glyph);
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* measure = cairo_create(surface);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(measure, &matrix);
+    glyph.geometry.width = 0;
+    PangoGlyphString one{1, &glyph, nullptr, 0};
+    int cluster = 0;
+    one.log_clusters = &cluster;
+    cairo_move_to(measure, x, y);
+    pango_cairo_show_glyph_string(measure, font, &one);
+    cairo_destroy(measure);
+    double left = 0, top = 0, width = 0, height = 0;
+    cairo_recording_surface_ink_extents(surface, &left, &top, &width, &height);
+    cairo_surface_destroy(surface);
+    drawn->inks.push_back(QRectF(left, top, width, height));
+}
+
+// How a half-width character standing upright in a column is set: one alone in its half of a
+// cell, or one of two sharing a cell (side by side across it, the first on the left, as two
+// digits set across a column).
+enum class UprightHalf { None, Alone, FirstOfPair, SecondOfPair };
+
+UprightHalf uprightHalfOf(QStringView textLine, const LayoutCell& cell, bool secondCharacter) {
+    if (cell.length == 1 && cell.halfWidth == 1)
+        return UprightHalf::Alone;
+    if (cell.length == 2 && cell.halfWidth == 2 && !textLine[cell.from].isHighSurrogate())
+        return secondCharacter ? UprightHalf::SecondOfPair : UprightHalf::FirstOfPair;
+    return UprightHalf::None;
+}
+
+// Part of a run: glyphs [first, end) and the bytes of their clusters, as a glyph item of its own
+// that carries its text. Freed with pango_glyph_item_free().
+PangoGlyphItem* partOfRun(const PangoGlyphItem* run, const char* text, int first, int end) {
+    const PangoGlyphString* string = run->glyphs;
+    const int fromByte = string->log_clusters[first];
+    const int toByte = end < string->num_glyphs ? string->log_clusters[end] : run->item->length;
+    auto* part = g_slice_new0(PangoGlyphItem);
+    part->item = pango_item_copy(run->item);
+    part->item->offset = run->item->offset + fromByte;
+    part->item->length = toByte - fromByte;
+    part->item->num_chars = int(g_utf8_strlen(text + part->item->offset, part->item->length));
+    part->glyphs = pango_glyph_string_new();
+    pango_glyph_string_set_size(part->glyphs, end - first);
+    for (int g = first; g < end; ++g) {
+        part->glyphs->glyphs[g - first] = string->glyphs[g];
+        part->glyphs->log_clusters[g - first] = string->log_clusters[g] - fromByte;
+    }
+    return part;
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
-// of the line's first cell) and its y axis across it (0 on the line's middle). `glyphs`, when
-// given, receives the font's glyph indices in drawing order.
+// of the line's first cell) and its y axis across it (0 on the line's middle, growing to the left
+// of a column). `drawn`, when given, receives the glyphs in drawing order.
 void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
-              const QList<LayoutCell>& cells, double cellPitch, std::vector<unsigned>* glyphs) {
+              const QList<LayoutCell>& cells, double cellPitch, DrawnGlyphs* drawn) {
     const LineText line = lineText(textLine, cells);
     if (line.utf8.isEmpty())
         return;
@@ -260,11 +325,11 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
         PangoRectangle logical;
         pango_glyph_string_extents(string, font, nullptr, &logical);
         const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
+        const bool upright = item->item->analysis.gravity == PANGO_GRAVITY_EAST;
         // A font without vertical metrics (a fallback font's emoji or symbol standing upright
         // in a column) has its glyphs placed from made-up vertical origins: their ink is centred
         // in the cell instead.
-        const bool centreInk =
-            item->item->analysis.gravity == PANGO_GRAVITY_EAST && !hasVerticalMetrics(font);
+        const bool centreInk = upright && !hasVerticalMetrics(font);
         // A glyph that draws nothing (a variation selector's) joins the cluster before it, so
         // that its character goes into the text with the character it modifies.
         for (int g = 1; g < string->num_glyphs; ++g) {
@@ -274,15 +339,27 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
         }
         int pen = 0;
         double firstMiddle = 0; // the middle of the run's first cell, along the line
+        // Where each glyph's pen stands, and how an upright half-width one is set.
+        std::vector<int> penAt(size_t(string->num_glyphs) + 1, 0);
+        std::vector<UprightHalf> halves(size_t(string->num_glyphs), UprightHalf::None);
+        bool anyHalf = false;
+        bool clustersInOrder = true;
         for (int g = 0; g < string->num_glyphs; ++g) {
             PangoGlyphInfo& glyph = string->glyphs[g];
-            const size_t c =
-                size_t(line.cellOfByte[size_t(item->item->offset + string->log_clusters[g])]);
+            const int byte = item->item->offset + string->log_clusters[g];
+            const size_t c = size_t(line.cellOfByte[size_t(byte)]);
             const LayoutCell& cell = cells.at(qsizetype(c));
             const double start = cell.halfStart * halfCell;
             const double span = cell.halfWidth * halfCell;
             if (g == 0)
                 firstMiddle = start + span / 2;
+            if (g > 0 && string->log_clusters[g] < string->log_clusters[g - 1])
+                clustersInOrder = false;
+            if (upright && glyph.glyph != PANGO_GLYPH_EMPTY) {
+                const bool second = byte > 0 && size_t(line.cellOfByte[size_t(byte - 1)]) == c;
+                halves[size_t(g)] = uprightHalfOf(textLine, cell, second);
+                anyHalf = anyHalf || halves[size_t(g)] != UprightHalf::None;
+            }
             const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
             // The box for a missing glyph is centred in its cell as well.
             if ((centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) || glyph.glyph == 0) {
@@ -296,26 +373,96 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
                 glyph.geometry.x_offset += at - pen;
             }
             used[c] += glyph.geometry.width;
+            penAt[size_t(g)] = pen;
             pen += glyph.geometry.width;
-            if (glyphs)
-                glyphs->push_back(glyph.glyph);
         }
+        penAt[size_t(string->num_glyphs)] = pen;
         if (string->num_glyphs == 0)
             continue;
         // Cairo leaves out a run that puts no ink on the page, text and all (a run of spaces
         // beside a turned bracket). Such a run is drawn with one inked glyph more, in its
         // first cell and in the paper's white, which keeps its text in the PDF.
         const bool blank = !drawsInk(font, string);
-        if (blank)
-            addHiddenInk(font, string, pen, firstMiddle, middle);
-        cairo_move_to(cr, 0, -middle);
-        if (blank) {
-            cairo_save(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
+        if (blank || !anyHalf || !clustersInOrder) {
+            for (int g = 0; g < string->num_glyphs; ++g)
+                noteGlyph(cr, font, string->glyphs[g], penAt[size_t(g)] / double(PANGO_SCALE),
+                          -middle, drawn);
+            if (blank)
+                addHiddenInk(font, string, pen, firstMiddle, middle);
+            cairo_move_to(cr, 0, -middle);
+            if (blank) {
+                cairo_save(cr);
+                cairo_set_source_rgb(cr, 1, 1, 1);
+            }
+            pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
+            if (blank)
+                cairo_restore(cr);
+            continue;
         }
-        pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
-        if (blank)
+        // Upright half-width characters are drawn each on its own, in its place; the glyphs
+        // between them as they stand. Every part carries its own text, in order.
+        for (int g = 0; g < string->num_glyphs;) {
+            const UprightHalf half = halves[size_t(g)];
+            int end = g + 1;
+            if (half == UprightHalf::None) {
+                while (end < string->num_glyphs && halves[size_t(end)] == UprightHalf::None)
+                    ++end;
+            } else {
+                while (end < string->num_glyphs &&
+                       string->log_clusters[end] == string->log_clusters[g])
+                    ++end;
+            }
+            PangoGlyphItem* part = partOfRun(item, line.utf8.constData(), g, end);
+            cairo_save(cr);
+            const double originX = penAt[size_t(g)] / double(PANGO_SCALE);
+            if (half == UprightHalf::None) {
+                for (int k = g; k < end; ++k)
+                    noteGlyph(cr, font, string->glyphs[k], penAt[size_t(k)] / double(PANGO_SCALE),
+                              -middle, drawn);
+                cairo_move_to(cr, originX, -middle);
+            } else {
+                // Placed by its ink: centred in its half of the cell, or in its half across the
+                // cell it shares, narrowed to fit there.
+                const PangoGlyphInfo& glyph = string->glyphs[g];
+                const size_t c =
+                    size_t(line.cellOfByte[size_t(item->item->offset + string->log_clusters[g])]);
+                const LayoutCell& cell = cells.at(qsizetype(c));
+                PangoRectangle ink;
+                pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
+                const double inkAlong = std::max(ink.width / double(PANGO_SCALE), 1e-6);
+                const double inkAcross = std::max(ink.height / double(PANGO_SCALE), 1e-6);
+                const double cell1 = 2 * halfCell / PANGO_SCALE;
+                const double cellStart = cell.halfStart * halfCell / PANGO_SCALE;
+                double along = 0, across = 0, scaleAlong = 1, scaleAcross = 1;
+                if (half == UprightHalf::Alone) {
+                    along = cellStart + cell1 / 4;
+                    scaleAlong = scaleAcross =
+                        std::min({1.0, 0.45 * cell1 / inkAlong, 0.9 * cell1 / inkAcross});
+                } else {
+                    along = cellStart + cell1 / 2;
+                    across = half == UprightHalf::FirstOfPair ? cell1 / 4 : -cell1 / 4;
+                    scaleAlong = std::min(1.0, 0.9 * cell1 / inkAlong);
+                    scaleAcross = std::min(1.0, 0.45 * cell1 / inkAcross);
+                }
+                cairo_translate(cr, along, across);
+                cairo_scale(cr, scaleAlong, scaleAcross);
+                // The glyph's ink centre on the origin; its offsets and advance left out.
+                for (int k = 0; k < part->glyphs->num_glyphs; ++k) {
+                    part->glyphs->glyphs[k].geometry.x_offset = 0;
+                    part->glyphs->glyphs[k].geometry.y_offset = 0;
+                    part->glyphs->glyphs[k].geometry.width = 0;
+                }
+                const double x = -(ink.x + ink.width / 2.0) / PANGO_SCALE;
+                const double y = -(ink.y + ink.height / 2.0) / PANGO_SCALE;
+                for (int k = 0; k < part->glyphs->num_glyphs; ++k)
+                    noteGlyph(cr, font, part->glyphs->glyphs[k], x, y, drawn);
+                cairo_move_to(cr, x, y);
+            }
+            pango_cairo_show_glyph_item(cr, line.utf8.constData(), part);
             cairo_restore(cr);
+            pango_glyph_item_free(part);
+            g = end;
+        }
     }
 }
 
@@ -396,7 +543,7 @@ struct Painter {
         pango_cairo_show_layout(cr, number.get());
     }
 
-    void drawText(qint32 sheet, std::vector<unsigned>* glyphs) const {
+    void drawText(qint32 sheet, DrawnGlyphs* drawn) const {
         setInk(cr, style.ink);
         const qint32 first = layout.firstLineOfSheet(sheet);
         const qint32 count = layout.linesOnSheet(sheet);
@@ -404,7 +551,7 @@ struct Painter {
             const qint32 line = first + i;
             enterLine(i);
             drawLine(cr, pango.get(), layout.textLines.at(layout.lines.at(line).textLine),
-                     layout.cellsOf(line), geometry.cellPitch, glyphs);
+                     layout.cellsOf(line), geometry.cellPitch, drawn);
             cairo_restore(cr);
         }
     }
@@ -525,10 +672,10 @@ ShapedCell shapeCell(const QString& text, const SheetStyle& style) {
     constexpr double kSide = 1000;
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* cr = cairo_create(surface);
-    std::vector<unsigned> glyphs;
+    DrawnGlyphs drawn;
     {
         const Painter painter(cr, layout, style, kSide, kSide);
-        painter.drawText(0, &glyphs);
+        painter.drawText(0, &drawn);
     }
     cairo_destroy(cr);
     double x = 0, y = 0, w = 0, h = 0;
@@ -539,12 +686,19 @@ ShapedCell shapeCell(const QString& text, const SheetStyle& style) {
     const double cellLeft = g.left + (g.width - g.cell) / 2;
     const double cellTop = g.top + (g.height - g.cell) / 2;
     ShapedCell shaped;
-    shaped.glyphs = int(glyphs.size());
-    shaped.firstGlyph = glyphs.empty() ? 0 : glyphs.front();
+    shaped.glyphs = int(drawn.glyphs.size());
+    shaped.firstGlyph = drawn.glyphs.empty() ? 0 : drawn.glyphs.front();
     shaped.inkLeft = (x - cellLeft) / g.cell;
     shaped.inkTop = (y - cellTop) / g.cell;
     shaped.inkRight = (x + w - cellLeft) / g.cell;
     shaped.inkBottom = (y + h - cellTop) / g.cell;
+    for (const QRectF& ink : drawn.inks) {
+        if (ink.isEmpty())
+            continue;
+        shaped.glyphInks.append(QRectF((ink.left() - cellLeft) / g.cell,
+                                       (ink.top() - cellTop) / g.cell, ink.width() / g.cell,
+                                       ink.height() / g.cell));
+    }
     return shaped;
 }
 

@@ -10,6 +10,8 @@
 
 #include "text/layout.h"
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -85,6 +87,7 @@ struct ShapedCell {
     int glyphs = 0;
     unsigned firstGlyph = 0; // the font's glyph index of the first glyph
     double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+    QList<QRectF> glyphInks; // the ink box of every glyph that has ink, in drawing order
     bool operator==(const ShapedCell&) const = default;
 };
 [[nodiscard]] ShapedCell shapeCell(const QString& text, const SheetStyle& style);

@@ -358,13 +358,13 @@ std::optional<QByteArray> writeTemporary(const QByteArray& target, const QByteAr
 
 } // namespace
 
-StoreResult saveProfileFile(const QString& path, const ProfileFile& file) {
+Failure saveProfileFile(const QString& path, const ProfileFile& file) {
     // The failure with the system's reason `error` (none for 0).
     const auto failed = [&path](int error) {
         const QString shown = QFileInfo(path).absoluteFilePath();
-        return StoreResult::failure(error != 0
-                                        ? kCannotWriteBecauseText.arg(shown, qt_error_string(error))
-                                        : kCannotWriteText.arg(shown));
+        return Failure::unwritable(error != 0
+                                       ? kCannotWriteBecauseText.arg(shown, qt_error_string(error))
+                                       : kCannotWriteText.arg(shown));
     };
     const QByteArray target = QFile::encodeName(saveTarget(path));
     mode_t mode = 0666 & ~currentUmask();

@@ -12,7 +12,7 @@
 // It keeps true: every line it does not write (comments, blank lines, junk, other sections and
 // keys) stays exactly as it was read.
 
-#include "store/storeresult.h"
+#include "text/failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -89,6 +89,6 @@ struct ProfileLoad {
 // (a full disk, a quota, a file size limit, no write permission) the previous file stays whole,
 // no temporary file is left and the result holds "<full path> に書き込めません（<the system's
 // reason>）" (without the reason when the system gave none).
-[[nodiscard]] StoreResult saveProfileFile(const QString& path, const ProfileFile& file);
+[[nodiscard]] Failure saveProfileFile(const QString& path, const ProfileFile& file);
 
 } // namespace fumikazo

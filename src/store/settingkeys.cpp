@@ -97,7 +97,7 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::AlphaBlend, u"fmTLWH", u"alphablend", ValueKind::Boolean, T::Translucent, {}, 0, {}},
     {K::TargetMin, u"target", u"min", ValueKind::Integer, T::TargetMin, {}, 0, {}},
     {K::TargetMax, u"target", u"max", ValueKind::Integer, T::TargetMax, {}, 0, {}},
-    {K::L13Top, u"target", u"l13top", ValueKind::Integer, T::ControlTop, u"Label13", 31, {}},
+    {K::L13Top, u"target", u"l13top", ValueKind::Integer, T::ControlTop, u"Label13", 58, {}},
     {K::L13Left, u"target", u"l13left", ValueKind::Integer, T::ControlLeft, u"Label13", 176, {}},
     {K::L13Width, u"target", u"l13width", ValueKind::Integer, T::ControlWidth, u"Label13", 0, {}},
     {K::L13Height, u"target", u"l13height", ValueKind::Integer, T::ControlHeight, u"Label13", 0, {}},

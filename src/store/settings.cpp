@@ -151,9 +151,9 @@ LoadedValue SettingsLoad::read(SettingKey key) const {
             if (colour.ok())
                 loaded.value.colour = colour.colour;
             else
-                loaded.error = kBadValueText.arg(
+                loaded.failure = Failure::invalid(kBadValueText.arg(
                     colour.error, QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath()),
-                    info.section.toString(), info.key.toString());
+                    info.section.toString(), info.key.toString()));
         }
         break;
     }
@@ -272,16 +272,16 @@ std::optional<SettingKey> keyWithLineBreak(const SettingsValues& values) {
 
 } // namespace
 
-StoreResult saveSettings(const QString& iniPath, const SettingsValues& values) {
+Failure saveSettings(const QString& iniPath, const SettingsValues& values) {
     if (const std::optional<SettingKey> key = keyWithLineBreak(values)) {
         const SettingKeyInfo& info = settingKeyInfo(*key);
-        return StoreResult::failure(kLineBreakInValueText.arg(
+        return Failure::unwritable(kLineBreakInValueText.arg(
             QFileInfo(iniPath).absoluteFilePath(), info.section.toString(), info.key.toString()));
     }
     ProfileLoad current = loadProfileFile(iniPath);
     if (current.exists && !current.readable) {
         // Rewriting it would drop every line of it that the program does not own.
-        return StoreResult::failure(kCannotWriteText.arg(QFileInfo(iniPath).absoluteFilePath()));
+        return Failure::unwritable(kCannotWriteText.arg(QFileInfo(iniPath).absoluteFilePath()));
     }
     writeSettings(current.file, values);
     return saveProfileFile(iniPath, current.file);

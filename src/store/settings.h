@@ -29,8 +29,9 @@
 //     values.setInteger(SettingKey::Tate, ...);    // ... every key ...
 //     values.setColour(SettingKey::FmColor, ...);
 //     where.makeFolderFor(where.settingsFile);
-//     const StoreResult r = saveSettings(where.settingsFile, values);
-//     if (!r.ok()) { report(r.error); return; } // "<path> に書き込めません（<reason>）"; no log
+//     const Failure r = saveSettings(where.settingsFile, values);
+//     if (r.failed()) { report(r.message); return; } // "<path> に書き込めません（<reason>）"; no
+//     log
 //
 // The save reads the file as it is on disk at that moment, changes the values in place (keys
 // and sections it lacks are added in save order, a section of added keys only once it matters; a
@@ -40,8 +41,8 @@
 
 #include "store/profilefile.h"
 #include "store/settingkeys.h"
-#include "store/storeresult.h"
 #include "store/valuetext.h"
+#include "text/failure.h"
 
 #include <QList>
 #include <QString>
@@ -91,10 +92,11 @@ struct SettingValue {
 struct LoadedValue {
     SettingKey key = SettingKey::FileName1;
     SettingValue value;
-    QString error; // empty when read; otherwise the colour error "'%s' は整数ではありません" with
-                   // the file, the section and the key (kBadValueText)
+    Failure failure; // none when read; otherwise Invalid with the colour error
+                     // "'%s' は整数ではありません" with the file, the section and the key
+                     // (kBadValueText)
 
-    [[nodiscard]] bool ok() const { return error.isEmpty(); }
+    [[nodiscard]] bool ok() const { return !failure.failed(); }
     bool operator==(const LoadedValue&) const = default;
 };
 
@@ -148,6 +150,6 @@ private:
 // failure too. On failure the result holds "<full path> に書き込めません". A text that holds a
 // line break (CR or LF) would split its line: the save is refused before the file is touched,
 // with kLineBreakInValueText.
-[[nodiscard]] StoreResult saveSettings(const QString& iniPath, const SettingsValues& values);
+[[nodiscard]] Failure saveSettings(const QString& iniPath, const SettingsValues& values);
 
 } // namespace fumikazo

@@ -24,11 +24,11 @@ namespace fumikazo {
 namespace {
 
 // The failure of an append to `logPath` for the system's error code `error`.
-StoreResult errorFor(int error, const QString& logPath) {
+Failure errorFor(int error, const QString& logPath) {
     const QString text = error == EACCES || error == EPERM || error == EISDIR
                              ? kAccessDeniedText
                              : kIoErrorText.arg(error);
-    return StoreResult::failure(
+    return Failure::unwritable(
         kLogFailureText.arg(text, QDir::toNativeSeparators(QFileInfo(logPath).absoluteFilePath()),
                             qt_error_string(error)));
 }
@@ -132,7 +132,7 @@ QString logRecordText(const LogEntry& entry, const QLocale& locale) {
     return written.join(QLatin1Char(','));
 }
 
-StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry, const QLocale& locale) {
+Failure appendLogRecord(const QString& logPath, const LogEntry& entry, const QLocale& locale) {
     // O_NONBLOCK: a FIFO of that name without a reader fails at once instead of hanging the exit;
     // it changes nothing for a regular file.
     const QByteArray name = QFile::encodeName(logPath);

@@ -12,11 +12,11 @@
 //
 //     const LogEntry entry{startedAt, endedAt, "02:16:29", fileName, "25枚 12行"};
 //     where.makeFolderFor(where.logFile);
-//     const StoreResult r = appendLogRecord(where.logFile, entry, QLocale::system());
-//     if (!r.ok())
-//         report(r.error);
+//     const Failure r = appendLogRecord(where.logFile, entry, QLocale::system());
+//     if (r.failed())
+//         report(r.message);
 
-#include "store/storeresult.h"
+#include "text/failure.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -65,7 +65,7 @@ struct LogEntry {
 // (kLogFailureText). A write that stops part way leaves no half record: the file is
 // cut back to the length it had, so every record before it stays whole and the next one starts
 // on a line of its own.
-[[nodiscard]] StoreResult appendLogRecord(const QString& logPath, const LogEntry& entry,
-                                          const QLocale& locale);
+[[nodiscard]] Failure appendLogRecord(const QString& logPath, const LogEntry& entry,
+                                      const QLocale& locale);
 
 } // namespace fumikazo

@@ -16,11 +16,14 @@ struct Failure {
         TooLarge,    // a file over the size that is read
         Undecodable, // bytes that cannot be decoded in the encoding their mark names
         Unwritable,  // a file could not be written
+        Invalid,     // a stored value that cannot be read as its kind
     };
     Kind kind = Kind::None;
     QString message;
 
     [[nodiscard]] bool failed() const { return kind != Kind::None; }
+    [[nodiscard]] static Failure unwritable(const QString& why) { return {Kind::Unwritable, why}; }
+    [[nodiscard]] static Failure invalid(const QString& why) { return {Kind::Invalid, why}; }
     bool operator==(const Failure&) const = default;
 };
 

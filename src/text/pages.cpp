@@ -44,4 +44,12 @@ Progress growthSince(qint64 earlierLines, Format earlierFormat, qint64 lines, Fo
                                 pagesOf(earlierLines, format.linesPerPage), format.linesPerPage)};
 }
 
+QString rubyRuleKey(bool rubyLeftOut) {
+    return rubyLeftOut ? QStringLiteral("ruby-out") : QStringLiteral("ruby-in");
+}
+
+QString countingRuleKey(const CountSnapshot& count) {
+    return rubyRuleKey(count.ruby);
+}
+
 } // namespace fumikazo

@@ -51,6 +51,14 @@ struct CountSnapshot {
     bool operator==(const CountSnapshot&) const = default;
 };
 
+// The counting rule a count was made under, as a key: two counts of a file tell how much was
+// written between them only when their keys are the same (switching ruby in or out changes the
+// count, not the text). A rule's default settings add nothing to the key beyond the ruby switch,
+// so that keys recorded before a new setting existed stay equal to the keys made with its default.
+[[nodiscard]] QString countingRuleKey(const CountSnapshot& count);
+// The key of counts that differ only in the ruby switch.
+[[nodiscard]] QString rubyRuleKey(bool rubyLeftOut);
+
 // The growth of `now` over an earlier count of the same file at the format it was made with:
 // not measurable when that format is another one.
 [[nodiscard]] Progress growthSince(qint64 earlierLines, Format earlierFormat, qint64 lines,

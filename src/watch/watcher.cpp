@@ -40,6 +40,28 @@ int millisecondsUntil(Clock::time_point when) {
     return int(std::clamp<long long>(left, 0, 60000));
 }
 
+// The quiet time after the events of one save: it ends kSettle after the last event, or kMostSettle
+// after the first one, whichever comes first.
+struct Settling {
+    bool pending = false;
+    Clock::time_point settleAt;
+    Clock::time_point latest;
+
+    void eventAt(Clock::time_point now) {
+        if (!pending)
+            latest = now + kMostSettle;
+        pending = true;
+        settleAt = now + kSettle;
+    }
+    [[nodiscard]] bool settled(Clock::time_point now) const {
+        return pending && (now >= settleAt || now >= latest);
+    }
+    // When to wake next: at the end of the quiet time while events are pending, else at `status`.
+    [[nodiscard]] Clock::time_point wakeAt(Clock::time_point status) const {
+        return pending ? std::min(settleAt, latest) : status;
+    }
+};
+
 } // namespace
 
 FileWatcher::FileWatcher(const std::vector<QByteArray>& names) {
@@ -131,32 +153,24 @@ bool FileWatcher::eventsConcernUs() {
 
 FileWatcher::Wake FileWatcher::wait() {
     auto nextStatus = Clock::now() + kStatusInterval;
-    bool pending = false;
-    Clock::time_point settleAt, latest;
+    Settling settling;
     for (;;) {
-        Clock::time_point wakeAt = nextStatus;
-        if (pending)
-            wakeAt = std::min(settleAt, latest);
         pollfd fds[2] = {{STDOUT_FILENO, 0, 0}, {inotify_, POLLIN, 0}};
-        const int ready = ::poll(fds, inotify_ >= 0 ? 2 : 1, millisecondsUntil(wakeAt));
+        const int ready =
+            ::poll(fds, inotify_ >= 0 ? 2 : 1, millisecondsUntil(settling.wakeAt(nextStatus)));
         if (ready < 0 && errno != EINTR)
             return Wake::MayHaveChanged;
         if (fds[0].revents & (POLLERR | POLLHUP))
             return Wake::OutputClosed;
-        if (inotify_ >= 0 && (fds[1].revents & POLLIN) && eventsConcernUs()) {
-            const auto now = Clock::now();
-            if (!pending)
-                latest = now + kMostSettle;
-            pending = true;
-            settleAt = now + kSettle;
-        }
+        if (inotify_ >= 0 && (fds[1].revents & POLLIN) && eventsConcernUs())
+            settling.eventAt(Clock::now());
         const auto now = Clock::now();
-        if (pending && (now >= settleAt || now >= latest)) {
+        if (settling.settled(now)) {
             (void)statusChanged(); // what the count is about to see
             watchFolders();
             return Wake::MayHaveChanged;
         }
-        if (!pending && now >= nextStatus) {
+        if (!settling.pending && now >= nextStatus) {
             watchFolders();
             if (statusChanged())
                 return Wake::MayHaveChanged;

@@ -313,6 +313,8 @@ void TestMenuCommands::colourDialogKeepsItsOwnColour() {
         DialogDriver<QColorDialog> first([&](QColorDialog* dialog) {
             firstShown = dialog->currentColor();
             custom = {QColorDialog::customColor(0), QColorDialog::customColor(1)};
+            // A desktop's own dialog would not offer them.
+            QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
             dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
             dialog->accept();
         });

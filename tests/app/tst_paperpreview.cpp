@@ -8,6 +8,7 @@
 
 #include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
+#include "app/main/windowplacement.h"
 #include "app/menu/menudata.h"
 #include "app/preview/paperpreview.h"
 #include "app/preview/sheetview.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QtTest>
@@ -91,6 +94,10 @@ private slots:
     void verticalFromTheRightHorizontalFromTheTop();
     void followsTheFileAndKeepsTheSheet();
     void followsFormatAndRuby();
+    void lastSheetStaysInView_data();
+    void lastSheetStaysInView();
+    void opensBesideTheCounter();
+    void previewAndHistoryFollowTheDesktopTheme();
     void pdfWrittenThroughTheDialog();
     void pdfFailureShownNeverSuccess();
     void charactersWithoutGlyphNamed_data();
@@ -351,6 +358,97 @@ void TestPaperPreview::followsFormatAndRuby() {
     QCOMPARE(preview->sheetCount(), sheetsOfLabel(ui(form).pagesLabel->text()));
     QCOMPARE(preview->sheetCount(), 20);
     QCOMPARE(preview->currentSheet(), 12); // text line 60 starts line 240: sheet 13
+}
+
+void TestPaperPreview::lastSheetStaysInView_data() {
+    // The writer views a sheet of 100 lines (three sheets), then a save changes the text.
+    QTest::addColumn<int>("viewed"); // -1: the last
+    QTest::addColumn<int>("lines");  // after the save
+    QTest::addColumn<int>("shown");
+    QTest::newRow("at the end, sheets added") << -1 << 140 << 4;
+    QTest::newRow("at the end, a sheet taken away") << -1 << 60 << 1;
+    QTest::newRow("at the end, still the same sheets") << -1 << 101 << 2;
+    QTest::newRow("before the end, the sheet in view kept") << 1 << 140 << 1;
+}
+
+void TestPaperPreview::lastSheetStaysInView() {
+    QFETCH(int, viewed);
+    QFETCH(int, lines);
+    QFETCH(int, shown);
+    writeBytes(file("a.txt"), paragraphs(100));
+    CounterWindow form(ini());
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+    QCOMPARE(preview->sheetCount(), 3);
+    preview->showSheet(viewed < 0 ? preview->sheetCount() - 1 : viewed);
+    writeBytes(file("a.txt"), paragraphs(lines));
+    refresh(form);
+    QCOMPARE(preview->currentSheet(), shown);
+    QCOMPARE(control<QSpinBox>(preview, "pageBox")->value(), shown + 1);
+}
+
+void TestPaperPreview::opensBesideTheCounter() {
+    // The counter in the screen's corner: the preview opens where the counter covers none of
+    // it, on the screen, and it can be made 800 pixels wide.
+    writeBytes(file("a.txt"), hundredLines());
+    CounterWindow form(ini());
+    form.move(0, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QVERIFY2(!preview->frameGeometry().intersects(form.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3×%4")
+                            .arg(preview->x())
+                            .arg(preview->y())
+                            .arg(preview->width())
+                            .arg(preview->height())));
+    QVERIFY2(preview->minimumSizeHint().width() <= 800,
+             qPrintable(QString::number(preview->minimumSizeHint().width())));
+    QVERIFY(preview->screen()->availableGeometry().contains(preview->frameGeometry()));
+    // The history window too, on a screen as small as 1,024 × 768 with the counter below its top.
+    ui(form).popupMenu->item(QStringLiteral("NHistory"))->trigger();
+    auto* history = form.findChild<QWidget*>(QStringLiteral("HistoryWindow"));
+    QVERIFY(history);
+    QVERIFY(QTest::qWaitForWindowExposed(history));
+    QVERIFY(!history->frameGeometry().intersects(form.frameGeometry()));
+    // Beside a counter in the middle of the top of a small screen there is room below it.
+    const QRect counter(261, 150, 398, 140);
+    const QSize frame(16, 44);
+    const QRect placed = placeBeside(counter, history->size() + frame,
+                                     history->minimumSizeHint() + frame, QRect(0, 0, 1024, 768));
+    QVERIFY2(!placed.intersects(counter), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+    history->close();
+}
+
+void TestPaperPreview::previewAndHistoryFollowTheDesktopTheme() {
+    // Under a dark desktop theme the counter keeps its designed colours; the preview and the
+    // history window are ordinary windows and both take the theme's.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x1c));
+    dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    {
+        writeBytes(file("a.txt"), hundredLines());
+        CounterWindow form(ini());
+        PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+        ui(form).popupMenu->item(QStringLiteral("NHistory"))->trigger();
+        auto* history = form.findChild<QWidget*>(QStringLiteral("HistoryWindow"));
+        QVERIFY(history);
+        for (QWidget* window : {static_cast<QWidget*>(preview), history}) {
+            QCOMPARE(window->palette().color(QPalette::Window), dark.color(QPalette::Window));
+            QCOMPARE(window->palette().color(QPalette::Base), dark.color(QPalette::Base));
+        }
+        QVERIFY(form.palette().color(QPalette::Window) != dark.color(QPalette::Window));
+        history->close();
+    }
 }
 
 void TestPaperPreview::pdfWrittenThroughTheDialog() {

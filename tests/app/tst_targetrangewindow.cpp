@@ -72,6 +72,9 @@ void TestTargetRangeWindow::labelFollowsTheCount_data() {
     QTest::newRow("partial page meets the lowest bound") << 3 << 10 << "規定内（残り7枚）";
     QTest::newRow("exactly at the highest bound") << 0 << 3 << "規定内（残り0枚）";
     QTest::newRow("over") << 1 << 2 << "規定を1枚超過";
+    // The longest texts the boxes allow.
+    QTest::newRow("widest within") << 0 << 9999 << "規定内（残り9996枚）";
+    QTest::newRow("widest under") << 9999 << 0 << "規定まであと9996枚";
 }
 
 void TestTargetRangeWindow::labelFollowsTheCount() {
@@ -110,6 +113,8 @@ void TestTargetRangeWindow::labelFollowsTheCount() {
                                                           .arg(label13(form)->width())
                                                           .arg(label13(form)->height())));
     }
+    // And all of it shows in the window.
+    QVERIFY(label13(form)->parentWidget()->rect().contains(label13(form)->geometry()));
 }
 
 void TestTargetRangeWindow::readableOnADarkDesktopAndAnyWindowColour() {
@@ -244,9 +249,9 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
     QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("l13left")),
              QStringLiteral("178"));
     QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("l13top")),
-             QStringLiteral("32"));
+             QStringLiteral("59"));
     CounterWindow again(ini());
-    QCOMPARE(label13(again)->pos(), QPoint(178, 32));
+    QCOMPARE(label13(again)->pos(), QPoint(178, 59));
 }
 
 QTEST_MAIN(TestTargetRangeWindow)

@@ -108,6 +108,8 @@ private slots:
     void captionStyleSwitchRule();
     void placementOnTheScreens_data();
     void placementOnTheScreens();
+    void placementBesideTheCounter_data();
+    void placementBesideTheCounter();
     void hitTest_data();
     void hitTest();
     void handleAt_data();
@@ -351,6 +353,42 @@ void TestWindowRules::placementOnTheScreens() {
     QFETCH(QRect, placed);
     QCOMPARE(placeOnScreens(stored, QSize(120, 45), kFrameWidth + kToolCaptionHeight, screens),
              placed);
+}
+
+void TestWindowRules::placementBesideTheCounter_data() {
+    // A window that wants 1,000 × 700 (at least 800 × 400) opening beside the counter (363 ×
+    // 113) on a screen's available area.
+    QTest::addColumn<QRect>("counter");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("placed");
+    QTest::addColumn<bool>("clear"); // the counter covers none of it
+    const QRect wide(0, 0, 1920, 1080);
+    const QRect small(0, 0, 1024, 768);
+    QTest::newRow("room to the right")
+        << QRect(0, 0, 363, 113) << wide << QRect(363, 0, 1000, 700) << true;
+    QTest::newRow("small screen: below, shorter")
+        << QRect(0, 0, 363, 113) << small << QRect(0, 113, 1000, 655) << true;
+    QTest::newRow("counter at the top right: below it, as near as the screen allows")
+        << QRect(1557, 0, 363, 113) << wide << QRect(920, 113, 1000, 700) << true;
+    QTest::newRow("counter at the right of a small screen: to its left, narrowed")
+        << QRect(880, 0, 144, 768) << small << QRect(0, 0, 880, 700) << true;
+    QTest::newRow("counter at the bottom: above it, narrowed to the screen")
+        << QRect(600, 600, 363, 113) << QRect(0, 0, 900, 768) << QRect(0, 0, 900, 600) << true;
+    QTest::newRow("no band has room: on the screen all the same")
+        << QRect(330, 300, 363, 113) << small << QRect(24, 68, 1000, 700) << false;
+    QTest::newRow("counter on another screen: the screen's corner")
+        << QRect(3000, 0, 363, 113) << wide << QRect(0, 0, 1000, 700) << true;
+}
+
+void TestWindowRules::placementBesideTheCounter() {
+    QFETCH(QRect, counter);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, placed);
+    QFETCH(bool, clear);
+    const QRect at = placeBeside(counter, QSize(1000, 700), QSize(800, 400), screen);
+    QCOMPARE(at, placed);
+    QVERIFY(screen.contains(at));
+    QCOMPARE(!at.intersects(counter), clear);
 }
 
 void TestWindowRules::hitTest_data() {

@@ -4,6 +4,7 @@
 // set by the test), today counted by the day, the switch that keeps no history, the history
 // window's figures and its CSV, and `fumikazo --history` on the command line.
 
+#include "app/history/historycharts.h"
 #include "app/history/historywindow.h"
 #include "app/main/commandline.h"
 #include "app/main/counterwindow.h"
@@ -15,11 +16,13 @@
 #include "windowtest.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -93,6 +96,12 @@ private slots:
     void historyCommandLine();
     void todayByTheDayOverTwoDays();
     void historySwitchedOffWritesNothing();
+    void runningRunShowsTheCountNow();
+    void switchingOffClosesTheRun();
+    void filesOfOneNameShowTheirFolders();
+    void calendarOfWholeWeeksNamed();
+    void barScaleKeepsOrdinaryDaysReadable_data();
+    void barScaleKeepsOrdinaryDaysReadable();
     void historyCommandReadsTheDayStart();
     void closingKeepsTheLastSaveEverywhere();
     void historyFailureBoxLeavesTheCountRunning();
@@ -233,9 +242,10 @@ void TestWritingHistory::todayByTheDayOverTwoDays() {
     QFile exported(csv);
     QVERIFY(exported.open(QIODevice::ReadOnly));
     QCOMPARE(exported.readAll(),
-             QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
-                        "2026-12-16,2520,840,60,1,26,42×34\r\n"
-                        "2026-12-17,4620,2100,110,3,8,42×34\r\n"));
+             QByteArray("\xEF\xBB\xBF"
+                        "date,characters,growth,lines,pages,remaining,format,file\r\n"
+                        "2026-12-16,2520,840,60,1,26,42×34,\r\n"
+                        "2026-12-17,4620,2100,110,3,8,42×34,\r\n"));
     form->close();
     delete form;
 
@@ -261,6 +271,130 @@ void TestWritingHistory::historySwitchedOffWritesNothing() {
              QStringLiteral("今日:0枚 10行")); // from the run's first count
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("history.sqlite3"))));
     QCOMPARE(SettingsLoad(ini).read(SettingKey::HistoryOn).value.flag, false);
+}
+
+void TestWritingHistory::runningRunShowsTheCountNow() {
+    // The history window's row of the run going on shows the file's count now, not the count
+    // the run started with; an earlier run keeps its own.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
+    const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
+    runWindow(ini, manuscript, {{"2026-12-16T09:00:00", 10}, {"2026-12-16T10:00:00", 20}}, false);
+    CounterWindow* form = nullptr;
+    runWindow(ini, manuscript, {{"2026-12-17T09:00:00", 20}}, false, &form);
+    choose(*form, QStringLiteral("NHistory"));
+    auto* window = form->findChild<HistoryWindow*>();
+    QVERIFY(window);
+    auto* runs = window->findChild<QTableWidget*>(QStringLiteral("runsTable"));
+    QCOMPARE(runs->rowCount(), 2);
+    QCOMPARE(runs->item(0, 4)->text(), QStringLiteral("840字"));
+    writeText(manuscript, 25);
+    refresh(*form);
+    QCOMPARE(runs->item(0, 4)->text(), QStringLiteral("1,050字"));
+    QCOMPARE(runs->item(0, 1)->text(), QString()); // still going on
+    QCOMPARE(runs->item(1, 4)->text(), QStringLiteral("840字"));
+    // After the window's reload, still the count now.
+    window->reload();
+    QCOMPARE(runs->item(0, 4)->text(), QStringLiteral("1,050字"));
+    form->close();
+    delete form;
+}
+
+void TestWritingHistory::switchingOffClosesTheRun() {
+    // 執筆の記録を残す unticked during a run: the run's row ends there, with the count and the
+    // stopwatch then; ticked again, the next count starts a run of its own.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
+    const QString manuscript = dir.filePath(QStringLiteral("原稿.txt"));
+    CounterWindow* form = nullptr;
+    runWindow(ini, manuscript, {{"2026-12-17T09:00:00", 10}, {"2026-12-17T09:30:00", 20}}, false,
+              &form);
+    choose(*form, QStringLiteral("NHistoryOn")); // off at 9:30
+    QDateTime now = at("2026-12-17T11:00:00");
+    CounterWindowTestAccess::setDateClock(*form, [&now] { return now; });
+    writeText(manuscript, 30);
+    choose(*form, QStringLiteral("NHistoryOn")); // on again at 11:00
+    refresh(*form);
+    now = at("2026-12-17T11:30:00");
+    form->close();
+    delete form;
+
+    HistoryStore store(dir.filePath(QStringLiteral("history.sqlite3")));
+    QVERIFY(store.open(false));
+    const QList<RunRecord> runs = store.runs(10);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].started, at("2026-12-17T09:00:00"));
+    QCOMPARE(runs[1].ended, at("2026-12-17T09:30:00"));
+    QCOMPARE(runs[1].lines, qint64(20));
+    QCOMPARE(runs[0].started, at("2026-12-17T11:00:00"));
+    QCOMPARE(runs[0].ended, at("2026-12-17T11:30:00"));
+    QCOMPARE(runs[0].lines, qint64(30));
+}
+
+void TestWritingHistory::filesOfOneNameShowTheirFolders() {
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        HistoryStore store(database);
+        QVERIFY(store.open());
+        QVERIFY(store.addCounts(
+            {{at("2026-12-16T10:00:00"), QStringLiteral("/m/第一部/原稿.txt"), 100, 10},
+             {at("2026-12-16T11:00:00"), QStringLiteral("/m/第二部/原稿.txt"), 200, 20},
+             {at("2026-12-16T12:00:00"), QStringLiteral("/m/覚え書き.txt"), 30, 3}}));
+    }
+    HistoryWindow window(database, 0, [] { return at("2026-12-17T12:00:00"); });
+    auto* filter = window.findChild<QComboBox*>(QStringLiteral("fileFilter"));
+    QStringList shown;
+    for (int i = 0; i < filter->count(); ++i)
+        shown << filter->itemText(i);
+    QCOMPARE(shown, (QStringList{
+                        QStringLiteral("すべてのファイル"), QStringLiteral("原稿.txt（/m/第一部）"),
+                        QStringLiteral("原稿.txt（/m/第二部）"), QStringLiteral("覚え書き.txt")}));
+}
+
+void TestWritingHistory::calendarOfWholeWeeksNamed() {
+    // Thursday 2026-12-17, weeks from Sunday: 53 whole weeks from Sunday 2025-12-14.
+    const QDate today(2026, 12, 17);
+    QCOMPARE(calendarStart(today, Qt::Sunday), QDate(2025, 12, 14));
+    QCOMPARE(calendarStart(today, Qt::Monday), QDate(2025, 12, 15));
+    QCOMPARE(calendarWeekdayNames(Qt::Sunday),
+             QStringList({"日", "月", "火", "水", "木", "金", "土"}));
+    QCOMPARE(calendarWeekdayNames(Qt::Monday),
+             QStringList({"月", "火", "水", "木", "金", "土", "日"}));
+    const QList<ColumnLabel> months = calendarMonthLabels(QDate(2025, 12, 14), today);
+    QCOMPARE(months.size(), 12);
+    QCOMPARE(months.first(), (ColumnLabel{2, QStringLiteral("1月")}));
+    QCOMPARE(months.last(), (ColumnLabel{50, QStringLiteral("12月")}));
+    // The window's calendar holds every day of its first week.
+    DayChart calendar(DayChart::Kind::Calendar);
+    QList<DayTotal> days;
+    for (QDate d(2025, 12, 1); d <= today; d = d.addDays(1))
+        days.append(DayTotal{d, 0, 0, 0, 0, 0, false, std::nullopt});
+    calendar.setDays(days, Qt::Sunday);
+    QCOMPARE(calendar.days().first().date, QDate(2025, 12, 14));
+    QCOMPARE(calendar.days().size(), 53 * 7 - 2); // Friday and Saturday of this week to come
+}
+
+void TestWritingHistory::barScaleKeepsOrdinaryDaysReadable_data() {
+    QTest::addColumn<QList<qint64>>("growth");
+    QTest::addColumn<qint64>("scale");
+    QTest::newRow("ordinary days: the largest") << QList<qint64>{100, 120, 90, 80} << qint64(120);
+    QTest::newRow("one large deletion") << QList<qint64>{100, 120, 90, -50000} << qint64(180);
+    QTest::newRow("two large days") << QList<qint64>{50000, 100, 120, -40000, 90} << qint64(180);
+    QTest::newRow("too few days to tell") << QList<qint64>{500, 120, 0} << qint64(500);
+    QTest::newRow("nothing written") << QList<qint64>{0, 0} << qint64(1);
+}
+
+void TestWritingHistory::barScaleKeepsOrdinaryDaysReadable() {
+    QFETCH(QList<qint64>, growth);
+    QFETCH(qint64, scale);
+    QList<DayTotal> days;
+    QDate d(2026, 12, 1);
+    for (const qint64 g : growth) {
+        days.append(DayTotal{d, 0, g, 0, 0, 0, true, std::nullopt});
+        d = d.addDays(1);
+    }
+    QCOMPARE(barScale(days), scale);
 }
 
 void TestWritingHistory::historyCommandReadsTheDayStart() {
@@ -419,7 +553,7 @@ void TestWritingHistory::csvExportFailureKeepsTheOldFile() {
     window.exportDays(csv);
     boxes.scan();
     QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY(readBytes(csv).endsWith("2026-12-17,350,250,35,1,1,42×34\r\n"));
+    QVERIFY(readBytes(csv).endsWith("2026-12-17,350,250,35,1,1,42×34,\r\n"));
 }
 
 QTEST_MAIN(TestWritingHistory)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +115,7 @@ private slots:
     void refusesToWriteOverWhatIsNotAPdf();
     void replacesAnOlderPdf();
     void fileSizeLimitKeepsTheOldPdf();
+    void fullDiskSaysSo();
 
 private:
     QTemporaryDir dir;
@@ -351,6 +353,27 @@ void TestPdfExport::fileSizeLimitKeepsTheOldPdf() {
     QCOMPARE(limited.err, u"fumikazo-count: "_qs + pdf + u": "_qs + systemMessage(EFBIG) + u'\n');
     QCOMPARE(fumikazo::test::readBytes(pdf), before);
     QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}
+
+void TestPdfExport::fullDiskSaysSo() {
+    // A file system of 64 KiB, too small for the PDF: the message says the disk is full, and no
+    // file is left behind. Mounting one takes root's rights.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString small = scratch.filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(small));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), small}) != 0)
+        QSKIP("cannot mount a small file system to fill (it takes root's rights)");
+    const auto unmount = qScopeGuard([&small] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), small});
+    });
+    const QString pdf = small + QStringLiteral("/out.pdf");
+    const Run full = count({QStringLiteral("--pdf"), pdf, manuscript("rashomon.sjis.txt")});
+    QCOMPARE(full.status, 1);
+    QCOMPARE(full.err, u"fumikazo-count: "_qs + pdf + u": ディスクがいっぱいです\n"_qs);
+    QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPdfExport)

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +64,7 @@ private slots:
     void laterStartHandsItsFileOver_data();
     void laterStartHandsItsFileOver();
     void crashedWindowIsTakenOver();
+    void startWhileTheWindowClosesWaitsForIt();
     void oneWindowOfManyStartsAtOnce();
     void anotherSettingsFileIsAnotherWindow();
     void strangerOnTheSocketIsIgnored();
@@ -165,6 +169,22 @@ void TestSingleInstance::crashedWindowIsTakenOver() {
     QCOMPARE(secondStart(ini, QStringLiteral("/tmp/x.txt")).first, 0);
     QTRY_COMPARE(requested.size(), 1);
     QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("/tmp/x.txt"));
+}
+
+void TestSingleInstance::startWhileTheWindowClosesWaitsForIt() {
+    // The window begins to close (its shutdown waits on a box for a while): a later start is not
+    // handed to it, but waits for it to end and becomes the window.
+    const QString ini = dir_->filePath(QStringLiteral("fmkz.ini"));
+    auto window = std::make_unique<SingleInstance>(ini);
+    QCOMPARE(window->start(QString()), SingleInstance::Start::First);
+    QSignalSpy requested(window.get(), &SingleInstance::requested);
+    window->stopListening();
+    QTimer::singleShot(800, this, [&window] { window.reset(); });
+    const ScopedEnvironment shortLife("LIFETIME_MS", "100");
+    const auto [status, lines] = secondStart(ini, QStringLiteral("/tmp/x.txt"));
+    QCOMPARE(status, 0);
+    QCOMPARE(lines, QStringList{QStringLiteral("first")});
+    QCOMPARE(requested.size(), 0);
 }
 
 void TestSingleInstance::oneWindowOfManyStartsAtOnce() {

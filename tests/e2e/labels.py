@@ -6,24 +6,32 @@
 sees it: the text of every label, one per line, "button:" with the name of every push button
 on screen, and "spin:" with the name of every spin box, a tab and the names of the labels it is
 labelled by. With --places, each label's text is followed by a tab and its top-left corner on
-the screen ("x,y"). Used by the end-to-end test to read the window."""
+the screen ("x,y"); with --boxes, each label's text and each button's line by a tab and its
+rectangle on the screen ("x,y,width,height"). Used by the end-to-end test to read the window."""
 import sys
 
 import pyatspi
 
 
-def labels(acc, places=False):
+def box_of(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return "%d,%d,%d,%d" % (box.x, box.y, box.width, box.height)
+
+
+def labels(acc, places=False, boxes=False):
     if acc is None:
         return
     role = acc.getRole()
     if role == pyatspi.ROLE_LABEL:
-        if places:
+        if boxes:
+            yield "%s\t%s" % (acc.name, box_of(acc))
+        elif places:
             box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             yield "%s\t%d,%d" % (acc.name, box.x, box.y)
         else:
             yield acc.name
     elif role == pyatspi.ROLE_PUSH_BUTTON and acc.getState().contains(pyatspi.STATE_SHOWING):
-        yield "button:" + acc.name
+        yield "button:" + acc.name + ("\t" + box_of(acc) if boxes else "")
     elif role == pyatspi.ROLE_SPIN_BUTTON:
         by = []
         for relation in acc.getRelationSet():
@@ -32,15 +40,16 @@ def labels(acc, places=False):
         yield "spin:%s\t%s" % (acc.name, ",".join(by))
         return
     for i in range(acc.childCount):
-        yield from labels(acc.getChildAtIndex(i), places)
+        yield from labels(acc.getChildAtIndex(i), places, boxes)
 
 
 def main():
     pid = int(sys.argv[1])
     places = "--places" in sys.argv[2:]
+    boxes = "--boxes" in sys.argv[2:]
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.get_process_id() == pid:
-            for text in labels(app, places):
+            for text in labels(app, places, boxes):
                 print(text)
             return 0
     return 1

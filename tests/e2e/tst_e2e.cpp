@@ -16,11 +16,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTime>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -181,6 +184,7 @@ private slots:
     void screenReaderHearsNamesAndOneStopwatch();
     void layoutEditedWithMouseAndKeys();
     void historyWindowOverTwoDays();
+    void historyBoxLeavesTheEditorActive();
     void cleanupTestCase();
 
 private:
@@ -209,6 +213,9 @@ private:
     void doubleClickCaption();
     bool waitForLabel(const QString& text, int ms) const;
     QPoint labelPlace(const QString& text) const;
+    // The rectangles on the screen of the labels and buttons of the program's windows, by their
+    // lines as labels() gives them.
+    QMap<QString, QRect> controlBoxes() const;
 
     QTemporaryDir dir_;
     QString exe_, manuscript_, window_;
@@ -928,6 +935,20 @@ void EndToEnd::manuscriptPaperFromTheMenu() {
              qPrintable(labels().join(u'|')));
     QVERIFY(labels().contains(QStringLiteral("1枚目")));
     QVERIFY(buttons().contains(QStringLiteral("PDFに書き出す…")));
+    // It opened where the counter, which stays on top, covers none of its controls.
+    const Geometry g = geometryOf(window_);
+    const QRect counter(g.x, g.y, g.width, g.height);
+    const QMap<QString, QRect> boxes = controlBoxes();
+    for (const char* name : {"button:前のページ", "button:次のページ", "button:PDFに書き出す…",
+                             "拡大", "書体", "用紙"}) {
+        const QString control = QString::fromUtf8(name);
+        QVERIFY2(boxes.contains(control), qPrintable(control));
+        QVERIFY2(!boxes.value(control).intersects(counter),
+                 qPrintable(QStringLiteral("%1 at %2,%3 under the counter")
+                                .arg(control)
+                                .arg(boxes.value(control).x())
+                                .arg(boxes.value(control).y())));
+    }
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
     xdotool({QStringLiteral("key"), QStringLiteral("End")});
     const QString end = QStringLiteral("%1枚目　本文の終わり：%2行目")
@@ -1133,6 +1154,22 @@ void EndToEnd::screenReaderHearsNamesAndOneStopwatch() {
 }
 
 // Where the label showing `text` is on the screen, as the accessibility bus reports it.
+QMap<QString, QRect> EndToEnd::controlBoxes() const {
+    QMap<QString, QRect> boxes;
+    const QStringList lines =
+        run(QStringLiteral("/usr/bin/python3"),
+            {env("E2E_LABELS"), QString::number(program_.processId()), QStringLiteral("--boxes")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'\t');
+        const QStringList numbers = parts.value(1).split(u',');
+        if (numbers.size() == 4)
+            boxes.insert(parts[0], QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(),
+                                         numbers[3].toInt()));
+    }
+    return boxes;
+}
+
 QPoint EndToEnd::labelPlace(const QString& text) const {
     const QStringList lines =
         run(QStringLiteral("/usr/bin/python3"),
@@ -1275,6 +1312,66 @@ void EndToEnd::historyWindowOverTwoDays() {
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/history.png")});
+    closeThroughWindowManager();
+}
+
+void EndToEnd::historyBoxLeavesTheEditorActive() {
+    // The writer types in another program and saves while the history cannot be written (another
+    // program holds it): the box that says so appears without taking the keyboard from that
+    // program.
+    startProgram({manuscript_});
+    const QRegularExpression counting(QStringLiteral("^走れメロス\\.txtのカウント"));
+    QVERIFY(counting.match(waitForTitle(counting, 5000)).hasMatch());
+    QThread::msleep(500); // the run's first count written
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys, time\n"
+                                 "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "c.execute('BEGIN EXCLUSIVE')\n"
+                                 "print('locked', flush=True)\n"
+                                 "time.sleep(120)\n"),
+                  dir_.filePath(QStringLiteral("history.sqlite3"))});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    // The other program: a window of the helper, active.
+    QProcess editor;
+    editor.start(env("E2E_HELPER"), {QStringLiteral("drag"), QStringLiteral("700"),
+                                     QStringLiteral("400"), manuscript_});
+    QVERIFY(editor.waitForReadyRead(10000));
+    QCOMPARE(editor.readLine().trimmed(), QByteArray("ready"));
+    const QString editorWindow =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(editor.processId())})
+            .split(u'\n')
+            .last();
+    QVERIFY(!editorWindow.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editorWindow});
+    QCOMPARE(xdotool({QStringLiteral("getactivewindow")}), editorWindow);
+
+    // A save late in a minute: the history writes the minute's last change as the minute ends.
+    QVERIFY(waitFor([] { return QTime::currentTime().second() == 55; }, 61000));
+    {
+        QFile file(manuscript_);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray("\x82\xa0\x82\xa0\r\n", 6)); // ああ in Shift_JIS
+    }
+    QVERIFY2(waitFor([&] { return !errorBoxWindow().isEmpty(); }, 15000),
+             "no box about the history");
+    QThread::msleep(500);
+    const QString active = xdotool({QStringLiteral("getactivewindow")});
+    QVERIFY2(active == editorWindow,
+             qPrintable(QStringLiteral("the active window is %1 (%2), not the editor's")
+                            .arg(active, xdotool({QStringLiteral("getwindowname"), active}))));
+    const QString box = errorBoxWindow();
+    editor.kill();
+    editor.waitForFinished(3000);
+    holder.kill();
+    holder.waitForFinished(3000);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(waitFor([&] { return errorBoxWindow().isEmpty(); }, 3000));
     closeThroughWindowManager();
 }
 

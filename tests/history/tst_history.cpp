@@ -123,6 +123,12 @@ private slots:
     void recorderWritesOncePerMinute();
     void recorderSwitchedOffWritesNothing();
     void todayBaselineSurvivesRestartAndMidnight();
+    void todayBaselineAfterADayWithoutHistory_data();
+    void todayBaselineAfterADayWithoutHistory();
+    void switchedOffEndsTheRun();
+    void ruleChangeIsNoWriting_data();
+    void ruleChangeIsNoWriting();
+    void upgradeFromSecondVersionKeepsRules();
 
     void dayLines_data();
     void dayLines();
@@ -363,12 +369,13 @@ void TestHistory::storeRoundTrip() {
     QCOMPARE(store.files(), (QList<QString>{a, b}));
     const auto fileA = store.fileId(a);
     QVERIFY(fileA);
+    // a's count of the 17th was made with ruby left in: the change from the 16th is no writing.
     QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 16), 0), 0, QDate(2026, 12, 16),
                                 QDate(2026, 12, 17))),
-             (QStringList{"2026-12-16 1150 150 3 13", "2026-12-17 1550 100 4 19"}));
+             (QStringList{"2026-12-16 1150 150 3 13", "2026-12-17 1550 0 4 19"}));
     QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 17), 0, fileA), 0,
                                 QDate(2026, 12, 17), QDate(2026, 12, 17))),
-             QStringList{"2026-12-17 1250 100 3 23"});
+             QStringList{"2026-12-17 1250 0 3 23"});
     QCOMPARE(store.firstDay(0), QDate(2026, 12, 16));
     QCOMPARE(store.firstDay(0, store.fileId(b)), QDate(2026, 12, 17));
     const auto base = store.dayBaseline(*fileA, QDate(2026, 12, 17), 0);
@@ -427,7 +434,7 @@ void TestHistory::upgradeFromFirstVersion() {
 
     HistoryStore store(path);
     QVERIFY(store.open());
-    QCOMPARE(store.schemaVersion(), 2);
+    QCOMPARE(store.schemaVersion(), HistoryStore::kSchemaVersion);
     QCOMPARE(store.files(), (QList<QString>{"/m/a.txt", "/m/b.txt"}));
     QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 16), 0), 0, QDate(2026, 12, 16),
                                 QDate(2026, 12, 17))),
@@ -743,6 +750,190 @@ void TestHistory::todayBaselineSurvivesRestartAndMidnight() {
     }
 }
 
+void TestHistory::todayBaselineAfterADayWithoutHistory_data() {
+    // The 15th ended at 1000 characters, recorded; the file then grew to 1500 on a day without
+    // a record (the history switched off, or the counter not running); today's run finds 1500.
+    QTest::addColumn<QString>("lastRecorded"); // the day of the last recorded count
+    QTest::addColumn<bool>("historyOnToday");
+    QTest::addColumn<int>("base");
+    QTest::newRow("yesterday recorded: its last count") << "2026-12-16" << true << 1000;
+    QTest::newRow("a day between without a record, history on today")
+        << "2026-12-15" << true << 1500;
+    QTest::newRow("a day between without a record, history off today")
+        << "2026-12-15" << false << 1500;
+}
+
+void TestHistory::todayBaselineAfterADayWithoutHistory() {
+    QFETCH(QString, lastRecorded);
+    QFETCH(bool, historyOnToday);
+    QFETCH(int, base);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString a = QStringLiteral("/m/a.txt");
+    {
+        HistoryRecorder run(path);
+        const QByteArray evening = (lastRecorded + QStringLiteral("T21:00:00")).toLatin1();
+        run.counted(local(evening.constData()), snapshot(a, 1000));
+        run.finish(local(evening.constData()).addSecs(60), QStringLiteral("00:01:00"));
+    }
+    HistoryRecorder run(path);
+    run.setEnabled(historyOnToday);
+    const QDateTime morning = local("2026-12-17T09:00:00");
+    run.counted(morning, snapshot(a, 1500));
+    run.counted(morning.addSecs(600), snapshot(a, 1600));
+    const auto found = run.todayBaseline(morning.addSecs(600), a, 0);
+    QVERIFY(found);
+    QCOMPARE(found->characters, base);
+}
+
+void TestHistory::switchedOffEndsTheRun() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString a = QStringLiteral("/m/a.txt");
+    HistoryRecorder recorder(path);
+    recorder.counted(local("2026-12-17T10:00:00"), snapshot(a, 1000));
+    recorder.counted(local("2026-12-17T10:00:30"), snapshot(a, 1040));
+    QVERIFY(recorder.runId() != 0);
+    recorder.setEnabled(false, local("2026-12-17T10:01:00"), QStringLiteral("00:01:00"));
+    QCOMPARE(recorder.runId(), 0);
+    recorder.counted(local("2026-12-17T10:30:00"), snapshot(a, 1300));
+    // On again: a run of its own, ended at exit.
+    recorder.setEnabled(true);
+    recorder.counted(local("2026-12-17T11:00:00"), snapshot(a, 1400));
+    recorder.finish(local("2026-12-17T11:10:00"), QStringLiteral("01:10:00"));
+    recorder.store().close();
+
+    HistoryStore store(path);
+    QVERIFY(store.open(false));
+    const QList<RunRecord> runs = store.runs(5);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].started, local("2026-12-17T10:00:00"));
+    QCOMPARE(runs[1].ended, local("2026-12-17T10:01:00"));
+    QCOMPARE(runs[1].stopwatch, QStringLiteral("00:01:00"));
+    QCOMPARE(runs[1].characters, 1040);
+    QCOMPARE(runs[0].started, local("2026-12-17T11:00:00"));
+    QCOMPARE(runs[0].ended, local("2026-12-17T11:10:00"));
+    QCOMPARE(rowCount(path, QStringLiteral("counts")), 5); // first, last and exit of each run
+}
+
+void TestHistory::ruleChangeIsNoWriting_data() {
+    // A file of 1000 characters counted with ruby left out at 10:00 on the 17th (and so the
+    // evening before); then counts at the given seconds after 10:00: characters, ruby left out,
+    // characters per line. Ruby left in adds 551 characters.
+    QTest::addColumn<QList<QList<int>>>("counts");
+    QTest::addColumn<bool>("restart"); // the last count made by a run of its own
+    QTest::addColumn<int>("growth");
+    QTest::newRow("ruby switched in, nothing written")
+        << QList<QList<int>>{{10, 1551, 0, 42}} << false << 0;
+    QTest::newRow("written, ruby switched in within the minute, written on")
+        << QList<QList<int>>{{5, 1020, 1, 42}, {10, 1571, 0, 42}, {200, 1600, 0, 42}} << false
+        << 49;
+    QTest::newRow("ruby in and out again")
+        << QList<QList<int>>{{10, 1551, 0, 42}, {20, 1000, 1, 42}} << false << 0;
+    QTest::newRow("ruby switched in between runs")
+        << QList<QList<int>>{{3600, 1551, 0, 42}} << true << 0;
+    QTest::newRow("format changed: only the writing")
+        << QList<QList<int>>{{10, 1000, 1, 20}, {100, 1030, 1, 20}} << false << 30;
+}
+
+void TestHistory::ruleChangeIsNoWriting() {
+    QFETCH(QList<QList<int>>, counts);
+    QFETCH(bool, restart);
+    QFETCH(int, growth);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    const QString a = QStringLiteral("/m/a.txt");
+    const auto count = [&](const QList<int>& c) {
+        return CountSnapshot{a, c[1], c[1] / 20, c[3], 34, c[2] != 0};
+    };
+    const QDateTime ten = local("2026-12-17T10:00:00");
+    {
+        HistoryRecorder run(path);
+        run.counted(ten.addDays(-1), snapshot(a, 1000));
+        run.finish(ten.addDays(-1).addSecs(1), QStringLiteral("00:00:01"));
+    }
+    std::optional<CountSnapshot> live;
+    {
+        HistoryRecorder run(path);
+        run.counted(ten, snapshot(a, 1000));
+        const qsizetype inRun = restart ? counts.size() - 1 : counts.size();
+        for (qsizetype i = 0; i < inRun; ++i)
+            run.counted(ten.addSecs(counts[i][0]), count(counts[i]));
+        run.finish(ten.addSecs((inRun > 0 ? counts[inRun - 1][0] : 0) + 1),
+                   QStringLiteral("00:10:00"));
+        if (restart)
+            live = count(counts.last());
+    }
+    if (restart) {
+        HistoryRecorder run(path);
+        const QDateTime at = ten.addSecs(counts.last()[0]);
+        run.counted(at, *live);
+        run.finish(at.addSecs(1), QStringLiteral("00:00:01"));
+    }
+    HistoryStore store(path);
+    const QDateTime evening = local("2026-12-17T20:00:00");
+    const HistoryOverview overview = loadOverview(store, evening, 0, QString(), Qt::Sunday);
+    QCOMPARE(overview.summary.today, growth);
+    QCOMPARE(overview.summary.currentStreak, growth != 0 ? 1 : 0);
+    QCOMPARE(overview.days.last().characters, counts.last()[1]);
+
+    // The count now, not yet recorded, under the other rule: no writing either.
+    const HistoryRecords records = loadRecords(store, 0, QString());
+    const QList<int> last = counts.last();
+    const CountSnapshot other{a, last[1] + (last[2] ? 551 : -551), 0, last[3], 34, !last[2]};
+    const HistoryOverview withLive =
+        overviewOf(records,
+                   LiveCount{a,
+                             {evening.toSecsSinceEpoch(), evening.offsetFromUtc(), 0,
+                              other.characters, 0, last[3], 34, countingRuleKey(other)}},
+                   evening, 0, QString(), Qt::Sunday);
+    QCOMPARE(withLive.summary.today, growth);
+}
+
+void TestHistory::upgradeFromSecondVersionKeepsRules() {
+    // A count of the second version's layout, ruby left in: counted on after the upgrade with
+    // ruby left in, its growth is writing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "v2");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)",
+              "CREATE TABLE counts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL,"
+              " at INTEGER NOT NULL, utc_offset INTEGER NOT NULL, characters INTEGER NOT NULL,"
+              " lines INTEGER NOT NULL, line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL,"
+              " ruby INTEGER NOT NULL, kind INTEGER NOT NULL)",
+              "CREATE TABLE hours(file INTEGER NOT NULL, hour INTEGER NOT NULL,"
+              " at INTEGER NOT NULL, utc_offset INTEGER NOT NULL, characters INTEGER NOT NULL,"
+              " lines INTEGER NOT NULL, line_width INTEGER NOT NULL,"
+              " page_lines INTEGER NOT NULL, PRIMARY KEY(file, hour)) WITHOUT ROWID",
+              "CREATE TABLE runs(id INTEGER PRIMARY KEY, started INTEGER NOT NULL,"
+              " started_offset INTEGER NOT NULL, ended INTEGER, ended_offset INTEGER,"
+              " stopwatch TEXT NOT NULL DEFAULT '', file INTEGER NOT NULL,"
+              " characters INTEGER NOT NULL, lines INTEGER NOT NULL,"
+              " line_width INTEGER NOT NULL, page_lines INTEGER NOT NULL)",
+              "INSERT INTO files VALUES(1, '/m/a.txt')",
+              // 2026-12-16 21:00 (+09:00), ruby left in
+              "INSERT INTO counts VALUES(1, 1, 1797422400, 32400, 1551, 40, 42, 34, 0, 1)",
+              "INSERT INTO hours VALUES(1, 499293, 1797422400, 32400, 1551, 40, 42, 34)",
+              "PRAGMA user_version=2"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+    HistoryStore store(path);
+    QVERIFY(store.open());
+    QCOMPARE(store.schemaVersion(), HistoryStore::kSchemaVersion);
+    QVERIFY(store.addCount({local("2026-12-17T10:00:00"), QStringLiteral("/m/a.txt"), 1600, 41, 42,
+                            34, false, CountKind::First, rubyRuleKey(false)}));
+    QCOMPARE(describe(dayTotals(store.daySamples(QDate(2026, 12, 17), 0), 0, QDate(2026, 12, 17),
+                                QDate(2026, 12, 17))),
+             QStringList{"2026-12-17 1600 49 1 7"});
+}
+
 void TestHistory::dayLines_data() {
     QTest::addColumn<DayTotal>("day");
     QTest::addColumn<QString>("text");
@@ -893,9 +1084,17 @@ void TestHistory::overviewOfOneFileOrAll() {
 void TestHistory::csvOfTheDays() {
     const QList<DayTotal> days{{QDate(2026, 12, 16), 1000, 0, 100, 42, 34, true, std::nullopt},
                                {QDate(2026, 12, 17), 1250, 250, 125, 20, 20, true, std::nullopt}};
-    QCOMPARE(daysCsv(days), QByteArray("date,characters,growth,lines,pages,remaining,format\r\n"
-                                       "2026-12-16,1000,0,100,2,32,42×34\r\n"
-                                       "2026-12-17,1250,250,125,6,5,20×20\r\n"));
+    // A byte order mark first, so that Japanese spreadsheet programs read UTF-8; the days of one
+    // file name it.
+    QCOMPARE(daysCsv(days),
+             QByteArray("\xEF\xBB\xBF"
+                        "date,characters,growth,lines,pages,remaining,format,file\r\n"
+                        "2026-12-16,1000,0,100,2,32,42×34,\r\n"
+                        "2026-12-17,1250,250,125,6,5,20×20,\r\n"));
+    QCOMPARE(daysCsv(days.mid(1), QStringLiteral("/home/作家/原稿,第一稿.txt")),
+             QByteArray("\xEF\xBB\xBF"
+                        "date,characters,growth,lines,pages,remaining,format,file\r\n"
+                        "2026-12-17,1250,250,125,6,5,20×20,\"/home/作家/原稿,第一稿.txt\"\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

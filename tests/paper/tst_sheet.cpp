@@ -157,6 +157,8 @@ private slots:
     void verticalForms();
     void turnedLetters_data();
     void turnedLetters();
+    void halfWidthCharactersOfACellApart_data();
+    void halfWidthCharactersOfACellApart();
     void ideographicVariants_data();
     void ideographicVariants();
     void charactersInTheirCells_data();
@@ -272,6 +274,44 @@ void TestSheet::turnedLetters() {
     // Turned or not, the letters stay in the cell's column.
     QVERIFY2(cell.inkLeft > -0.05 && cell.inkRight < 1.05,
              qPrintable(QStringLiteral("%1..%2").arg(cell.inkLeft).arg(cell.inkRight)));
+}
+
+void TestSheet::halfWidthCharactersOfACellApart_data() {
+    // Half-width characters of one cell, written vertically, turned or upright: the ink of one
+    // never touches the other's; two upright ones stand side by side in their cell, the first on
+    // the left, within the cell.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upright");
+    QTest::addColumn<bool>("sideBySide");
+    for (const bool upright : {false, true}) {
+        const char* how = upright ? "upright" : "turned";
+        QTest::addRow("letters, %s", how) << u"AB"_qs << upright << upright;
+        QTest::addRow("digits, %s", how) << u"12"_qs << upright << upright;
+        QTest::addRow("digit before a comma, %s", how) << u"3、"_qs << upright << false;
+        QTest::addRow("half-width katakana, %s", how) << u"ｱｲ"_qs << upright << upright;
+    }
+}
+
+void TestSheet::halfWidthCharactersOfACellApart() {
+    QFETCH(QString, text);
+    QFETCH(bool, upright);
+    QFETCH(bool, sideBySide);
+    SheetStyle style = verticalStyle();
+    style.uprightLatin = upright;
+    const ShapedCell cell = shapeCell(text, style);
+    QCOMPARE(cell.glyphInks.size(), 2);
+    const QRectF first = cell.glyphInks[0];
+    const QRectF second = cell.glyphInks[1];
+    const auto box = [](const QRectF& r) {
+        return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(!first.intersects(second), qPrintable(box(first) + u" / "_qs + box(second)));
+    if (sideBySide) {
+        QVERIFY2(first.right() <= second.left(), qPrintable(box(first) + u" / "_qs + box(second)));
+        for (const QRectF& ink : cell.glyphInks)
+            QVERIFY2(ink.left() >= 0 && ink.right() <= 1 && ink.top() >= 0 && ink.bottom() <= 1,
+                     qPrintable(box(ink)));
+    }
 }
 
 void TestSheet::charactersInTheirCells_data() {

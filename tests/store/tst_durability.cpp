@@ -132,21 +132,21 @@ void TestStore::saveThatCannotFinishKeepsOldFile() {
         QSKIP("a small tmpfs cannot be mounted here (needs root or CAP_SYS_ADMIN); the file size "
               "limit row fails the save the same way");
     const QString path = folder + QStringLiteral("/fmkz.ini");
-    QVERIFY(saveSettings(path, writersValues(1)).ok());
+    QVERIFY(!saveSettings(path, writersValues(1)).failed());
     const QByteArray previous = readBytes(path);
     QVERIFY(previous.size() > 1000);
 
     failing.engage(100);
-    const StoreResult result = saveSettings(path, writersValues(2));
+    const Failure result = saveSettings(path, writersValues(2));
     failing.lift();
     QCOMPARE(result,
-             StoreResult::failure(
+             Failure::unwritable(
                  QStringLiteral("%1 に書き込めません（%2）").arg(path, qt_error_string(reason))));
     QCOMPARE(readBytes(path), previous);
     QCOMPARE(filesIn(folder), QStringList{QStringLiteral("fmkz.ini")});
 
     // Once there is room again the next save goes through.
-    QVERIFY(saveSettings(path, writersValues(2)).ok());
+    QVERIFY(!saveSettings(path, writersValues(2)).failed());
     QCOMPARE(SettingsLoad(path).read(SettingKey::Tate).value.integer, 42);
 }
 
@@ -164,14 +164,14 @@ void TestStore::saveKeepsPermissions() {
     const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
     writeBytes(path, "[rule]\ntate=40\n");
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-    QVERIFY(saveSettings(path, writersValues(1)).ok());
+    QVERIFY(!saveSettings(path, writersValues(1)).failed());
     QCOMPARE(int(modeOf(path)), mode);
     QCOMPARE(SettingsLoad(path).read(SettingKey::Tate).value.integer, 41);
 
     // A new file gets the usual permissions of a new file.
     const QString fresh = dir.filePath(QStringLiteral("new/fmkz.ini"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("new")));
-    QVERIFY(saveSettings(fresh, writersValues(1)).ok());
+    QVERIFY(!saveSettings(fresh, writersValues(1)).failed());
     const mode_t mask = ::umask(0);
     ::umask(mask);
     QCOMPARE(modeOf(fresh), mode_t(0666 & ~mask));
@@ -183,7 +183,7 @@ void TestStore::saveThroughLinkKeepsLink() {
     const QString link = dir.filePath(QStringLiteral("fmkz.ini"));
     writeBytes(real, "[rule]\ntate=40\n");
     QVERIFY(QFile::link(real, link));
-    QVERIFY(saveSettings(link, writersValues(3)).ok());
+    QVERIFY(!saveSettings(link, writersValues(3)).failed());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(SettingsLoad(real).read(SettingKey::Tate).value.integer, 43);
 }
@@ -193,9 +193,9 @@ void TestStore::killDuringSavesNeverLeavesHalfFile() {
     const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
     const SettingsValues first = writersValues(1);
     const SettingsValues second = writersValues(2);
-    QVERIFY(saveSettings(path, second).ok());
+    QVERIFY(!saveSettings(path, second).failed());
     const QByteArray secondBytes = readBytes(path);
-    QVERIFY(saveSettings(path, first).ok());
+    QVERIFY(!saveSettings(path, first).failed());
     const QByteArray firstBytes = readBytes(path);
 
     for (int round = 0; round < 40; ++round) {
@@ -254,14 +254,14 @@ void TestStore::logAppendThatCannotFinishIsTakenBack() {
                          QStringLiteral("原稿.txt"), QStringLiteral("25枚 12行")};
 
     failing.engage(rlim_t(previous.size() + 20));
-    const StoreResult result = appendLogRecord(path, entry, japanese);
+    const Failure result = appendLogRecord(path, entry, japanese);
     failing.lift();
-    QCOMPARE(result, StoreResult::failure(
+    QCOMPARE(result, Failure::unwritable(
                          QStringLiteral("%1（%2: %3）").arg(error, path, qt_error_string(reason))));
     QCOMPARE(readBytes(path), previous);
 
     // The next record starts on a line of its own.
-    QVERIFY(appendLogRecord(path, entry, japanese).ok());
+    QVERIFY(!appendLogRecord(path, entry, japanese).failed());
     QCOMPARE(readBytes(path),
              previous + QStringLiteral("2026/12/17 3:36:59,2026/12/17 4:00:00,00:23:01,原稿.txt,"
                                        "25枚 12行\r\n")

@@ -125,7 +125,7 @@ void TestStore::readOnlyFolderWithSettingsKeepsThemAndFailsToSave() {
                                    QFile::encodeName(dir.filePath(QStringLiteral("cfg"))));
 
     StoreLocation location;
-    StoreResult saved;
+    Failure saved;
     {
         AsUnprivilegedUser unprivileged;
         if (!AsUnprivilegedUser::permissionsApply())
@@ -142,7 +142,7 @@ void TestStore::readOnlyFolderWithSettingsKeepsThemAndFailsToSave() {
     QFile::setPermissions(ini, QFileDevice::Permissions(0x6666));
     QCOMPARE(location, StoreLocation::portable(ini));
     QCOMPARE(saved,
-             StoreResult::failure(
+             Failure::unwritable(
                  QStringLiteral("%1 に書き込めません（%2）").arg(ini, qt_error_string(EACCES))));
     QCOMPARE(readBytes(ini), previous);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("cfg"))));
@@ -158,7 +158,7 @@ void TestStore::installedFoldersAreMadeWhenFirstWritten() {
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("dat"))));
     SettingsValues values;
     values.setInteger(SettingKey::Tate, 40);
-    QVERIFY(saveSettings(installed.settingsFile, values).ok());
+    QVERIFY(!saveSettings(installed.settingsFile, values).failed());
     QVERIFY(installed.makeFolderFor(installed.logFile));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("dat/fumikazo"))).isDir());
 

@@ -335,16 +335,16 @@ void TestStore::profileSaveFailureKeepsPreviousFile() {
 
     ProfileFile file = ProfileFile::fromText(u"[rule]\ntate=40\n");
     QVERIFY(file.write(QStringLiteral("rule"), QStringLiteral("tate"), QStringLiteral("42")));
-    StoreResult result;
+    Failure result;
     {
         AsUnprivilegedUser unprivileged;
         if (test::dependsOnPermissions(failure) && !AsUnprivilegedUser::permissionsApply())
             QSKIP("file permissions do not apply to this user");
         result = saveProfileFile(path, file);
     }
-    QCOMPARE(result.error,
+    QCOMPARE(result.message,
              QStringLiteral("%1 に書き込めません（%2）").arg(path, qt_error_string(reason)));
-    QVERIFY(!result.ok());
+    QCOMPARE(result.kind, Failure::Kind::Unwritable);
     if (test::dependsOnPermissions(failure))
         QCOMPARE(readBytes(path), previous);
     test::openPermissions(dir.path());

@@ -196,14 +196,14 @@ void TestStore::loadWithoutFileGivesDefaults() {
 void TestStore::firstSaveGolden() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
-    const StoreResult result = saveSettings(path, SettingsValues());
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Failure result = saveSettings(path, SettingsValues());
+    QVERIFY2(!result.failed(), qPrintable(result.message));
     const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
     QVERIFY(!golden.isEmpty());
     QCOMPARE(readBytes(path), golden);
 
     // Saving the same values again changes nothing.
-    QVERIFY(saveSettings(path, SettingsValues()).ok());
+    QVERIFY(!saveSettings(path, SettingsValues()).failed());
     QCOMPARE(readBytes(path), golden);
 
     const SettingsLoad load(path);
@@ -240,8 +240,8 @@ void TestStore::handEditedSaveGolden() {
     values.setBoolean(SettingKey::AlphaBlend, false);
     values.setInteger(SettingKey::WPage, 14);
     values.setInteger(SettingKey::WMaisu, 20);
-    const StoreResult result = saveSettings(path, values);
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Failure result = saveSettings(path, values);
+    QVERIFY2(!result.failed(), qPrintable(result.message));
     QCOMPARE(QString::fromUtf8(readBytes(path)),
              QString::fromUtf8(readBytes(storeFixture(QStringLiteral("hand-edited.saved.ini")))));
 }
@@ -325,7 +325,7 @@ void TestStore::loadColourKey() {
     QTemporaryDir dir;
     const SettingsLoad load(settingsFileWith(dir, "[wcolor]\n" + line + "\n"));
     const LoadedValue value = load.read(SettingKey::FmColor);
-    QVERIFY2(value.ok(), qPrintable(value.error));
+    QVERIFY2(value.ok(), qPrintable(value.failure.message));
     QCOMPARE(value.value, SettingValue::ofColour(colour));
 }
 
@@ -340,7 +340,7 @@ void TestStore::badColourStopsTheLoad() {
     QCOMPARE(values[0], (LoadedValue{SettingKey::Tate, SettingValue::ofInteger(50), {}}));
     QCOMPARE(values.last().key, SettingKey::FmColor);
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    QCOMPARE(values.last().error,
+    QCOMPARE(values.last().failure.message,
              QStringLiteral("'red' は整数ではありません（%1 の [wcolor] fmcolor）").arg(shownPath));
     QVERIFY(!values.last().ok());
 
@@ -350,7 +350,7 @@ void TestStore::badColourStopsTheLoad() {
     values = SettingsLoad(path).readAllAfterFileName();
     QCOMPARE(values.last().key, SettingKey::L12FontColor);
     QCOMPARE(
-        values.last().error,
+        values.last().failure.message,
         QStringLiteral("'' は整数ではありません（%1 の [compTLWH] l12fontcolor）").arg(shownPath));
     QCOMPARE(values.size(), 35); // tate … l12fonttype, then the failing l12fontcolor
     for (const LoadedValue& v : values)
@@ -382,11 +382,11 @@ void TestStore::textKeys() {
     const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
     SettingsValues values;
     values.setText(SettingKey(key), text);
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     QCOMPARE(SettingsLoad(path).read(SettingKey(key)).value, SettingValue::ofText(text));
     // A second save of the same values leaves the file as it is.
     const QByteArray first = readBytes(path);
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     QCOMPARE(readBytes(path), first);
 
     // Present and empty is the empty text, not the default.
@@ -409,7 +409,7 @@ void TestStore::longValueReadsAs2047Characters() {
     QCOMPARE(load.read(SettingKey::L1FontType).value.text, longText.left(2047));
 
     // Saving what was loaded gives the same values at the next load.
-    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     QCOMPARE(SettingsLoad(path).read(SettingKey::Kmoji).value.text, longText.left(2047));
 }
 
@@ -442,12 +442,12 @@ void TestStore::everyValueSurvivesSaveAndLoad() {
     values.setInteger(SettingKey::FormTop, -2147483647 - 1);
     values.setInteger(SettingKey::FormLeft, 2147483647);
     QVERIFY(values.unsetKeys().isEmpty());
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     const SettingsLoad load(path);
     for (int i = 0; i < kSettingKeyCount; ++i) {
         const SettingKey key = SettingKey(i);
         const LoadedValue loaded = load.read(key);
-        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        QVERIFY2(loaded.ok(), qPrintable(loaded.failure.message));
         QCOMPARE(loaded.value, values.value(key));
     }
     // keys, section lines, blank lines between sections
@@ -461,7 +461,7 @@ void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
     QTest::addColumn<QByteArray>("after"); // the file after the save, or how it starts
     const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
     // The page-range label's place under 今日, written with the section.
-    const QByteArray label13("l13top=31\nl13left=176\nl13width=0\nl13height=0\n");
+    const QByteArray label13("l13top=58\nl13left=176\nl13width=0\nl13height=0\n");
     QTest::newRow("no range: the base file alone") << QByteArray() << 0 << 0 << golden;
     QTest::newRow("range set: a section of its own")
         << QByteArray() << 80 << 130 << golden + "\n[target]\nmin=80\nmax=130\n" + label13;
@@ -487,7 +487,7 @@ void TestStore::addedKeysAreSavedOnceTheyMatter() {
     SettingsValues values;
     values.setInteger(SettingKey::TargetMin, min);
     values.setInteger(SettingKey::TargetMax, max);
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     const QByteArray saved = readBytes(path);
     if (before.startsWith("[YFileName]") || before.isEmpty())
         QCOMPARE(saved, after);
@@ -549,7 +549,7 @@ void TestStore::junkFileLoadsAndKeepsItsLines() {
     QCOMPARE(load.read(SettingKey::FormWidth).value.integer, 363);
     QCOMPARE(load.readAllAfterFileName().size(), kSettingKeyCount - 1);
 
-    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     QCOMPARE(QString::fromUtf8(readBytes(path)),
              QString::fromUtf8(readBytes(storeFixture(QStringLiteral("junk.saved.ini")))));
 }
@@ -572,7 +572,7 @@ void TestStore::windowsFilesAreReadAndRewrittenAsUtf8() {
     QCOMPARE(load.read(SettingKey::FmColor).value.colour, 0x00F0FBFFu);
     QCOMPARE(load.read(SettingKey::AlphaBlend).value.flag, true);
 
-    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     const QByteArray saved = readBytes(path);
     QVERIFY(!saved.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(saved);
@@ -621,7 +621,7 @@ void TestStore::loneSurrogateSavedAsReplacement() {
     const SettingsLoad load(path);
     QCOMPARE(load.read(SettingKey::Kmoji).value.text, kmoji);
 
-    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     const QByteArray written = readBytes(path);
     QVERIFY(!written.contains('?'));
     const SettingsLoad again(path);
@@ -642,7 +642,7 @@ void TestStore::truncatedFileIsCompletedBySave() {
 
     SettingsValues values = valuesFromLoad(load);
     values.setText(SettingKey::L5FontType, QStringLiteral("ＭＳ 明朝"));
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     const SettingsLoad again(path);
     for (SettingKey key : settingsLoadOrder())
         QCOMPARE(again.read(key).value, settingDefault(key));
@@ -659,7 +659,7 @@ void TestStore::binaryFileNeverBreaksLoadOrSave() {
     for (SettingKey key : settingsLoadOrder())
         (void)load.read(key);
 
-    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     const QStringList before = ProfileFile::fromBytes(bytes).lines();
     const QStringList after = ProfileFile::fromBytes(readBytes(path)).lines();
     QVERIFY(after.size() > before.size());
@@ -700,7 +700,7 @@ void TestStore::saveFailures() {
 
     SettingsValues values;
     values.setInteger(SettingKey::Tate, 42);
-    StoreResult result;
+    Failure result;
     {
         AsUnprivilegedUser unprivileged;
         if (test::dependsOnPermissions(failure) && !AsUnprivilegedUser::permissionsApply())
@@ -711,9 +711,9 @@ void TestStore::saveFailures() {
     test::openPermissions(dir.path());
     QFile::setPermissions(reported, QFileDevice::Permissions(0x6666));
     QCOMPARE(result,
-             StoreResult::failure(reason == 0 ? QStringLiteral("%1 に書き込めません").arg(reported)
-                                              : QStringLiteral("%1 に書き込めません（%2）")
-                                                    .arg(reported, qt_error_string(reason))));
+             Failure::unwritable(reason == 0 ? QStringLiteral("%1 に書き込めません").arg(reported)
+                                             : QStringLiteral("%1 に書き込めません（%2）")
+                                                   .arg(reported, qt_error_string(reason))));
     if (test::dependsOnPermissions(failure))
         QCOMPARE(readBytes(reported), previous);
 }
@@ -762,17 +762,17 @@ void TestStore::saveRefusesLineBreakInText() {
     const QString path = settingsFileWith(dir, previous);
     SettingsValues values = valuesFromLoad(SettingsLoad(path));
     values.setText(SettingKey(key), text);
-    const StoreResult result = saveSettings(path, values);
+    const Failure result = saveSettings(path, values);
     if (!saved) {
         const SettingKeyInfo& info = settingKeyInfo(SettingKey(key));
         QCOMPARE(result,
-                 StoreResult::failure(
+                 Failure::unwritable(
                      QStringLiteral("%1 に書き込めません（[%2] %3 の値に改行が含まれています）")
                          .arg(path, info.section, info.key)));
         QCOMPARE(readBytes(path), previous);
         return;
     }
-    QVERIFY(result.ok());
+    QVERIFY(!result.failed());
     QCOMPARE(SettingsLoad(path).read(SettingKey(key)).value.text, text);
 }
 
@@ -803,7 +803,7 @@ void TestStore::strayByteGarblesOnlyItsLine() {
         QCOMPARE(load.read(SettingKey::Kmoji).value.text, QStringLiteral("、」。』"));
         QCOMPARE(load.read(SettingKey::L1FontType).value.text, QStringLiteral("ＭＳ 明朝"));
         // The exit writes UTF-8; the next start reads the same values.
-        QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+        QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     }
 }
 
@@ -816,11 +816,11 @@ void TestStore::longWatchedPathComesBack() {
     const QString path = dir.filePath(QStringLiteral("fmkz.ini"));
     SettingsValues values;
     values.setText(SettingKey::FileName1, longPath);
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     const QByteArray first = readBytes(path);
     const SettingsLoad load(path);
     QCOMPARE(load.fileName1(), longPath);
-    QVERIFY(saveSettings(path, valuesFromLoad(load)).ok());
+    QVERIFY(!saveSettings(path, valuesFromLoad(load)).failed());
     QCOMPARE(readBytes(path), first);
 }
 
@@ -844,9 +844,9 @@ void TestStore::secondSaveIsByteIdentical() {
     QTemporaryDir dir;
     const QString path = settingsFileWith(dir, bytes);
     const SettingsValues values = valuesFromLoad(SettingsLoad(path));
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     const QByteArray first = readBytes(path);
-    QVERIFY(saveSettings(path, values).ok());
+    QVERIFY(!saveSettings(path, values).failed());
     QCOMPARE(readBytes(path), first);
 }
 

@@ -113,7 +113,7 @@ void TestStore::logRecord() {
 void TestStore::logAppendCreatesAndAppends() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log.csv"));
-    QVERIFY(appendLogRecord(path, exampleEntry(), kJapanese).ok());
+    QVERIFY(!appendLogRecord(path, exampleEntry(), kJapanese).failed());
     const QByteArray first =
         QStringLiteral("2016/07/18 9:05:03,2016/07/18 11:21:40,02:16:29,原稿.txt,25枚 12行\r\n")
             .toUtf8();
@@ -122,7 +122,7 @@ void TestStore::logAppendCreatesAndAppends() {
     LogEntry next = exampleEntry();
     next.fileName = QStringLiteral("a,b.txt");
     next.pages = QStringLiteral("26枚 0行");
-    QVERIFY(appendLogRecord(path, next, kJapanese).ok());
+    QVERIFY(!appendLogRecord(path, next, kJapanese).failed());
     QCOMPARE(readBytes(path),
              first + QStringLiteral("2016/07/18 9:05:03,2016/07/18 11:21:40,02:16:29,"
                                     "\"a,b.txt\",26枚 0行\r\n")
@@ -134,13 +134,13 @@ void TestStore::logWithoutFileNameOnlyCreates() {
     const QString path = dir.filePath(QStringLiteral("log.csv"));
     LogEntry entry = exampleEntry();
     entry.fileName.clear();
-    QVERIFY(appendLogRecord(path, entry, kJapanese).ok());
+    QVERIFY(!appendLogRecord(path, entry, kJapanese).failed());
     QVERIFY(QFile::exists(path));
     QCOMPARE(readBytes(path), QByteArray());
 
     const QByteArray earlier("2016/07/17,2016/07/17 1:00:00,01:00:00,a.txt,1枚 0行\r\n");
     writeBytes(path, earlier);
-    QVERIFY(appendLogRecord(path, entry, kJapanese).ok());
+    QVERIFY(!appendLogRecord(path, entry, kJapanese).failed());
     QCOMPARE(readBytes(path), earlier);
 }
 
@@ -151,7 +151,7 @@ void TestStore::logLoneSurrogateWrittenAsReplacement() {
     const QString path = dir.filePath(QStringLiteral("log.csv"));
     LogEntry entry = exampleEntry();
     entry.fileName = QStringLiteral("原稿%1.txt").arg(QChar(0xD842));
-    QVERIFY(appendLogRecord(path, entry, kJapanese).ok());
+    QVERIFY(!appendLogRecord(path, entry, kJapanese).failed());
     QCOMPARE(QString::fromUtf8(readBytes(path)),
              QStringLiteral(
                  "2016/07/18 9:05:03,2016/07/18 11:21:40,02:16:29,原稿\uFFFD.txt,25枚 12行\r\n"));
@@ -161,9 +161,9 @@ void TestStore::logResolvedAgainstCurrentDirectory() {
     QTemporaryDir dir;
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    const StoreResult result = appendLogRecord(kLogFileName, exampleEntry(), kJapanese);
+    const Failure result = appendLogRecord(kLogFileName, exampleEntry(), kJapanese);
     QDir::setCurrent(oldCurrent);
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY2(!result.failed(), qPrintable(result.message));
     QVERIFY(readBytes(dir.filePath(QStringLiteral("log.csv"))).endsWith("25枚 12行\r\n"));
 }
 
@@ -195,7 +195,7 @@ void TestStore::logFailures() {
         test::makeSaveFail(dir.path(), QStringLiteral("log.csv"), failure,
                            failure == test::SaveFailure::ReadOnlyFolder ? QByteArray() : previous);
 
-    StoreResult result;
+    Failure result;
     {
         AsUnprivilegedUser unprivileged;
         if (test::dependsOnPermissions(failure) && !AsUnprivilegedUser::permissionsApply())
@@ -203,7 +203,7 @@ void TestStore::logFailures() {
         result = appendLogRecord(path, exampleEntry(), kJapanese);
     }
     test::openPermissions(dir.path());
-    QCOMPARE(result, StoreResult::failure(
+    QCOMPARE(result, Failure::unwritable(
                          QStringLiteral("%1（%2: %3）").arg(error, path, qt_error_string(reason))));
     if (failure == test::SaveFailure::ReadOnlyFile)
         QCOMPARE(readBytes(path), previous);

@@ -3,12 +3,14 @@
 
 // The stopwatch arithmetic and the drop-intake rules, from tables.
 
+#include "watch/chapters.h"
 #include "watch/intake.h"
 #include "watch/stopwatch.h"
 
 #include <QtTest>
 
 using namespace fumikazo;
+using namespace Qt::Literals::StringLiterals;
 
 class TestWatch : public QObject {
     Q_OBJECT
@@ -29,6 +31,9 @@ private slots:
     void onlyLocalFilesMakeAFileDrop();
     void openTargetNeedsAName();
     void forgetMessageIsTwoLines();
+    void chaptersGoInNaturalOrder_data();
+    void chaptersGoInNaturalOrder();
+    void folderGivesItsTextFilesInOrder();
 };
 
 void TestWatch::stopwatchShowsElapsedTime_data() {
@@ -202,6 +207,66 @@ void TestWatch::openTargetNeedsAName() {
 void TestWatch::forgetMessageIsTwoLines() {
     QCOMPARE(forgetMessage(),
              QString("本ソフトウェアを一度終了致します。\r\n終了後再び立ち上げ直してください。"));
+}
+
+void TestWatch::chaptersGoInNaturalOrder_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("ordered");
+    auto row = [](const char* name, const QStringList& names, const QStringList& ordered) {
+        QTest::newRow(name) << names << ordered;
+    };
+    row("digits by value", {u"10.txt"_s, u"2.txt"_s, u"1.txt"_s},
+        {u"1.txt"_s, u"2.txt"_s, u"10.txt"_s});
+    row("digits inside a name", {u"第10章.txt"_s, u"第2章.txt"_s, u"第1章.txt"_s},
+        {u"第1章.txt"_s, u"第2章.txt"_s, u"第10章.txt"_s});
+    row("kanji numerals by value",
+        {u"第十一章.txt"_s, u"第二章.txt"_s, u"第十章.txt"_s, u"第一章.txt"_s, u"第二十章.txt"_s,
+         u"第百章.txt"_s, u"第九十九章.txt"_s},
+        {u"第一章.txt"_s, u"第二章.txt"_s, u"第十章.txt"_s, u"第十一章.txt"_s, u"第二十章.txt"_s,
+         u"第九十九章.txt"_s, u"第百章.txt"_s});
+    row("full-width and half-width digits are one number",
+        {u"第１０章.txt"_s, u"第2章.txt"_s, u"第１章.txt"_s, u"第3章.txt"_s},
+        {u"第１章.txt"_s, u"第2章.txt"_s, u"第3章.txt"_s, u"第１０章.txt"_s});
+    row("leading zeros", {u"010.txt"_s, u"9.txt"_s, u"001.txt"_s},
+        {u"001.txt"_s, u"9.txt"_s, u"010.txt"_s});
+    row("text before numbers", {u"b1.txt"_s, u"a10.txt"_s, u"a9.txt"_s},
+        {u"a9.txt"_s, u"a10.txt"_s, u"b1.txt"_s});
+    row("positional kanji", {u"二〇二六.txt"_s, u"九九九.txt"_s},
+        {u"九九九.txt"_s, u"二〇二六.txt"_s});
+    row("prologue by code point", {u"第1章.txt"_s, u"序章.txt"_s, u"終章.txt"_s},
+        {u"序章.txt"_s, u"第1章.txt"_s, u"終章.txt"_s});
+}
+
+void TestWatch::chaptersGoInNaturalOrder() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, ordered);
+    QCOMPARE(inChapterOrder(names), ordered);
+    // The order is total: reversed input gives the same order.
+    std::reverse(names.begin(), names.end());
+    QCOMPARE(inChapterOrder(names), ordered);
+}
+
+void TestWatch::folderGivesItsTextFilesInOrder() {
+    QTemporaryDir dir;
+    const auto make = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("本文\n");
+    };
+    for (const QString& name : {u"第10章.txt"_s, u"第2章.TXT"_s, u"メモ.md"_s, u".下書き.txt"_s,
+                                u"第1章.txt~"_s, u"第3章.txt"_s})
+        make(name);
+    QVERIFY(QDir(dir.path()).mkdir(u"資料.txt"_s));
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    make(u"sub/第1章.txt"_s);
+    QFile unreadable(dir.filePath(u"第4章.txt"_s));
+    QVERIFY(unreadable.open(QIODevice::WriteOnly));
+    unreadable.close();
+    unreadable.setPermissions(QFileDevice::Permissions());
+    QCOMPARE(chapterFilesOf(dir.path()),
+             (QStringList{dir.filePath(u"第2章.TXT"_s), dir.filePath(u"第3章.txt"_s),
+                          dir.filePath(u"第4章.txt"_s), dir.filePath(u"第10章.txt"_s)}));
+    QVERIFY(chapterFilesOf(dir.filePath(u"missing"_s)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWatch)

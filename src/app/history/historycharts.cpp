@@ -19,8 +19,19 @@ namespace {
 constexpr int kCell = 12; // a calendar square with its gap
 constexpr int kMargin = 4;
 constexpr int kBarHeight = 120;
+constexpr int kMinBarHeight = 40;
 constexpr int kBarWidth = 14;
 constexpr int kLabelHeight = 14;
+constexpr int kWeekdayGutter = 16; // the calendar's weekday names, left of the squares
+constexpr int kMonthBand = 14;     // the calendar's month names, above the squares
+// A day is cut off the bar chart's scale when it is more than this many times the next.
+constexpr qint64 kOffScaleRatio = 4;
+
+QFont smallFont(const QFont& font) {
+    QFont small = font;
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.75));
+    return small;
+}
 
 QColor mix(const QColor& a, const QColor& b, double share) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
@@ -34,6 +45,46 @@ QColor deletionColour(const QPalette& palette) {
 }
 
 } // namespace
+
+QDate calendarStart(QDate today, Qt::DayOfWeek firstDayOfWeek) {
+    const int todayRow = (today.dayOfWeek() - int(firstDayOfWeek) + 7) % 7;
+    return today.addDays(-todayRow - (kCalendarWeeks - 1) * 7);
+}
+
+QStringList calendarWeekdayNames(Qt::DayOfWeek firstDayOfWeek) {
+    static const char16_t* const kNames[] = {u"月", u"火", u"水", u"木", u"金", u"土", u"日"};
+    QStringList names;
+    for (int row = 0; row < 7; ++row)
+        names << QString::fromUtf16(kNames[(int(firstDayOfWeek) - 1 + row) % 7]);
+    return names;
+}
+
+QList<ColumnLabel> calendarMonthLabels(QDate first, QDate today) {
+    QList<ColumnLabel> labels;
+    for (QDate day = first; day.isValid() && day <= today; day = day.addDays(1)) {
+        if (day.day() == 1)
+            labels.append({int(first.daysTo(day) / 7), QStringLiteral("%1月").arg(day.month())});
+    }
+    return labels;
+}
+
+qint64 barScale(const QList<DayTotal>& days) {
+    QList<qint64> sizes;
+    for (const DayTotal& day : days) {
+        if (day.growth != 0)
+            sizes.append(day.growth > 0 ? day.growth : -day.growth);
+    }
+    if (sizes.isEmpty())
+        return 1;
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    qint64 scale = sizes.first();
+    // One or two days far above the next, with at least three ordinary days to read.
+    for (qsizetype i = 0; i < 2 && i + 4 <= sizes.size(); ++i) {
+        if (sizes[i] > kOffScaleRatio * sizes[i + 1])
+            scale = sizes[i + 1] + sizes[i + 1] / 2;
+    }
+    return std::max<qint64>(scale, 1);
+}
 
 DayChart::DayChart(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -61,9 +112,13 @@ QString DayChart::dayText(const DayTotal& day) {
 }
 
 void DayChart::setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek) {
-    const int keep = kind_ == Kind::Calendar ? kCalendarWeeks * 7 : kChartDays;
-    days_ = days.size() > keep ? days.mid(days.size() - keep) : days;
     firstDayOfWeek_ = firstDayOfWeek;
+    // The calendar: whole weeks up to today's; the bars: the last 30 days.
+    const qsizetype keep =
+        kind_ == Kind::Calendar && !days.isEmpty()
+            ? calendarStart(days.last().date, firstDayOfWeek).daysTo(days.last().date) + 1
+            : kChartDays;
+    days_ = days.size() > keep ? days.mid(days.size() - keep) : days;
     // What a screen reader says of the chart: the span, the days written and the sum.
     qint64 sum = 0;
     int written = 0;
@@ -100,8 +155,8 @@ int DayChart::calendarColumn(int index) const {
 QRectF DayChart::dayRect(int index) const {
     if (kind_ == Kind::Calendar) {
         const int row = (days_[index].date.dayOfWeek() - int(firstDayOfWeek_) + 7) % 7;
-        return QRectF(kMargin + calendarColumn(index) * kCell, kMargin + row * kCell, kCell - 2,
-                      kCell - 2);
+        return QRectF(kMargin + kWeekdayGutter + calendarColumn(index) * kCell,
+                      kMargin + kMonthBand + row * kCell, kCell - 2, kCell - 2);
     }
     const double slot = double(width() - 2 * kMargin) / kChartDays;
     const int offset = kChartDays - int(days_.size());
@@ -118,11 +173,16 @@ int DayChart::dayAt(const QPoint& point) const {
 
 QSize DayChart::sizeHint() const {
     if (kind_ == Kind::Calendar)
-        return {2 * kMargin + kCalendarWeeks * kCell, 2 * kMargin + 7 * kCell};
+        return {2 * kMargin + kWeekdayGutter + kCalendarWeeks * kCell,
+                2 * kMargin + kMonthBand + 7 * kCell};
     return {2 * kMargin + kChartDays * kBarWidth, kBarHeight + kLabelHeight + 2 * kMargin};
 }
 
 QSize DayChart::minimumSizeHint() const {
+    // The bars may be made lower than they like to be, so that the window fits beside the
+    // counter on a small screen.
+    if (kind_ == Kind::Bars)
+        return {2 * kMargin + kChartDays * kBarWidth, kMinBarHeight + kLabelHeight + 2 * kMargin};
     return sizeHint();
 }
 
@@ -142,6 +202,20 @@ void DayChart::paintEvent(QPaintEvent*) {
         least = std::min(least, d.growth);
     }
     if (kind_ == Kind::Calendar) {
+        // The weekday of every row, the month over the column of its first day.
+        painter.setPen(pal.color(QPalette::Text));
+        painter.setFont(smallFont(font()));
+        const QStringList weekdays = calendarWeekdayNames(firstDayOfWeek_);
+        for (int row = 0; row < 7; ++row)
+            painter.drawText(
+                QRectF(kMargin, kMargin + kMonthBand + row * kCell, kWeekdayGutter - 2, kCell - 2),
+                Qt::AlignLeft | Qt::AlignVCenter, weekdays[row]);
+        const QDate first = calendarStart(days_.last().date, firstDayOfWeek_);
+        const int firstColumn = kCalendarWeeks - 1 - int(first.daysTo(days_.last().date) / 7);
+        for (const ColumnLabel& month : calendarMonthLabels(first, days_.last().date))
+            painter.drawText(QRectF(kMargin + kWeekdayGutter + (firstColumn + month.column) * kCell,
+                                    kMargin, 4 * kCell, kMonthBand),
+                             Qt::AlignLeft | Qt::AlignVCenter, month.text);
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < days_.size(); ++i) {
             const qint64 g = days_[i].growth;
@@ -155,7 +229,11 @@ void DayChart::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    // Bars: the zero line sits where deletions leave room below it.
+    // Bars: the zero line sits where deletions leave room below it; a day far off the scale of
+    // the others reaches the edge, cut.
+    const qint64 scale = barScale(days_);
+    most = std::min(most, scale);
+    least = std::max(least, -scale);
     const QRectF area = dayRect(0);
     const double span = double(most - least);
     const double zero = area.top() + area.height() * double(most) / span;
@@ -167,15 +245,24 @@ void DayChart::paintEvent(QPaintEvent*) {
         const qint64 g = days_[i].growth;
         if (g == 0)
             continue;
-        const double h = area.height() * double(std::abs(g)) / span;
+        const bool cut = std::abs(g) > scale;
+        const double h = area.height() * double(std::min(std::abs(g), scale)) / span;
         painter.setBrush(g > 0 ? ink : deletion);
-        painter.drawRect(g > 0 ? QRectF(slot.left(), zero - h, slot.width(), h)
-                               : QRectF(slot.left(), zero, slot.width(), h));
+        const QRectF bar = g > 0 ? QRectF(slot.left(), zero - h, slot.width(), h)
+                                 : QRectF(slot.left(), zero, slot.width(), h);
+        painter.drawRect(bar);
+        if (cut) {
+            // Two slanted strokes of the ground across the bar near its end: cut off the scale.
+            const double end = g > 0 ? bar.top() + 6 : bar.bottom() - 6;
+            painter.setPen(QPen(pal.color(QPalette::Base), 2));
+            for (const double shift : {-2.0, 2.0})
+                painter.drawLine(QPointF(bar.left(), end + shift + 2),
+                                 QPointF(bar.right(), end + shift - 2));
+            painter.setPen(Qt::NoPen);
+        }
     }
     painter.setPen(pal.color(QPalette::Text));
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.75));
-    painter.setFont(small);
+    painter.setFont(smallFont(font()));
     for (int i = 0; i < days_.size(); ++i) {
         if ((days_.size() - 1 - i) % 7 != 0)
             continue; // a date under today and every seventh day before it

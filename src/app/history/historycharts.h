@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The two charts of the history window, drawn with QPainter in the window's palette: a calendar
-// of the last 53 weeks, one square per day shaded by the characters written that day (days with
-// net deletions in a colour of their own), and bars of the last 30 days (deletions below the
-// line). Each day says its figures in a tooltip; each chart says what it shows to screen readers
-// through its accessible name and description.
+// of the last 53 weeks (whole weeks, the weekdays named on the left, the months above), one
+// square per day shaded by the characters written that day (days with net deletions in a colour
+// of their own), and bars of the last 30 days (deletions below the line, a day far beyond the
+// others cut at the edge). Each day says its figures in a tooltip; each chart says what it shows to
+// screen readers through its accessible name and description.
 
 #include "history/daybook.h"
 
+#include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 namespace fumikazo {
@@ -47,5 +50,26 @@ private:
 
 inline constexpr int kCalendarWeeks = 53;
 inline constexpr int kChartDays = 30;
+
+// The first day the calendar shows when `today` is the last: the first day of the week 52 weeks
+// before today's, so that every column is a whole week.
+[[nodiscard]] QDate calendarStart(QDate today, Qt::DayOfWeek firstDayOfWeek);
+// The weekday names of the calendar's rows, top first ("日" … "土" from Sunday).
+[[nodiscard]] QStringList calendarWeekdayNames(Qt::DayOfWeek firstDayOfWeek);
+// The month names over the calendar's columns: for every month that begins within the span
+// from `first` (a first day of a week) to `today`, the column of its first day (0: `first`'s)
+// and "M月".
+struct ColumnLabel {
+    int column = 0;
+    QString text;
+    bool operator==(const ColumnLabel&) const = default;
+};
+[[nodiscard]] QList<ColumnLabel> calendarMonthLabels(QDate first, QDate today);
+
+// The growth that fills the bar chart's height, either way from its zero line: the largest
+// growth or deletion of the days, unless one or two days stand far above the rest (a large text
+// pasted or deleted), when it is kept to a few times the largest of the others so that ordinary
+// days stay readable; those days' bars reach the edge and are marked as cut.
+[[nodiscard]] qint64 barScale(const QList<DayTotal>& days);
 
 } // namespace fumikazo

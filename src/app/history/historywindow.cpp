@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -59,6 +60,21 @@ QLabel* figure(const QString& name, QWidget* parent) {
 }
 
 } // namespace
+
+QStringList fileChoiceNames(const QList<QString>& paths) {
+    QHash<QString, int> sharing;
+    for (const QString& path : paths)
+        ++sharing[QFileInfo(path).fileName()];
+    QStringList names;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        names << (sharing.value(info.fileName()) > 1
+                      ? QStringLiteral("%1（%2）")
+                            .arg(info.fileName(), QDir::toNativeSeparators(info.path()))
+                      : info.fileName());
+    }
+    return names;
+}
 
 HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Clock clock,
                              QWidget* parent)
@@ -144,11 +160,16 @@ QString HistoryWindow::chosenFile() const {
     return fileFilter_->currentIndex() <= 0 ? QString() : fileFilter_->currentData().toString();
 }
 
-void HistoryWindow::setLiveCount(const std::optional<CountSnapshot>& count) {
-    if (count == live_)
+void HistoryWindow::setLiveCount(const std::optional<CountSnapshot>& count, qint64 runningRun) {
+    if (count == live_ && runningRun == runningRun_)
         return;
     liveAt_ = clock_();
     live_ = count;
+    runningRun_ = runningRun;
+    for (int row = 0; row < records_.runs.size(); ++row) {
+        if (isRunning(records_.runs[row]))
+            fillRun(row);
+    }
     recompute();
 }
 
@@ -174,9 +195,10 @@ void HistoryWindow::fillFilter() {
     const QSignalBlocker block(fileFilter_);
     fileFilter_->clear();
     fileFilter_->addItem(kAllFilesChoice);
-    for (const QString& path : files) {
-        fileFilter_->addItem(QFileInfo(path).fileName(), path);
-        fileFilter_->setItemData(fileFilter_->count() - 1, path, Qt::ToolTipRole);
+    const QStringList names = fileChoiceNames(files);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        fileFilter_->addItem(names[i], files[i]);
+        fileFilter_->setItemData(fileFilter_->count() - 1, files[i], Qt::ToolTipRole);
     }
     fileFilter_->setCurrentIndex(0);
 }
@@ -186,9 +208,10 @@ void HistoryWindow::recompute() {
     std::optional<LiveCount> live;
     if (live_) {
         const QDateTime at = liveAt_.isValid() ? liveAt_ : now;
-        live = LiveCount{live_->file,
-                         {at.toSecsSinceEpoch(), at.offsetFromUtc(), 0, live_->characters,
-                          live_->lines, live_->lineWidth, live_->pageLines}};
+        live =
+            LiveCount{live_->file,
+                      {at.toSecsSinceEpoch(), at.offsetFromUtc(), 0, live_->characters,
+                       live_->lines, live_->lineWidth, live_->pageLines, countingRuleKey(*live_)}};
     }
     const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
     overview_ = overviewOf(records_, live, now, dayStart_, chosenFile(), firstDay);
@@ -202,7 +225,7 @@ void HistoryWindow::recompute() {
     // The calendar always spans 53 weeks, the bars 30 days, days before the first count empty.
     QList<DayTotal> days = overview_.days;
     const QDate today = historyDay(now, dayStart_);
-    const QDate spanStart = today.addDays(-(kCalendarWeeks * 7 - 1));
+    const QDate spanStart = calendarStart(today, firstDay);
     QList<DayTotal> padded;
     for (QDate d = spanStart; !days.isEmpty() && d < days.first().date; d = d.addDays(1)) {
         DayTotal empty;
@@ -216,26 +239,41 @@ void HistoryWindow::recompute() {
 
 void HistoryWindow::fillRuns() {
     runsTable_->setRowCount(int(records_.runs.size()));
-    for (int row = 0; row < records_.runs.size(); ++row) {
-        const RunRecord& run = records_.runs[row];
-        const QStringList cells{dateTimeText(run.started), dateTimeText(run.ended),
-                                run.ended.isValid() ? durationText(run.started, run.ended)
-                                                    : QString(),
-                                QFileInfo(run.file).fileName(), characters(run.characters, false)};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            if (column == 3)
-                item->setToolTip(run.file);
-            if (column == 4)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            runsTable_->setItem(row, column, item);
-        }
+    for (int row = 0; row < records_.runs.size(); ++row)
+        fillRun(row);
+    // Sized to the contents once: a reload keeps the widths the writer may have set.
+    if (!runsSized_ && runsTable_->rowCount() > 0) {
+        runsTable_->resizeColumnsToContents();
+        runsSized_ = true;
     }
-    runsTable_->resizeColumnsToContents();
+}
+
+void HistoryWindow::fillRun(int row) {
+    RunRecord run = records_.runs[row];
+    // The run going on shows the count now; its row keeps the one it started with.
+    if (isRunning(run)) {
+        run.file = live_->file;
+        run.characters = live_->characters;
+    }
+    const QStringList cells{dateTimeText(run.started), dateTimeText(run.ended),
+                            run.ended.isValid() ? durationText(run.started, run.ended) : QString(),
+                            QFileInfo(run.file).fileName(), characters(run.characters, false)};
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        if (column == 3)
+            item->setToolTip(run.file);
+        if (column == 4)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        runsTable_->setItem(row, column, item);
+    }
+}
+
+bool HistoryWindow::isRunning(const RunRecord& run) const {
+    return live_ && run.id != 0 && run.id == runningRun_ && !run.ended.isValid();
 }
 
 bool HistoryWindow::exportCsv(const QString& path, QString* error) const {
-    const QByteArray csv = daysCsv(overview_.days);
+    const QByteArray csv = daysCsv(overview_.days, chosenFile());
     QSaveFile file(path);
     // Unbuffered, every write reaches the disk at once, and a short one (the disk filling up) is
     // followed by another, which fails with the system's reason; commit() then puts the file in
@@ -261,8 +299,12 @@ void HistoryWindow::exportDays(const QString& path) {
 }
 
 void HistoryWindow::chooseExportFile() {
-    const QString suggested = QStringLiteral("執筆の記録_%1.csv")
-                                  .arg(clock_().date().toString(QStringLiteral("yyyyMMdd")));
+    // Named after the file when the days are of one file.
+    const QString file = chosenFile();
+    const QString suggested =
+        QStringLiteral("執筆の記録_%1%2.csv")
+            .arg(file.isEmpty() ? QString() : QFileInfo(file).completeBaseName() + u'_',
+                 clock_().date().toString(QStringLiteral("yyyyMMdd")));
     const QString path = QFileDialog::getSaveFileName(this, kExportButtonText, suggested,
                                                       QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())

@@ -11,6 +11,7 @@
 #include "history/historyreport.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,10 @@ inline const QString kExportButtonText = QStringLiteral("CSVに書き出す…")
 // The CSV could not be written: %1 the file, %2 the system's reason.
 inline const QString kCsvWriteErrorText = QStringLiteral("%1 に書き込めません（%2）");
 
+// The names the file filter shows for `paths`: each file's name, followed by its folder where
+// another file of the list has the same name ("原稿.txt（/home/ふみ/第一部）").
+[[nodiscard]] QStringList fileChoiceNames(const QList<QString>& paths);
+
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -39,8 +44,9 @@ public:
     HistoryWindow(const QString& databasePath, int dayStartHour, Clock clock,
                   QWidget* parent = nullptr);
 
-    // The watched file's count now (each refresh), or none.
-    void setLiveCount(const std::optional<CountSnapshot>& count);
+    // The watched file's count now (each refresh), or none, and the row of the run recording it
+    // (0: none), whose figures are then this count, not the one the row was started with.
+    void setLiveCount(const std::optional<CountSnapshot>& count, qint64 runningRun = 0);
     // Reads the database again and shows it.
     void reload();
     // Writes the days shown as CSV to `path`, replacing it only once every byte is written;
@@ -55,6 +61,8 @@ public:
 private:
     void recompute();
     void fillRuns();
+    void fillRun(int row);
+    [[nodiscard]] bool isRunning(const RunRecord& run) const;
     void fillFilter();
     void chooseExportFile();
     [[nodiscard]] QString chosenFile() const;
@@ -66,6 +74,7 @@ private:
     HistoryOverview overview_;
     std::optional<CountSnapshot> live_;
     QDateTime liveAt_;
+    qint64 runningRun_ = 0;
 
     QComboBox* fileFilter_;
     QLabel* todayTotal_;
@@ -80,6 +89,7 @@ private:
     QPushButton* exportButton_;
     QTimer* follow_;
     int ticksSinceReload_ = 0;
+    bool runsSized_ = false;
 };
 
 } // namespace fumikazo

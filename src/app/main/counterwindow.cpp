@@ -11,6 +11,7 @@
 #include "app/main/classicpalette.h"
 #include "app/main/rangecolours.h"
 #include "app/main/settingsbinding.h"
+#include "app/main/windowplacement.h"
 #include "app/menu/appearancecommands.h"
 #include "app/menu/keyboardmenu.h"
 #include "app/menu/menucommands.h"
@@ -33,6 +34,7 @@
 #include <QFontInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -213,7 +215,7 @@ void CounterWindow::startUp() {
         const LoadedValue loaded = load.read(key);
         if (!loaded.ok()) {
             // One bad value costs only its own key, which keeps its value of creation.
-            showError(loaded.error);
+            showError(loaded.failure.message);
             continue;
         }
         binding.apply(settingKeyInfo(key), loaded.value);
@@ -229,6 +231,7 @@ void CounterWindow::closeDown() {
 void CounterWindow::shutdown(ShutdownFailure failure) {
     if (destroyed_)
         return;
+    emit closing();
     const auto report = [this, failure](const QString& message) {
         if (failure == ShutdownFailure::Show)
             showError(message);
@@ -252,16 +255,16 @@ void CounterWindow::shutdown(ShutdownFailure failure) {
     location_.makeFolderFor(location_.settingsFile);
     // A settings file that cannot be written costs the settings only: the run's log record is
     // appended all the same.
-    const StoreResult saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
-    if (!saved.ok())
-        report(saved.error);
+    const Failure saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
+    if (saved.failed())
+        report(saved.message);
     if (switches_.writeLog) {
         const LogEntry entry{session_.startedAt(), last.at, last.stopwatchText(), last.fileName,
                              last.texts.pages};
         location_.makeFolderFor(location_.logFile);
-        const StoreResult logged = appendLogRecord(location_.logFile, entry, QLocale());
-        if (!logged.ok())
-            report(logged.error);
+        const Failure logged = appendLogRecord(location_.logFile, entry, QLocale());
+        if (logged.failed())
+            report(logged.message);
     }
 }
 
@@ -354,9 +357,9 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
         // Opened without waiting for the writer, like the refresh's own errors: the count goes
         // on behind it.
         if (const QString message = history_->takeMessage(); !message.isEmpty())
-            openMessageBox(this, message);
+            openMessageBoxInBackground(this, message);
         if (historyWindow_)
-            historyWindow_->setLiveCount(result.snapshot());
+            historyWindow_->setLiveCount(result.snapshot(), history_->runId());
     }
     showTargetRange();
     followInPreview();
@@ -393,23 +396,50 @@ void CounterWindow::openHistoryWindow() {
             history_->store().path(), validDayStart(dayStartSetting_),
             [this] { return session_.now(); }, this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
-        historyWindow_->setPalette(palette());
     }
+    if (!historyWindow_->isVisible())
+        placeBesideCounter(historyWindow_);
     if (session_.stopwatchRunning())
-        historyWindow_->setLiveCount(session_.result().snapshot());
+        historyWindow_->setLiveCount(session_.result().snapshot(), history_->runId());
     historyWindow_->show();
     historyWindow_->raise();
     historyWindow_->activateWindow();
 }
 
+void CounterWindow::placeBesideCounter(QWidget* window) const {
+    // The frame the window manager puts round the window (its title bar and borders) is not
+    // known before the window is shown: room is left for a generous one.
+    const QMargins frame(8, 36, 8, 8);
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QRect outer = placeBeside(frameGeometry(), window->size().grownBy(frame),
+                                    minimum.grownBy(frame), screen->availableGeometry());
+    window->resize(outer.size().shrunkBy(frame));
+    window->move(outer.topLeft());
+}
+
 void CounterWindow::toggleHistory() {
-    history_->setEnabled(!history_->enabled());
+    // Switched off, the run's row is closed with the count and the stopwatch as they stand.
+    const SessionResult& last = session_.result();
+    if (history_->enabled() && last.counted) {
+        const QDateTime now = session_.now();
+        location_.makeFolderFor(history_->store().path());
+        const StopwatchTexts stopwatch = session_.stopwatchAt(now);
+        history_->setEnabled(false, now,
+                             stopwatch.hours + u':' + stopwatch.minutes + u':' + stopwatch.seconds);
+    } else {
+        history_->setEnabled(!history_->enabled());
+    }
 }
 
 void CounterWindow::openPaperPreview() {
     if (!preview_)
         preview_ = new PaperPreview(this);
     followInPreview();
+    if (!preview_->isVisible())
+        placeBesideCounter(preview_);
     preview_->show();
     preview_->raise();
     preview_->activateWindow();

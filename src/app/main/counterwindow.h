@@ -76,6 +76,10 @@ public:
     // forward either way.
     void handOver(const QString& file);
 
+signals:
+    // The window starts to close: from now on it takes no file handed over by a later start.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +122,9 @@ private:
     // The manuscript on manuscript paper: opens the preview window (or brings it forward); it
     // then follows every count.
     void openPaperPreview();
+    // Moves and sizes a window about to open so that the counter, which stays on top, covers
+    // none of it.
+    void placeBesideCounter(QWidget* window) const;
     void followInPreview();
     // Label13 from the page range and the last count, coloured by where the count stands.
     void showTargetRange();

@@ -67,6 +67,16 @@ void openMessageBox(QWidget* parent, const QString& message) {
     openModeless(makeMessageBox(parent, message));
 }
 
+void openMessageBoxInBackground(QWidget* parent, const QString& message) {
+    QMessageBox* box = makeMessageBox(parent, message);
+    // Not modal: a modal box takes the keyboard as it opens, whichever program has it. It tells
+    // news and asks nothing, so the window goes on beside it.
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 bool RepeatedErrorGate::admit(const QString& fileName, const QString& message) {
     if (!shown_.isNull() && message == shown_ && fileName == shownFile_)
         return false;

@@ -30,6 +30,10 @@ void showMessageBox(QWidget* parent, const QString& message);
 void openErrorBox(QWidget* parent, const QString& message);
 // The same for the plain message box.
 void openMessageBox(QWidget* parent, const QString& message);
+// The plain message box opened without taking the keyboard focus: for news that comes while the
+// writer is typing in another program (the history cannot be written), whose keys must not go
+// to the box. It is not modal (it asks nothing) and waits until the writer turns to it.
+void openMessageBoxInBackground(QWidget* parent, const QString& message);
 
 // A refresh failure that repeats at every tick is shown once: the same message about the same
 // file again waits until a refresh has succeeded, the message has changed or another file is

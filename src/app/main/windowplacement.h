@@ -28,4 +28,13 @@ inline constexpr int kReachableCaptionWidth = 48;
 [[nodiscard]] QRect placeOnScreens(const QRect& stored, const QSize& minimum, int captionBand,
                                    const QList<QRect>& screens);
 
+// The outer geometry at which a window of outer size `wanted` (never smaller than `minimum`) opens
+// beside `owner`, a window that stays on top of others, on a screen whose available area is
+// `screen`, so that the owner covers none of it: in the free band to the right of the owner, below
+// it, to its left or above it (the first where the wanted size fits, else the one that leaves the
+// most of it), as near the owner as the band allows and shrunk to the band. When no band has room
+// for `minimum`, the wanted size is kept on the screen, clear of the owner where it can be.
+[[nodiscard]] QRect placeBeside(const QRect& owner, const QSize& wanted, const QSize& minimum,
+                                const QRect& screen);
+
 } // namespace fumikazo

@@ -26,6 +26,9 @@ void AppearanceCommands::chooseWindowColour() {
     // Preset with the dialog's own colour, not the window's.
     QColorDialog dialog(colour_, window_.dialogParent());
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    // Qt's own dialog: a desktop's native one (as a GTK theme brings) leaves out the two custom
+    // colours.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     colour_ = dialog.selectedColor();

@@ -89,7 +89,7 @@ void PaperPreview::build() {
 }
 
 QBoxLayout* PaperPreview::buildToolBar() {
-    auto* bar = new QHBoxLayout;
+    auto* bar = new QVBoxLayout;
     previousButton_ = new QPushButton(QStringLiteral("前のページ"), this);
     previousButton_->setObjectName(QStringLiteral("previousButton"));
     nextButton_ = new QPushButton(QStringLiteral("次のページ"), this);
@@ -119,6 +119,9 @@ QBoxLayout* PaperPreview::buildToolBar() {
     fontBox_ = new QFontComboBox(this);
     fontBox_->setObjectName(QStringLiteral("fontBox"));
     fontBox_->setWritingSystem(QFontDatabase::Japanese);
+    // As narrow as a dozen characters of a face's name; it grows with the window.
+    fontBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fontBox_->setMinimumContentsLength(12);
     paperBox_ = new QComboBox(this);
     paperBox_->setObjectName(QStringLiteral("paperBox"));
     paperBox_->addItem(QStringLiteral("A4"), int(Paper::A4));
@@ -126,23 +129,29 @@ QBoxLayout* PaperPreview::buildToolBar() {
     pdfButton_ = new QPushButton(kPdfExportCaption, this);
     pdfButton_->setObjectName(QStringLiteral("pdfButton"));
 
-    bar->addWidget(previousButton_);
-    bar->addWidget(pageBox_);
-    bar->addWidget(sheetsLabel_);
-    bar->addWidget(nextButton_);
-    bar->addSpacing(12);
-    bar->addWidget(horizontalBox_);
-    bar->addWidget(gridBox_);
-    bar->addWidget(uprightBox_);
-    bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("拡大"), this));
-    bar->addWidget(zoomBox_);
-    bar->addWidget(new QLabel(QStringLiteral("書体"), this));
-    bar->addWidget(fontBox_, 1);
-    bar->addWidget(new QLabel(QStringLiteral("用紙"), this));
-    bar->addWidget(paperBox_);
-    bar->addStretch();
-    bar->addWidget(pdfButton_);
+    // Two rows, so that the window can be made narrow (800 pixels): the paging and the way the
+    // sheet is drawn, then the size, the face, the paper and the export.
+    auto* paging = new QHBoxLayout;
+    paging->addWidget(previousButton_);
+    paging->addWidget(pageBox_);
+    paging->addWidget(sheetsLabel_);
+    paging->addWidget(nextButton_);
+    paging->addSpacing(12);
+    paging->addWidget(horizontalBox_);
+    paging->addWidget(gridBox_);
+    paging->addWidget(uprightBox_);
+    paging->addStretch();
+    auto* output = new QHBoxLayout;
+    output->addWidget(new QLabel(QStringLiteral("拡大"), this));
+    output->addWidget(zoomBox_);
+    output->addWidget(new QLabel(QStringLiteral("書体"), this));
+    output->addWidget(fontBox_, 1);
+    output->addWidget(new QLabel(QStringLiteral("用紙"), this));
+    output->addWidget(paperBox_);
+    output->addStretch();
+    output->addWidget(pdfButton_);
+    bar->addLayout(paging);
+    bar->addLayout(output);
     return bar;
 }
 
@@ -257,10 +266,14 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const qint32 first = layout_.firstLineOfSheet(sheet_);
     const bool hadLine = first < layout_.lines.size();
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
+    // The last sheet of a text in view: the end stays in view as the text grows or shrinks.
+    const bool atEnd = hadLine && sheet_ == sheetCount() - 1;
     layout_ = layOutText(source_.text, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
                          source_.linesPerPage, source_.kinsoku);
-    // Another notation numbers the text lines anew: the sheet in view stays as it is.
-    if (!sameRules(before, source_) && hadLine && before.notation == source_.notation) {
+    // Another notation numbers the text lines anew: the sheet in view then stays as it is.
+    if (atEnd) {
+        sheet_ = sheetCount() - 1;
+    } else if (!sameRules(before, source_) && hadLine && before.notation == source_.notation) {
         // Ruby left out or put back moves the characters within their text line, not the lines.
         const qint32 position = before.leaveOutRuby == source_.leaveOutRuby ? anchor.from : 0;
         sheet_ = layout_.sheetOf(anchor.textLine, position);

@@ -53,7 +53,8 @@ public:
 
     // The text and rules as just counted. Lays the text out again only when something differs
     // from the last call; the sheet in view stays in view (the same sheet after a change of the
-    // text, the sheet holding the same place after a change of the format or of the ruby rule).
+    // text, the sheet holding the same place after a change of the format or of the ruby rule),
+    // except the last sheet: the end of the text stays in view.
     void follow(const PreviewSource& source);
 
     [[nodiscard]] const ManuscriptLayout& layout() const { return layout_; }
