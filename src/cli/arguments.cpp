@@ -39,8 +39,11 @@ Options:
                          130枚 1行 is 131
   --json                 one JSON object per line and file instead of text
   --template TEXT        print TEXT per result, its fields replaced: {file}, {pages}, {remaining},
-                         {lines}, {characters}, {today_pages}, {today_lines} (these two need
-                         --previous), {encoding}, {range_state} (under, within or over), {to_min}
+                         {lines}, {characters}, {characters_without_spaces} (the characters
+                         less every space, full-width and tab, as posting sites count),
+                         {pages400}, {remaining400} (the text laid out again on 400字詰め paper,
+                         20x20), {today_pages}, {today_lines} (these two need --previous),
+                         {encoding}, {range_state} (under, within or over), {to_min}
                          (sheets still missing, 0 once met), {to_max} (sheets left, negative
                          when over; these three need --range, and a side without a bound is
                          empty); {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
@@ -76,7 +79,8 @@ While a file cannot be counted, the total's line is "合計: 数えられない�
 a template, every field of it is empty but {file}, the first file that cannot be counted; in JSON
 it is {"error":"数えられないファイルがあります","file":FILE,"total":true}.
 
-JSON keys: file, characters, lines, pages, remaining, chars_per_line, lines_per_page, notation,
+JSON keys: file, characters, characters_without_spaces, lines, pages, remaining, "sheets400":
+{"pages", "lines"} (the text laid out again at 20x20), chars_per_line, lines_per_page, notation,
 encoding
 (utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), today_pages and today_lines with --previous, and
 with --range, "range": {"min", "max" (null for no bound), "state" ("under", "within" or "over"),
