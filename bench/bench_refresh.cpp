@@ -89,15 +89,16 @@ void readAndDecode(benchmark::State& bench, const QString& path) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
-// The count alone, on the decoded text: ruby left out, 42 characters a line, the default set.
-void countOnly(benchmark::State& bench, const QString& path) {
+// The count alone, on the decoded text: ruby left out, `LineCount` characters a line (42, the
+// default, or 20 on 400字詰め paper), the default set.
+void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
     QByteArray buffer;
     QString text;
     if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
         bench.SkipWithError("not read");
     const QString kinsokuSet = kDefaultKinsoku;
     for (auto _ : bench) {
-        const TextCount count = countText(text, true, 42, kinsokuSet);
+        const TextCount count = countText(text, true, LineCount, kinsokuSet);
         benchmark::DoNotOptimize(count);
     }
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
@@ -199,7 +200,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadAndDecode/" + name).c_str(), readAndDecode, path)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Count/" + name).c_str(), countOnly, path)
+        benchmark::RegisterBenchmark(("Count/" + name).c_str(), countOnly, path, 42)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Count400/" + name).c_str(), countOnly, path, 20)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadDecodeSplit/" + name).c_str(), readDecodeAndSplit, path)
             ->Unit(benchmark::kMicrosecond);
