@@ -5,8 +5,8 @@
 // very many short lines (64 MiB of lone CRs, 5 million "a" LF lines): the whole refresh after the
 // file changed, the refresh over an unchanged file (its status only, and its bytes compared), the
 // count alone on the decoded text, and two floors: reading the file and decoding its bytes into
-// one text, and the start-up read (read and decode); and the whole refresh of 吾輩は猫である in
-// every notation.
+// one text, and the start-up read (read and decode); the whole refresh with the second count on
+// 400字詰め paper; and the whole refresh of 吾輩は猫である in every notation.
 
 #include "session/refresh.h"
 #include "text/manuscript.h"
@@ -32,16 +32,19 @@ qint64 fileSize(const QString& path) {
 }
 
 // The file changed since the last refresh: everything is decoded and counted again (in the
-// notation given; 青空文庫 by default).
-void fullRefresh(benchmark::State& bench, const QString& path, Notation notation) {
+// notation given; 青空文庫 by default), and with `count400` counted a second time on 400字詰め
+// paper, as while the window shows that count.
+void fullRefresh(benchmark::State& bench, const QString& path, Notation notation, bool count400) {
     ManuscriptState state;
     state.fileName = path;
     RefreshInputs in;
     in.stopwatchRunning = true;
     in.notation = notation;
+    in.count400 = count400;
     for (auto _ : bench) {
         state.cache.decoded = false;
         state.cache.counted = false;
+        state.cache.counted400 = false;
         const RefreshOutcome outcome = refreshManuscript(state, in);
         if (outcome.kind != RefreshOutcome::Kind::Counted)
             bench.SkipWithError("not counted");
@@ -86,15 +89,16 @@ void readAndDecode(benchmark::State& bench, const QString& path) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
-// The count alone, on the decoded text: ruby left out, 42 characters a line, the default set.
-void countOnly(benchmark::State& bench, const QString& path) {
+// The count alone, on the decoded text: ruby left out, `LineCount` characters a line (42, the
+// default, or 20 on 400字詰め paper), the default set.
+void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
     QByteArray buffer;
     QString text;
     if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
         bench.SkipWithError("not read");
     const QString kinsokuSet = kDefaultKinsoku;
     for (auto _ : bench) {
-        const TextCount count = countText(text, true, 42, kinsokuSet);
+        const TextCount count = countText(text, true, LineCount, kinsokuSet);
         benchmark::DoNotOptimize(count);
     }
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
@@ -189,11 +193,16 @@ int main(int argc, char** argv) {
         }
         const std::string name = QFileInfo(path).fileName().toStdString();
         benchmark::RegisterBenchmark(("Refresh/" + name).c_str(), fullRefresh, path,
-                                     Notation::Aozora)
+                                     Notation::Aozora, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RefreshWith400/" + name).c_str(), fullRefresh, path,
+                                     Notation::Aozora, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadAndDecode/" + name).c_str(), readAndDecode, path)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Count/" + name).c_str(), countOnly, path)
+        benchmark::RegisterBenchmark(("Count/" + name).c_str(), countOnly, path, 42)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Count400/" + name).c_str(), countOnly, path, 20)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadDecodeSplit/" + name).c_str(), readDecodeAndSplit, path)
             ->Unit(benchmark::kMicrosecond);
@@ -210,7 +219,7 @@ int main(int argc, char** argv) {
         for (const Notation notation : kNotations) {
             const std::string name = notationName(notation).toStdString();
             benchmark::RegisterBenchmark(("RefreshNotation/" + name + "/wagahai.sjis.txt").c_str(),
-                                         fullRefresh, wagahai, notation)
+                                         fullRefresh, wagahai, notation, false)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

@@ -39,8 +39,11 @@ Options:
                          130枚 1行 is 131
   --json                 one JSON object per line and file instead of text
   --template TEXT        print TEXT per result, its fields replaced: {file}, {pages}, {remaining},
-                         {lines}, {characters}, {today_pages}, {today_lines} (these two need
-                         --previous), {encoding}, {range_state} (under, within or over), {to_min}
+                         {lines}, {characters}, {characters_without_spaces} (the characters
+                         less every space, full-width and tab, as posting sites count),
+                         {pages400}, {remaining400} (the text laid out again on 400字詰め paper,
+                         20x20), {today_pages}, {today_lines} (these two need --previous),
+                         {encoding}, {range_state} (under, within or over), {to_min}
                          (sheets still missing, 0 once met), {to_max} (sheets left, negative
                          when over; these three need --range, and a side without a bound is
                          empty); {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
@@ -76,8 +79,9 @@ While a file cannot be counted, the total's line is "合計: 数えられない�
 a template, every field of it is empty but {file}, the first file that cannot be counted; in JSON
 it is {"error":"数えられないファイルがあります","file":FILE,"total":true}.
 
-JSON keys, in alphabetical order: characters, chars_per_line, encoding (utf-8-bom, utf-16le,
-utf-16be, utf-8 or cp932), file, lines, lines_per_page, notation, pages, remaining, today_lines and
+JSON keys, in alphabetical order: characters, characters_without_spaces, chars_per_line, encoding
+(utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), file, lines, lines_per_page, notation, pages,
+remaining, "sheets400": {"lines", "pages"} (the text laid out again at 20x20), today_lines and
 today_pages with --previous, and with --range, "range": {"max", "min" (null for no bound), "state"
 ("under", "within" or "over"), "to_max", "to_min" (as in the template; null for no bound)}.
 In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,

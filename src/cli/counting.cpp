@@ -11,6 +11,7 @@
 #include "session/refresh.h"
 #include "session/state.h"
 #include "text/manuscript.h"
+#include "text/notation.h"
 #include "watch/watcher.h"
 
 #include <QFile>
@@ -116,6 +117,7 @@ std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& 
     in.linesPerPage = options.linesPerPage;
     in.leaveOutRuby = options.leaveOutRuby;
     in.notation = options.notation;
+    in.count400 = true;
     in.stopwatchRunning = true;
 
     RefreshOutcome outcome;
@@ -143,7 +145,10 @@ std::optional<CountResult> countFile(const FileArgument& file, ManuscriptState& 
                        : outcome.failure.message;
         return std::nullopt;
     }
-    CountResult result = resultOf(state.cache.count, options.format());
+    CountResult result =
+        resultOf(state.cache.count, outcome.count400.value_or(TextCount{}),
+                 countSpaces(state.textLines.text, options.notation, options.leaveOutRuby),
+                 options.format());
     result.shownName = file.shown;
     result.jsonName = jsonFileName(file.native);
     result.encoding = outcome.encoding;
@@ -178,7 +183,7 @@ bool show(CountedFile& counted, const QString& text, FILE* stream, bool onlyChan
 bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options, bool onlyChanges) {
     bool allCounted = true;
     bool changed = false;
-    std::vector<TextCount> parts;
+    std::vector<CountResult> parts;
     CountResult uncounted;
     uncounted.isTotal = true;
     uncounted.counted = false;
@@ -202,7 +207,7 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
             changed |= show(counted, message, stderr, onlyChanges, options.watch);
             continue;
         }
-        parts.push_back({result->characters, result->manuscriptLines, result->beforeNewSheet});
+        parts.push_back(*result);
         changed |= show(counted, lineOf(*result, options), stdout, onlyChanges, options.watch);
     }
     if (options.total && (changed || !onlyChanges))

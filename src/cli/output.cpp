@@ -20,8 +20,22 @@ qint32 wrappingSum(qint32 a, qint32 b) {
     return qint32(quint32(a) + quint32(b));
 }
 
+// The manuscript lines of a text of `lines` (the first `beforeNewSheet` of them before its first
+// new sheet, -1: none) counted after `sum` lines of the texts before it, at `linesPerPage`.
+qint32 linesAfter(qint32 sum, qint32 lines, qint32 beforeNewSheet, qint32 linesPerPage) {
+    if (beforeNewSheet < 0)
+        return wrappingSum(sum, lines);
+    // Its first new sheet starts where its lines before it end after the texts before it; from
+    // there on its lines are as it counts them alone.
+    const qint64 alone = linesToNewSheet(beforeNewSheet, linesPerPage);
+    const qint64 here = linesToNewSheet(qint64(sum) + beforeNewSheet, linesPerPage);
+    return wrappingSum(sum, qint32(std::clamp<qint64>(here - sum + lines - alone, 0,
+                                                      std::numeric_limits<qint32>::max())));
+}
+
 CountResult withPages(CountResult result, const ResultFormat& format) {
     result.pages = pagesOf(result.manuscriptLines, format.linesPerPage);
+    result.sheets400 = pagesOf(result.count400.manuscriptLines, kSheet400.linesPerPage);
     if (format.previous)
         result.today = progressSince(result.pages, *format.previous, format.linesPerPage);
     if (format.range)
@@ -31,43 +45,41 @@ CountResult withPages(CountResult result, const ResultFormat& format) {
 
 } // namespace
 
-CountResult resultOf(const TextCount& count, const ResultFormat& format) {
+CountResult resultOf(const TextCount& count, const TextCount& count400, qint64 spaces,
+                     const ResultFormat& format) {
     CountResult result;
+    result.count400 = count400;
     result.characters = count.characters;
+    result.charactersWithoutSpaces = count.characters - spaces;
     result.manuscriptLines = count.manuscriptLines;
     result.beforeNewSheet = count.beforeNewSheet;
     return withPages(result, format);
 }
 
-CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& format) {
+CountResult totalOf(const std::vector<CountResult>& parts, const ResultFormat& format) {
     CountResult result;
     result.isTotal = true;
     result.shownName = kTotalName;
-    for (const TextCount& part : parts) {
+    for (const CountResult& part : parts) {
         result.characters += part.characters;
-        if (part.beforeNewSheet >= 0) {
-            // The part's first new sheet starts where its lines before it end after the parts
-            // before it; from there on its lines are as it counts them alone.
-            const qint64 alone = linesToNewSheet(part.beforeNewSheet, format.linesPerPage);
-            const qint64 here = linesToNewSheet(
-                qint64(result.manuscriptLines) + part.beforeNewSheet, format.linesPerPage);
-            result.manuscriptLines =
-                wrappingSum(result.manuscriptLines,
-                            qint32(std::clamp<qint64>(here - result.manuscriptLines +
-                                                          part.manuscriptLines - alone,
-                                                      0, std::numeric_limits<qint32>::max())));
-        } else {
-            result.manuscriptLines = wrappingSum(result.manuscriptLines, part.manuscriptLines);
-        }
+        result.charactersWithoutSpaces += part.charactersWithoutSpaces;
+        result.manuscriptLines = linesAfter(result.manuscriptLines, part.manuscriptLines,
+                                            part.beforeNewSheet, format.linesPerPage);
+        result.count400.manuscriptLines =
+            linesAfter(result.count400.manuscriptLines, part.count400.manuscriptLines,
+                       part.count400.beforeNewSheet, kSheet400.linesPerPage);
     }
     return withPages(result, format);
 }
 
 const QStringList& OutputTemplate::fieldNames() {
     static const QStringList names{
-        QStringLiteral("file"),        QStringLiteral("pages"),      QStringLiteral("remaining"),
-        QStringLiteral("lines"),       QStringLiteral("characters"), QStringLiteral("today_pages"),
-        QStringLiteral("today_lines"), QStringLiteral("encoding"),   QStringLiteral("range_state"),
+        QStringLiteral("file"),        QStringLiteral("pages"),
+        QStringLiteral("remaining"),   QStringLiteral("lines"),
+        QStringLiteral("characters"),  QStringLiteral("characters_without_spaces"),
+        QStringLiteral("pages400"),    QStringLiteral("remaining400"),
+        QStringLiteral("today_pages"), QStringLiteral("today_lines"),
+        QStringLiteral("encoding"),    QStringLiteral("range_state"),
         QStringLiteral("to_min"),      QStringLiteral("to_max"),
     };
     return names;
@@ -146,6 +158,10 @@ const std::pair<QStringView, FieldValue> kFieldValues[] = {
     {u"remaining", [](const CountResult& r) { return QString::number(r.pages.lines); }},
     {u"lines", [](const CountResult& r) { return QString::number(r.manuscriptLines); }},
     {u"characters", [](const CountResult& r) { return QString::number(r.characters); }},
+    {u"pages400", [](const CountResult& r) { return QString::number(r.sheets400.pages); }},
+    {u"remaining400", [](const CountResult& r) { return QString::number(r.sheets400.lines); }},
+    {u"characters_without_spaces",
+     [](const CountResult& r) { return QString::number(r.charactersWithoutSpaces); }},
     {u"today_pages",
      [](const CountResult& r) {
          return numberOr(r.today.has_value(), r.today ? r.today->pages : 0);
@@ -225,9 +241,13 @@ QString jsonLine(const CountResult& result, const ResultFormat& format) {
         {QStringLiteral("file"),
          result.isTotal ? QJsonValue(QJsonValue::Null) : QJsonValue(result.jsonName)},
         {QStringLiteral("characters"), result.characters},
+        {QStringLiteral("characters_without_spaces"), result.charactersWithoutSpaces},
         {QStringLiteral("lines"), result.manuscriptLines},
         {QStringLiteral("pages"), result.pages.pages},
         {QStringLiteral("remaining"), result.pages.lines},
+        {QStringLiteral("sheets400"),
+         QJsonObject{{QStringLiteral("pages"), result.sheets400.pages},
+                     {QStringLiteral("lines"), result.sheets400.lines}}},
         {QStringLiteral("chars_per_line"), format.charsPerLine},
         {QStringLiteral("lines_per_page"), format.linesPerPage},
         {QStringLiteral("notation"), notationName(format.notation)},

@@ -29,9 +29,12 @@ struct CountResult {
     QString jsonName;                 // the file as JSON holds it
     std::optional<Encoding> encoding; // none for the total
     qint64 characters = 0;
+    qint64 charactersWithoutSpaces = 0; // the characters less every space (posting sites' count)
     qint32 manuscriptLines = 0;
     qint32 beforeNewSheet = -1; // the manuscript lines before its first new sheet (TextCount)
     PageCount pages;
+    TextCount count400; // the same text counted on 400字詰め paper (20×20)
+    PageCount sheets400;
     std::optional<PageCount> today;     // with --previous
     std::optional<RangePosition> range; // with --range: where its sheets stand against it
     // False for the total while a file cannot be counted: it has no figures then, and its
@@ -54,13 +57,16 @@ struct ResultFormat {
 };
 
 // The result of the counts `count` under `format` (pages, remaining lines, today's progress,
-// the place in the page range).
-[[nodiscard]] CountResult resultOf(const TextCount& count, const ResultFormat& format);
+// the place in the page range), `count400` the same text's count at 20×20 and `spaces` of its
+// characters being spaces.
+[[nodiscard]] CountResult resultOf(const TextCount& count, const TextCount& count400, qint64 spaces,
+                                   const ResultFormat& format);
 
-// The result of the whole manuscript: characters and manuscript lines summed over `parts`, in
-// order, each part's last paragraph ending where its file ends; pages, today and the place in
-// the page range from the sum.
-[[nodiscard]] CountResult totalOf(const std::vector<TextCount>& parts, const ResultFormat& format);
+// The result of the whole manuscript: characters and manuscript lines summed over the results of
+// its files `parts`, in order, each part's last paragraph ending where its file ends; pages,
+// today and the place in the page range from the sum.
+[[nodiscard]] CountResult totalOf(const std::vector<CountResult>& parts,
+                                  const ResultFormat& format);
 
 // The first column of the total in the plain output, and its {file} in a template.
 inline const QString kTotalName = QStringLiteral("合計");

@@ -26,7 +26,7 @@ bool decodeStream(ManuscriptState& state, bool sameBytes) {
     CountCache& cache = state.cache;
     if (sameBytes)
         return true;
-    cache.decoded = cache.counted = false;
+    cache.decoded = cache.counted = cache.counted400 = false;
     if (!decodesCleanly(state.bytes))
         return false;
     // The text of the previous bytes is not needed any more: decode into its storage.
@@ -36,6 +36,26 @@ bool decodeStream(ManuscriptState& state, bool sameBytes) {
     composeText(state.textLines.text);
     cache.decoded = true;
     return true;
+}
+
+// The text of `state`, counted already at the format of `in`, counted on 400字詰め paper: the
+// same count when that format is 20×20, else a second count under the same kinsoku set, ruby
+// switch and notation, kept until the text or one of these changes.
+TextCount count400(ManuscriptState& state, const RefreshInputs& in) {
+    CountCache& cache = state.cache;
+    if (in.charsPerLine == kSheet400.charsPerLine && in.linesPerPage == kSheet400.linesPerPage)
+        return cache.count;
+    if (!(cache.counted400 && cache.leftOutRuby400 == in.leaveOutRuby &&
+          cache.notation400 == in.notation && cache.kinsokuSet400 == state.kinsokuSet)) {
+        cache.count400 =
+            countInNotation(state.textLines.text, in.notation, in.leaveOutRuby,
+                            kSheet400.charsPerLine, kSheet400.linesPerPage, state.kinsokuSet);
+        cache.leftOutRuby400 = in.leaveOutRuby;
+        cache.notation400 = in.notation;
+        cache.kinsokuSet400 = state.kinsokuSet;
+        cache.counted400 = true;
+    }
+    return cache.count400;
 }
 
 // Decodes and counts state.bytes. `sameBytes`: they are the bytes the state's text came from.
@@ -74,6 +94,8 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
         cache.kinsokuSet = state.kinsokuSet;
         cache.counted = true;
     }
+    if (in.count400)
+        outcome.count400 = count400(state, in);
     outcome.kind = RefreshOutcome::Kind::Counted;
     outcome.count = cache.count;
     outcome.encoding = cache.encoding;
@@ -94,7 +116,7 @@ std::optional<bool> readIntoStream(ManuscriptState& state, const QByteArray& nat
     }
     if (read.kind == FileRead::Kind::Failed) {
         state.bytes.clear();
-        cache.decoded = cache.counted = false;
+        cache.decoded = cache.counted = cache.counted400 = false;
         outcome.kind = RefreshOutcome::Kind::Failed;
         outcome.failure = read.failure;
         return std::nullopt;

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 namespace fumikazo {
 
 // What the count is made with, beside the state's kinsoku set.
@@ -28,6 +30,7 @@ struct RefreshInputs {
     int linesPerPage = 34;                // manuscript lines per page (where a new sheet starts)
     bool leaveOutRuby = true;             // ruby is left out of the count
     Notation notation = Notation::Aozora; // the notation the manuscript is written in
+    bool count400 = false;                // the text is also counted on 400字詰め paper (20×20)
     bool stopwatchRunning = false;        // the stopwatch has started already
     QTime now; // time of day taken as the stopwatch's start when it starts
 };
@@ -42,6 +45,7 @@ struct RefreshOutcome {
     Failure failure;
     bool startStopwatch = false;        // the stopwatch starts now (state.stopwatchStart is set)
     TextCount count;                    // Counted: characters and manuscript lines
+    std::optional<TextCount> count400;  // Counted with `count400`: the count at 20×20
     Encoding encoding = Encoding::Utf8; // Counted: how the bytes were decoded
 };
 

@@ -80,6 +80,7 @@ const SessionResult& Session::tick(const QDateTime& at) {
     in.linesPerPage = format_.linesPerPage;
     in.leaveOutRuby = leaveOutRuby_;
     in.notation = notation_;
+    in.count400 = show400_;
     in.stopwatchRunning = stopwatchRunning_;
     in.now = at.time();
     const RefreshOutcome outcome = refreshManuscript(state_, in);
@@ -107,6 +108,9 @@ const SessionResult& Session::tick(const QDateTime& at) {
     result_.leaveOutRuby = leaveOutRuby_;
     result_.notation = notation_;
     result_.pages = pagesOf(result_.count.manuscriptLines, format_.linesPerPage);
+    result_.sheets400.reset();
+    if (outcome.count400)
+        result_.sheets400 = pagesOf(outcome.count400->manuscriptLines, kSheet400.linesPerPage);
     result_.previous = previous_;
     if (countListener_)
         countListener_(at, result_.snapshot());
@@ -134,7 +138,8 @@ CountTexts Session::textsOfCount() const {
             captionText(r.fileName, r.stopwatchText()),
             previousRunText(r.previous),
             totalLinesText(QString::number(r.count.manuscriptLines)),
-            todayText(!r.today.measurable, r.today.growth)};
+            todayText(!r.today.measurable, r.today.growth),
+            r.sheets400 ? sheets400Text(*r.sheets400) : QString()};
 }
 
 } // namespace fumikazo

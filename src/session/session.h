@@ -53,6 +53,7 @@ struct CountTexts {
     QString previous;   // 前回:30枚 10行
     QString totalLines; // 総1228行
     QString today;      // 今日:5枚 28行, or 測定不可
+    QString sheets400;  // 400字詰め 312枚 5行, while the count on 400字詰め paper is shown
     bool operator==(const CountTexts&) const = default;
 };
 
@@ -76,9 +77,10 @@ struct SessionResult {
     Format format;   // the format counted with
     bool leaveOutRuby = true;
     Notation notation = Notation::Aozora;
-    PageCount pages;    // the count at `format`
-    PageCount previous; // the previous run's count
-    Progress today;     // since the previous run, or since the day started
+    PageCount pages;                    // the count at `format`
+    std::optional<PageCount> sheets400; // the same text laid out at 20×20, while it is shown
+    PageCount previous;                 // the previous run's count
+    Progress today;                     // since the previous run, or since the day started
     CountTexts texts;
 
     bool stopwatchRunning = false;
@@ -125,6 +127,10 @@ public:
     [[nodiscard]] Notation notation() const { return notation_; }
     void setKinsokuSet(const QString& characters) { state_.kinsokuSet = characters; }
     [[nodiscard]] const QString& kinsokuSet() const { return state_.kinsokuSet; }
+
+    // The text counted again on 400字詰め paper (20×20) at every tick, for the window to show.
+    void setShow400(bool on) { show400_ = on; }
+    [[nodiscard]] bool show400() const { return show400_; }
 
     // Today counted from the start of the day (against `base`) instead of from the previous run.
     void setTodayByDay(bool on) { todayByDay_ = on; }
@@ -176,6 +182,7 @@ private:
     bool leaveOutRuby_ = true;
     Notation notation_ = Notation::Aozora;
     bool todayByDay_ = false;
+    bool show400_ = false;
     TodayBase todayBase_;
     CountListener countListener_;
     PageCount previous_;

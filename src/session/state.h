@@ -31,6 +31,13 @@ struct CountCache {
     Notation notation = Notation::Aozora;
     QString kinsokuSet;
     TextCount count;
+    // The count of the same text laid out again on 400字詰め paper (20×20), when it was asked for,
+    // and the inputs it was made with.
+    bool counted400 = false;
+    bool leftOutRuby400 = false;
+    Notation notation400 = Notation::Aozora;
+    QString kinsokuSet400;
+    TextCount count400;
     ReadCheck check; // for the bytes of bytes, while `decoded`
 };
 

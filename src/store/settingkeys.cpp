@@ -105,6 +105,11 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::DayStart, u"today", u"daystart", ValueKind::Integer, T::DayStart, {}, 0, {}},
     {K::HistoryOn, u"history", u"record", ValueKind::Boolean, T::HistoryOn, {}, 1, {}},
     {K::Notation, u"count", u"notation", ValueKind::Word, T::Notation, {}, 0, u"aozora"},
+    {K::Show400, u"count", u"show400", ValueKind::Boolean, T::Show400, {}, 0, {}},
+    {K::L14Top, u"count", u"l14top", ValueKind::Integer, T::ControlTop, u"Label14", 66, {}},
+    {K::L14Left, u"count", u"l14left", ValueKind::Integer, T::ControlLeft, u"Label14", 8, {}},
+    {K::L14Width, u"count", u"l14width", ValueKind::Integer, T::ControlWidth, u"Label14", 0, {}},
+    {K::L14Height, u"count", u"l14height", ValueKind::Integer, T::ControlHeight, u"Label14", 0, {}},
     // clang-format on
 }};
 
@@ -117,7 +122,7 @@ constexpr bool rowsFollowEnum() {
 }
 static_assert(rowsFollowEnum(), "the key table must list the keys in SettingKey order");
 static_assert(int(SettingKey::AlphaBlend) + 1 == kBaseSettingKeyCount);
-static_assert(int(SettingKey::Notation) + 1 == kSettingKeyCount);
+static_assert(int(SettingKey::L14Height) + 1 == kSettingKeyCount);
 
 // Start-up applies the font keys of Label11 and Label12 right after those of Label5, and the
 // positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles.
@@ -143,6 +148,7 @@ constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     K::AlphaBlend,
     K::TargetMin, K::TargetMax, K::L13Top, K::L13Left, K::L13Width, K::L13Height,
     K::TodayByDay, K::DayStart, K::HistoryOn, K::Notation,
+    K::Show400, K::L14Top, K::L14Left, K::L14Width, K::L14Height,
     // clang-format on
 }};
 

@@ -61,6 +61,8 @@ enum class SettingKey {
     DayStart,   // [today] daystart: the hour a day starts, 0 to 23
     HistoryOn,  // [history] record: the writing history is kept (its menu item's check mark)
     Notation,   // [count] notation: the notation the manuscript is written in (aozora, …)
+    Show400,    // [count] show400: the count on 400字詰め paper is shown (its menu item's mark)
+    L14Top, L14Left, L14Width, L14Height, // [count] the 400字詰め label's place and size
     // clang-format on
 };
 
@@ -69,10 +71,19 @@ enum class SettingKey {
 // from its default or the file already holds one of its keys, so a file of a writer who never
 // uses a feature stays as it was.
 inline constexpr int kBaseSettingKeyCount = 78;
-inline constexpr int kSettingKeyCount = 88;
+inline constexpr int kSettingKeyCount = 93;
 
 [[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
     return int(key) >= kBaseSettingKeyCount;
+}
+
+// The added keys that are saved together: those of one section, but the 400字詰め switch and
+// its label's place, which share [count] with the notation and are saved apart from it. Two keys
+// of the same group give the same value.
+[[nodiscard]] constexpr int addedSettingKeyGroup(SettingKey key) {
+    if (int(key) >= int(SettingKey::Show400) && int(key) <= int(SettingKey::L14Height))
+        return int(SettingKey::Show400);
+    return -1; // grouped by section
 }
 
 // What a key's value sets at start-up and is taken from at exit.
@@ -105,6 +116,7 @@ enum class SettingTarget {
     DayStart,      // the hour at which a day starts
     HistoryOn,     // the writing history is kept
     Notation,      // the notation of the count, by its name
+    Show400,       // the count on 400字詰め paper is shown beside the format's
 };
 
 struct SettingKeyInfo {

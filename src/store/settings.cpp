@@ -212,13 +212,15 @@ QList<SettingKey> SettingsValues::unsetKeys() const {
 
 namespace {
 
-// True when the section of the added key `key` is to be written: one of its keys holds a value
-// other than its default, or the file holds one of its keys already.
+// True when the group of the added key `key` (its section, see addedSettingKeyGroup()) is to be
+// written: one of its keys holds a value other than its default, or the file holds one of its
+// keys already.
 bool addedSectionMatters(const ProfileFile& file, const SettingsValues& values, SettingKey key) {
     const QStringView section = settingKeyInfo(key).section;
+    const int group = addedSettingKeyGroup(key);
     for (int i = kBaseSettingKeyCount; i < kSettingKeyCount; ++i) {
         const SettingKeyInfo& other = settingKeyInfo(SettingKey(i));
-        if (other.section != section)
+        if (other.section != section || addedSettingKeyGroup(other.id) != group)
             continue;
         if (values.value(other.id) != settingDefault(other.id) ||
             file.read(other.section, other.key))

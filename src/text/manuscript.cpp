@@ -502,6 +502,10 @@ QString characterTotalText(qint64 characters, const QLocale& locale) {
     return QStringLiteral("全") + groupedNumber(characters, locale) + QStringLiteral("字");
 }
 
+QString sheets400Text(PageCount count) {
+    return QStringLiteral("400字詰め ") + pagesText(count);
+}
+
 QString pagesText(PageCount count) {
     return QString::number(count.pages) + QStringLiteral("枚 ") + QString::number(count.lines) +
            QStringLiteral("行");

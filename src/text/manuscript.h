@@ -98,6 +98,7 @@ struct TextLines {
 // The display texts.
 [[nodiscard]] QString characterTotalText(qint64 characters, const QLocale& locale); // 全45,678字
 [[nodiscard]] QString pagesText(PageCount count);                                   // 36枚 4行
+[[nodiscard]] QString sheets400Text(PageCount count); // 400字詰め 312枚 5行
 [[nodiscard]] QString captionText(const QString& path, const QString& stopwatch); // …のカウント　…
 [[nodiscard]] QString previousRunText(PageCount previous);               // 前回:30枚 10行
 [[nodiscard]] QString totalLinesText(const QString& lineDigits);         // 総1228行

@@ -843,4 +843,21 @@ TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby
                              kinsokuSet);
 }
 
+qint64 countSpaces(QStringView text, Notation notation, bool leaveOutRuby) {
+    const auto spacesIn = [](QStringView counted) {
+        return qint64(std::count_if(counted.begin(), counted.end(),
+                                    [](QChar c) { return isSpaceUnit(c.unicode()); }));
+    };
+    if (notation != Notation::Aozora)
+        return spacesIn(notationText(text, notation, leaveOutRuby).text);
+    if (!leaveOutRuby) {
+        // The text lines as written: every unit before a U+0000 but the line breaks.
+        const qsizetype end = text.indexOf(QChar(0));
+        return spacesIn(end < 0 ? text : text.first(end));
+    }
+    QString joined;
+    (void)splitTextLines(text, true, joined);
+    return spacesIn(joined);
+}
+
 } // namespace fumikazo

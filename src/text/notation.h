@@ -91,4 +91,15 @@ struct NotationText {
                                         qint32 LineCount, qint32 linesPerPage,
                                         QStringView kinsokuSet);
 
+// Whether a unit is a space as the posting sites leave it out of their character count: U+0020,
+// U+3000 (the full-width space) or a tab.
+[[nodiscard]] constexpr bool isSpaceUnit(char16_t unit) {
+    return unit == u' ' || unit == u'\u3000' || unit == u'\t';
+}
+
+// The spaces (isSpaceUnit()) among the characters countInNotation() counts in `text`: its text
+// lines in `notation`, ruby left out when `leaveOutRuby`. The characters less these are the
+// characters as the posting sites count them (no space and no line break).
+[[nodiscard]] qint64 countSpaces(QStringView text, Notation notation, bool leaveOutRuby);
+
 } // namespace fumikazo

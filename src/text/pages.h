@@ -20,6 +20,9 @@ struct Format {
     bool operator==(const Format&) const = default;
 };
 
+// 400字詰め: the paper lengths are converted to ("400字詰め換算").
+inline constexpr Format kSheet400{20, 20};
+
 struct PageCount {
     qint32 pages = 0; // whole pages
     qint32 lines = 0; // lines on the last, partly filled page

@@ -396,6 +396,7 @@ void TestLayoutEditor::tabAndShiftTabWrapAround() {
     e.key(Qt::Key_Tab);
     e.key(Qt::Key_Tab);
     e.key(Qt::Key_Tab);
+    e.key(Qt::Key_Tab);
     QCOMPARE(e.editor->selection(), QList<QWidget*>{ui(e.form).charsPerLineBox});
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus != ui(e.form).charsPerLineBox &&

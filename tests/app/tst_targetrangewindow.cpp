@@ -3,7 +3,8 @@
 // The page range in the window: the menu item after the last preset, its dialog, Label13 following
 // the count in the colour of its state (readable on the window's colour and under a dark desktop
 // palette, the page count keeping its own colour), the range kept across a format change, saved
-// with the label's place, and Label13 moved in the layout edit mode.
+// with the label's place, and Label13 moved in the layout edit mode. Beside it, Label14: the count
+// on 400字詰め paper, switched from the menu, kept, readable and movable like the range label.
 
 #include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
@@ -23,6 +24,10 @@ using namespace fumikazo;
 using namespace fumikazo::test;
 
 namespace {
+
+DisplayLabel* label14(const CounterWindow& form) {
+    return form.findChild<DisplayLabel*>(QStringLiteral("Label14"));
+}
 
 DisplayLabel* label13(const CounterWindow& form) {
     return form.findChild<DisplayLabel*>(QStringLiteral("Label13"));
@@ -48,6 +53,10 @@ private slots:
     void dialogSetsTheRange();
     void rangeSurvivesFormatChangeAndRestart();
     void layoutEditModeMovesLabel13();
+    void show400ItemFollowsTheNotation();
+    void label14ShowsThe400Count();
+    void label14ReadableOnADarkDesktop();
+    void layoutEditModeMovesLabel14();
 };
 
 void TestTargetRangeWindow::menuItemFollowsTheLastPreset() {
@@ -252,6 +261,114 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
              QStringLiteral("59"));
     CounterWindow again(ini());
     QCOMPARE(label13(again)->pos(), QPoint(178, 59));
+}
+
+void TestTargetRangeWindow::show400ItemFollowsTheNotation() {
+    const QList<MenuItemData>& tree = popupMenuTree();
+    qsizetype notation = -1;
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        if (tree.at(i).name == QString::fromUtf16(kNotationMenu))
+            notation = i;
+    }
+    QVERIFY(notation >= 0);
+    QCOMPARE(tree.at(notation + 1).name, QString::fromUtf16(kShow400Item));
+    QCOMPARE(tree.at(notation + 1).caption, QStringLiteral("400字詰め換算も表示する"));
+    QCOMPARE(tree.at(notation + 1).mark, MenuItemData::Mark::Unticked);
+}
+
+void TestTargetRangeWindow::label14ShowsThe400Count() {
+    // hundredLines(): 2枚 32行 at 42 × 34; 100 lines of 10 characters, 5枚 0行 at 20 × 20.
+    writeBytes(file("a.txt"), hundredLines());
+    {
+        CounterWindow form(ini());
+        form.show();
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        QCOMPARE(label14(form)->text(), QString()); // off at first
+        QVERIFY(label14(form)->size().isEmpty());
+        choose(form, QString::fromUtf16(kShow400Item));
+        QVERIFY(ui(form).popupMenu->item(QString::fromUtf16(kShow400Item))->isChecked());
+        refresh(form);
+        QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
+        QCOMPARE(label14(form)->text(), QStringLiteral("400字詰め 5枚 0行"));
+        // Under the large figure, clear of every other control, all of it in the window.
+        QCOMPARE(label14(form)->pos(), ui(form).pagesLabel->geometry().bottomLeft() + QPoint(0, 1));
+        for (QWidget* other : editableControls(form)) {
+            if (other != label14(form))
+                QVERIFY2(!other->geometry().intersects(label14(form)->geometry()),
+                         qPrintable(other->objectName()));
+        }
+        QVERIFY(label14(form)->parentWidget()->rect().contains(label14(form)->geometry()));
+        form.close();
+    }
+    const QByteArray saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("count"), QStringLiteral("show400")),
+             QStringLiteral("1"));
+    CounterWindow again(ini());
+    sessionOf(again).watch(file("a.txt"));
+    refresh(again);
+    QCOMPARE(label14(again)->text(), QStringLiteral("400字詰め 5枚 0行"));
+    // Off again: nothing shown, no room taken.
+    choose(again, QString::fromUtf16(kShow400Item));
+    QVERIFY(!ui(again).popupMenu->item(QString::fromUtf16(kShow400Item))->isChecked());
+    QCOMPARE(label14(again)->text(), QString());
+    QVERIFY(label14(again)->size().isEmpty());
+    refresh(again);
+    QCOMPARE(label14(again)->text(), QString());
+}
+
+void TestTargetRangeWindow::label14ReadableOnADarkDesktop() {
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    writeBytes(ini(), QByteArray("[count]\nshow400=1\n"));
+    writeBytes(file("a.txt"), hundredLines());
+    {
+        CounterWindow form(ini());
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        QCOMPARE(label14(form)->text(), QStringLiteral("400字詰め 5枚 0行"));
+        QVERIFY(contrastRatio(textColour(label14(form)), windowColour(form)) >= 4.5);
+        form.setFormColour(0x00401010); // a dark window colour of the writer's
+        QVERIFY(contrastRatio(textColour(label14(form)), windowColour(form)) >= 4.5);
+    }
+    QApplication::setPalette(saved);
+}
+
+void TestTargetRangeWindow::layoutEditModeMovesLabel14() {
+    writeBytes(ini(), QByteArray("[count]\nshow400=1\n"));
+    writeBytes(file("a.txt"), hundredLines());
+    QPoint moved;
+    {
+        CounterWindow form(ini());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        const QPoint before = label14(form)->pos();
+        {
+            BoxWatcher boxes; // the two messages of the layout edit mode
+            choose(form, QStringLiteral("N4"));
+        }
+        // Tab from Label13 selects Label14; the arrows move it a pixel each.
+        for (int i = 0; i < 14; ++i)
+            QTest::keyClick(&form, Qt::Key_Tab);
+        QTest::keyClick(&form, Qt::Key_Right);
+        QTest::keyClick(&form, Qt::Key_Down);
+        QTest::keyClick(&form, Qt::Key_Down);
+        moved = before + QPoint(1, 2);
+        QCOMPARE(label14(form)->pos(), moved);
+        form.close();
+    }
+    const QByteArray saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("count"), QStringLiteral("l14left")),
+             QString::number(moved.x()));
+    QCOMPARE(iniValue(saved, QStringLiteral("count"), QStringLiteral("l14top")),
+             QString::number(moved.y()));
+    CounterWindow again(ini());
+    QCOMPARE(label14(again)->pos(), moved);
 }
 
 QTEST_MAIN(TestTargetRangeWindow)

@@ -91,6 +91,8 @@ private slots:
     void notationCases();
     void notationTotal();
     void badNotation();
+    void charactersWithoutSpaces_data();
+    void charactersWithoutSpaces();
     void jsonRange_data();
     void jsonRange();
     void jsonCountsTheCorpus();
@@ -215,6 +217,16 @@ void TestCli::notationCases() {
     QCOMPARE(object.value("characters").toInteger(), c.characters);
     QCOMPARE(object.value("pages").toInt(), c.pages);
     QCOMPARE(object.value("remaining").toInt(), c.lines);
+    // The same text laid out again at 20x20 under the same notation and ruby switch.
+    QString composed = c.text;
+    fumikazo::composeText(composed);
+    const fumikazo::PageCount sheets400 =
+        fumikazo::pagesOf(fumikazo::countInNotation(composed, c.notation, c.leaveOutRuby, 20, 20,
+                                                    QStringLiteral("、」。"))
+                              .manuscriptLines,
+                          20);
+    QCOMPARE(object.value("sheets400").toObject(),
+             (QJsonObject{{"pages", sheets400.pages}, {"lines", sheets400.lines}}));
 }
 
 void TestCli::notationTotal() {
@@ -277,6 +289,8 @@ void TestCli::jsonOutput() {
         QCOMPARE(object.value("remaining").toInt(), manuscriptLines.at(i));
         QCOMPARE(object.value("chars_per_line").toInt(), 10);
         QCOMPARE(object.value("lines_per_page").toInt(), 3);
+        QCOMPARE(object.value("sheets400").toObject(),
+                 (QJsonObject{{"pages", 0}, {"lines", manuscriptLines.at(i)}}));
         // 1 page 2 lines before, 0 pages now: one page borrowed when the lines fall short.
         const int borrow = manuscriptLines.at(i) < 2 ? 1 : 0;
         QCOMPARE(object.value("today_pages").toInt(), -1 - borrow);
@@ -286,6 +300,31 @@ void TestCli::jsonOutput() {
     const Run plain = run({"--json", bom});
     QVERIFY(!plain.out.contains("today"));
     QVERIFY(!plain.out.contains("range"));
+}
+
+void TestCli::charactersWithoutSpaces_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<qint64>("characters");
+    QTest::addColumn<qint64>("withoutSpaces");
+    // "漢 字" and "　本文 です\tね": the readings left out, then every space.
+    QTest::newRow("ruby left out") << QStringList{} << qint64(11) << qint64(7);
+    // "｜漢 字《かん　じ》" as written.
+    QTest::newRow("ruby counted") << QStringList{"--keep-ruby"} << qint64(18) << qint64(13);
+    QTest::newRow("kakuyomu") << QStringList{"--notation", "kakuyomu"} << qint64(11) << qint64(7);
+}
+
+void TestCli::charactersWithoutSpaces() {
+    QFETCH(QStringList, options);
+    QFETCH(qint64, characters);
+    QFETCH(qint64, withoutSpaces);
+    const QString file =
+        write(QStringLiteral("spaces.txt"),
+              QStringLiteral("｜漢 字《かん　じ》\r\n　本文 です\tね\r\n").toUtf8());
+    const Run result = run(QStringList{"--json"} << options << file);
+    QCOMPARE(result.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(object.value("characters").toInteger(), characters);
+    QCOMPARE(object.value("characters_without_spaces").toInteger(), withoutSpaces);
 }
 
 void TestCli::jsonRange_data() {
@@ -633,8 +672,9 @@ void TestCli::messagesInTheLocalesLanguage_data() {
     QTest::newRow("counter bad template, C")
         << counter << plain << QStringList{"--template", "{page}", "a.txt"} << 2 << ""
         << "fumikazo-count: unknown field {page} in the template; the fields are {file}, "
-           "{pages}, {remaining}, {lines}, {characters}, {today_pages}, {today_lines}, "
-           "{encoding}, {range_state}, {to_min}, {to_max}\nTry 'fumikazo-count --help'.\n";
+           "{pages}, {remaining}, {lines}, {characters}, {characters_without_spaces}, {pages400}, "
+           "{remaining400}, {today_pages}, {today_lines}, {encoding}, {range_state}, {to_min}, "
+           "{to_max}\nTry 'fumikazo-count --help'.\n";
     QTest::newRow("LC_MESSAGES before LANG")
         << counter << QStringList{"LC_ALL=", "LC_MESSAGES=ja_JP.UTF-8", "LANG=C.UTF-8"}
         << QStringList{"--json"} << 2 << ""
@@ -723,6 +763,10 @@ void TestCli::totalMatchesTheJoinedChapters_data() {
                              QStringLiteral("い").repeated(100).toUtf8()}
         << QStringLiteral("｜東京《とうきょう》") + page.repeated(3) +
                QStringLiteral("い").repeated(100);
+    QTest::newRow("spaces across chapters")
+        << QList<QByteArray>{QStringLiteral("　一 二").toUtf8(),
+                             QStringLiteral("三\t四　\n").toUtf8()}
+        << QStringLiteral("　一 二\n三\t四　\n");
 }
 
 void TestCli::totalMatchesTheJoinedChapters() {
@@ -745,8 +789,8 @@ void TestCli::totalMatchesTheJoinedChapters() {
     const QJsonObject one = QJsonDocument::fromJson(whole.out.toUtf8()).object();
     QVERIFY(sum.value("file").isNull());
     QCOMPARE(sum.value("total").toBool(), true);
-    for (const char* key :
-         {"characters", "lines", "pages", "remaining", "today_pages", "today_lines"})
+    for (const char* key : {"characters", "characters_without_spaces", "lines", "pages",
+                            "remaining", "sheets400", "today_pages", "today_lines"})
         QVERIFY2(sum.value(key) == one.value(key), key);
     QVERIFY(one.value("lines").toInt() > 0);
 }
@@ -877,6 +921,13 @@ void TestCli::outputTemplate_data() {
         << QStringList{"--previous", "1:10", "--template",
                        "{lines} {characters} {today_pages} {today_lines} {encoding}"}
         << "40 80 -1 30 utf-8\n";
+    // 40 lines of "ab": 40 lines at 20x20 too.
+    QTest::newRow("400字詰め") << QStringList{"--template", "{pages400}:{remaining400}"} << "2:0\n";
+    QTest::newRow("400字詰め of a wider format")
+        << QStringList{"--format", "2x40", "--template", "{pages}:{remaining} {pages400}"}
+        << "1:0 2\n";
+    QTest::newRow("characters without spaces")
+        << QStringList{"--template", "{characters}/{characters_without_spaces}"} << "80/80\n";
     QTest::newRow("braces") << QStringList{"--template", "{{{pages}}} }}{{"} << "{1} }{\n";
     // 1 page and 6 lines: 2 sheets.
     QTest::newRow("range fields") << QStringList{"--range", "2-5", "--template",

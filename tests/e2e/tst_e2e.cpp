@@ -821,9 +821,9 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
 
-    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the eighth item, the
+    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the ninth item, the
     // separator skipped) and Return.
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
@@ -884,14 +884,14 @@ void EndToEnd::menuFromTheKeyboard() {
     QVERIFY(waitFor([&] { return openMenu(0).height == 0; }, 3000));
 
     // Shift+F10 with the pointer away from the window: at the window's top-left corner. Down
-    // eight times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
+    // nine times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
     m = openMenu(5000);
     QVERIFY2(m.height > 200, "Shift+F10 opened no menu");
     QCOMPARE(m.x, g.x);
     QCOMPARE(m.y, g.y);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
@@ -904,7 +904,7 @@ void EndToEnd::menuFromTheKeyboard() {
 }
 
 void EndToEnd::manuscriptPaperFromTheMenu() {
-    // 原稿用紙で見る…, the item after N16 (the fifth from the top), opens a window of its own
+    // 原稿用紙で見る…, the item after N16 (the sixth from the top), opens a window of its own
     // over the counting window; it shows as many sheets as the count gives, pages from the
     // keyboard and marks where the text ends.
     watchManuscriptAt42By34();
@@ -915,7 +915,7 @@ void EndToEnd::manuscriptPaperFromTheMenu() {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
     QVERIFY2(openMenu(5000).height > 200, "Shift+F10 opened no menu");
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 

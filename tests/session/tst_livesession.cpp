@@ -72,6 +72,59 @@ void TestSession::tickFollowsTheNotation() {
     QCOMPARE(result.pages, (PageCount{c.pages, c.lines}));
 }
 
+void TestSession::tickCountsOn400Paper_data() {
+    addNotationCaseColumns();
+}
+
+void TestSession::tickCountsOn400Paper() {
+    // The text laid out again at 20×20 under the same notation and ruby switch, whatever the
+    // format: the count at 20×20, not the format's pages converted.
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    SessionFixture f;
+    f.write(text.toUtf8());
+    f.session.setFormat({charsPerLine, linesPerPage});
+    f.session.setLeaveOutRuby(ruby);
+    f.session.setNotation(Notation(notation));
+    QCOMPARE(f.session.tick().sheets400, std::nullopt);
+    QCOMPARE(f.session.result().texts.sheets400, QString());
+    f.session.setShow400(true);
+    const SessionResult& result = f.session.tick();
+    QString composed = text;
+    composeText(composed);
+    const PageCount expected =
+        pagesOf(countInNotation(composed, Notation(notation), ruby, 20, 20, kDefaultKinsoku)
+                    .manuscriptLines,
+                20);
+    QCOMPARE(result.sheets400, expected);
+    QCOMPARE(result.texts.sheets400, sheets400Text(expected));
+}
+
+void TestSession::sheets400FollowsTheSwitches() {
+    // 21 characters ending in "。", and a ruby of 25 characters: each switch changes the 400字詰め
+    // count of the unchanged file at the next tick.
+    SessionFixture f;
+    f.write((QStringLiteral("あ").repeated(20) + QStringLiteral("。\n｜漢《") +
+             QStringLiteral("か").repeated(25) + QStringLiteral("》\n"))
+                .toUtf8());
+    f.session.setFormat({42, 34});
+    f.session.setShow400(true);
+    QCOMPARE(f.session.tick().sheets400, (PageCount{0, 2}));
+    QCOMPARE(f.session.result().texts.sheets400, QStringLiteral("400字詰め 0枚 2行"));
+    f.session.setKinsokuSet(QString()); // the "。" goes to a line of its own
+    QCOMPARE(f.session.tick().sheets400, (PageCount{0, 3}));
+    f.session.setLeaveOutRuby(false); // ｜漢《…》 is 29 characters: two lines
+    QCOMPARE(f.session.tick().sheets400, (PageCount{0, 4}));
+    f.session.setFormat({20, 20}); // the format's own count serves
+    QCOMPARE(f.session.tick().sheets400, f.session.result().pages);
+    f.session.setShow400(false);
+    QCOMPARE(f.session.tick().sheets400, std::nullopt);
+    QCOMPARE(f.session.result().texts.sheets400, QString());
+}
+
 void TestSession::tickShowsTheCount_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Format>("format");
@@ -83,24 +136,26 @@ void TestSession::tickShowsTheCount_data() {
     const QString caption = QStringLiteral("原稿.txtのカウント\u300000:00:00");
     QTest::newRow("100 lines at 42 × 34, first run")
         << hundred << Format{42, 34} << true << PageCount{} << false
-        << CountTexts{"全1,000字", "2枚 32行", caption, "前回:0枚 0行", "総100行", "今日:2枚 32行"};
+        << CountTexts{"全1,000字", "2枚 32行",      caption, "前回:0枚 0行",
+                      "総100行",   "今日:2枚 32行", {}};
     QTest::newRow("since a previous run, with a borrow")
         << hundred << Format{42, 34} << true << PageCount{1, 33} << false
-        << CountTexts{"全1,000字",     "2枚 32行", caption,
-                      "前回:1枚 33行", "総100行",  "今日:0枚 33行"};
+        << CountTexts{"全1,000字", "2枚 32行",      caption, "前回:1枚 33行",
+                      "総100行",   "今日:0枚 33行", {}};
     QTest::newRow("five characters a line at 20 lines a page")
         << hundred << Format{5, 20} << true << PageCount{} << false
-        << CountTexts{"全1,000字", "10枚 0行", caption, "前回:0枚 0行", "総200行", "今日:10枚 0行"};
+        << CountTexts{"全1,000字", "10枚 0行",      caption, "前回:0枚 0行",
+                      "総200行",   "今日:10枚 0行", {}};
     QTest::newRow("format changed in this run")
         << hundred << Format{42, 34} << true << PageCount{} << true
-        << CountTexts{"全1,000字", "2枚 32行", caption, "前回:0枚 0行", "総100行", "測定不可"};
+        << CountTexts{"全1,000字", "2枚 32行", caption, "前回:0枚 0行", "総100行", "測定不可", {}};
     const QByteArray ruby = QStringLiteral("｜東京《とうきょう》へ\n").toUtf8();
     QTest::newRow("ruby left out")
         << ruby << Format{42, 34} << true << PageCount{} << false
-        << CountTexts{"全3字", "0枚 1行", caption, "前回:0枚 0行", "総1行", "今日:0枚 1行"};
+        << CountTexts{"全3字", "0枚 1行", caption, "前回:0枚 0行", "総1行", "今日:0枚 1行", {}};
     QTest::newRow("ruby counted") << ruby << Format{42, 34} << false << PageCount{} << false
-                                  << CountTexts{"全11字",       "0枚 1行", caption,
-                                                "前回:0枚 0行", "総1行",   "今日:0枚 1行"};
+                                  << CountTexts{"全11字", "0枚 1行",      caption, "前回:0枚 0行",
+                                                "総1行",  "今日:0枚 1行", {}};
 }
 
 void TestSession::tickShowsTheCount() {

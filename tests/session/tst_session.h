@@ -22,6 +22,9 @@ private slots:
     void tickShowsTheCount();
     void tickFollowsTheNotation_data();
     void tickFollowsTheNotation();
+    void tickCountsOn400Paper_data();
+    void tickCountsOn400Paper();
+    void sheets400FollowsTheSwitches();
     void tickKeepsTheLastCountWhenItCannot();
     void stopwatchRunsFromTheFirstCount();
     void todayByTheDay_data();

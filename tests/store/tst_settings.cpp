@@ -99,7 +99,7 @@ void TestStore::keyTable() {
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
         {QStringLiteral("target"), 6},    {QStringLiteral("today"), 2},
-        {QStringLiteral("history"), 1},   {QStringLiteral("count"), 1},
+        {QStringLiteral("history"), 1},   {QStringLiteral("count"), 6},
     };
     QCOMPARE(perSection, expected);
     QCOMPARE(settingKeyInfo(SettingKey::FmOnTop).target, SettingTarget::StayOnTop);
@@ -149,7 +149,12 @@ void TestStore::loadOrder() {
              << "today/byday"
              << "today/daystart"
              << "history/record"
-             << "count/notation";
+             << "count/notation"
+             << "count/show400"
+             << "count/l14top"
+             << "count/l14left"
+             << "count/l14width"
+             << "count/l14height";
 
     QStringList actual;
     for (SettingKey key : settingsLoadOrder())
@@ -532,6 +537,38 @@ void TestStore::notationIsSavedOnceChanged() {
     QVERIFY(!saveSettings(path, values).failed());
     QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
     QCOMPARE(SettingsLoad(path).read(SettingKey::Notation).value.text, notation);
+}
+
+void TestStore::show400IsSavedOnceUsed_data() {
+    QTest::addColumn<QByteArray>("before"); // the file before the save
+    QTest::addColumn<QString>("notation");  // the notation chosen in the window
+    QTest::addColumn<bool>("show400");      // the 400字詰め switch
+    QTest::addColumn<QByteArray>("after");  // the file after the save
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    const QByteArray label = "l14top=66\nl14left=8\nl14width=0\nl14height=0\n";
+    QTest::newRow("never used: unchanged") << golden << "aozora" << false << golden;
+    QTest::newRow("on: the switch and its label's place")
+        << golden << "aozora" << true << golden + "\n[count]\nshow400=1\n" + label;
+    QTest::newRow("a notation alone does not bring it")
+        << golden << "narou" << false << golden + "\n[count]\nnotation=narou\n";
+    QTest::newRow("turned off again: the keys stay")
+        << golden + "\n[count]\nshow400=1\n" + label << "aozora" << false
+        << golden + "\n[count]\nshow400=0\n" + label;
+}
+
+void TestStore::show400IsSavedOnceUsed() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, notation);
+    QFETCH(bool, show400);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, before);
+    SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    values.set(SettingKey::Notation, SettingValue::ofWord(notation));
+    values.set(SettingKey::Show400, SettingValue::ofBoolean(show400));
+    QVERIFY(!saveSettings(path, values).failed());
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
+    QCOMPARE(SettingsLoad(path).read(SettingKey::Show400).value.flag, show400);
 }
 
 void TestStore::junkFileLoadsAndKeepsItsLines() {

@@ -70,6 +70,8 @@ private slots:
     void addedKeysAreSavedOnceTheyMatter();
     void notationIsSavedOnceChanged_data();
     void notationIsSavedOnceChanged();
+    void show400IsSavedOnceUsed_data();
+    void show400IsSavedOnceUsed();
     void junkFileLoadsAndKeepsItsLines();
     void windowsFilesAreReadAndRewrittenAsUtf8_data();
     void windowsFilesAreReadAndRewrittenAsUtf8();

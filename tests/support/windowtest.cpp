@@ -77,11 +77,23 @@ WindowControls ui(const CounterWindow& form) {
 QList<QWidget*> editableControls(const CounterWindow& form) {
     const WindowControls c = ui(form);
     auto* label13 = form.findChild<QWidget*>(QStringLiteral("Label13"));
-    return {
-        c.pagesLabel,      c.charsPerLineCaption, c.linesPerPageCaption,   c.previousRunLabel,
-        c.todayLabel,      c.stopwatchHoursLabel, c.stopwatchMinutesLabel, c.stopwatchSecondsLabel,
-        c.firstColonLabel, c.secondColonLabel,    c.charactersLabel,       c.totalLinesLabel,
-        label13,           c.charsPerLineBox,     c.linesPerPageBox};
+    auto* label14 = form.findChild<QWidget*>(QStringLiteral("Label14"));
+    return {c.pagesLabel,
+            c.charsPerLineCaption,
+            c.linesPerPageCaption,
+            c.previousRunLabel,
+            c.todayLabel,
+            c.stopwatchHoursLabel,
+            c.stopwatchMinutesLabel,
+            c.stopwatchSecondsLabel,
+            c.firstColonLabel,
+            c.secondColonLabel,
+            c.charactersLabel,
+            c.totalLinesLabel,
+            label13,
+            label14,
+            c.charsPerLineBox,
+            c.linesPerPageBox};
 }
 
 void choose(const CounterWindow& form, const QString& name) {

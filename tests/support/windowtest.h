@@ -110,7 +110,7 @@ struct WindowControls {
 };
 [[nodiscard]] WindowControls ui(const CounterWindow& form);
 
-// The fifteen controls the layout editor edits, in registration order.
+// The sixteen controls the layout editor edits, in registration order.
 [[nodiscard]] QList<QWidget*> editableControls(const CounterWindow& form);
 
 [[nodiscard]] inline Session& sessionOf(CounterWindow& form) {

@@ -73,6 +73,9 @@ private slots:
     void composeText();
     void composeCheckFindsEveryUnitThatMayChange();
     void notationNames();
+    void spacesLeftOut_data();
+    void spacesLeftOut();
+    void spacesMatchTheCountedLines();
 };
 
 } // namespace fumikazo

@@ -163,6 +163,56 @@ void TestCount::composeCheckFindsEveryUnitThatMayChange() {
     }
 }
 
+void TestCount::spacesLeftOut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<bool>("ruby");
+    QTest::addColumn<qint64>("withoutSpaces");
+    const auto row = [](const char* name, const QString& text, Notation notation, bool ruby,
+                        qint64 withoutSpaces) {
+        QTest::newRow(name) << text << int(notation) << ruby << withoutSpaces;
+    };
+    row("every kind of space", u"　あ い\tう　"_qs, Notation::Aozora, true, 3);
+    row("line breaks of every kind", u"あ\r\nい\rう\nえ\n"_qs, Notation::Aozora, true, 4);
+    row("a space only line", u"あ\n　　\nい"_qs, Notation::Aozora, true, 2);
+    row("other blanks stay", u"あ\u00a0い\u2003う"_qs, Notation::Aozora, true, 5);
+    row("ruby left out", u"｜漢 字《かん　じ》"_qs, Notation::Aozora, true, 2);
+    row("ruby counted", u"｜漢 字《かん　じ》"_qs, Notation::Aozora, false, 8);
+    row("after U+0000", u"あ い\u0000う え"_qs, Notation::Aozora, false, 2);
+    row("annotations", u"　あ［＃「あ」に傍点］ い"_qs, Notation::AozoraAnnotated, true, 2);
+    row("kakuyomu ruby", u"|漢字《かん じ》 です"_qs, Notation::Kakuyomu, true, 4);
+    row("kakuyomu ruby kept", u"|漢字《かん じ》 です"_qs, Notation::Kakuyomu, false, 10);
+    row("empty", QString(), Notation::Narou, true, 0);
+}
+
+void TestCount::spacesLeftOut() {
+    QFETCH(QString, text);
+    QFETCH(int, notation);
+    QFETCH(bool, ruby);
+    QFETCH(qint64, withoutSpaces);
+    const TextCount count = countInNotation(text, Notation(notation), ruby, 20, 20, kDefault());
+    QCOMPARE(count.characters - countSpaces(text, Notation(notation), ruby), withoutSpaces);
+}
+
+void TestCount::spacesMatchTheCountedLines() {
+    // The spaces left out are exactly the spaces of the lines that are counted and laid out.
+    QRandomGenerator random(31);
+    for (int round = 0; round < 1000; ++round) {
+        QString text = randomNotationText(random);
+        const int spaces = random.bounded(4);
+        for (int i = 0; i < spaces; ++i)
+            text.insert(random.bounded(text.size() + 1), QStringList{u" "_qs, u"\t"_qs}.at(i % 2));
+        const bool ruby = random.bounded(2) == 1;
+        for (const Notation notation : kNotations) {
+            qint64 expected = 0;
+            for (const QString& line : notationTextUnitByUnit(text, notation, ruby).lines())
+                expected += std::count_if(line.begin(), line.end(),
+                                          [](QChar c) { return isSpaceUnit(c.unicode()); });
+            QCOMPARE(countSpaces(text, notation, ruby), expected);
+        }
+    }
+}
+
 void TestCount::notationNames() {
     for (const Notation notation : kNotations)
         QCOMPARE(notationFromName(notationName(notation)), std::optional(notation));

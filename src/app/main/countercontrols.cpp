@@ -94,9 +94,8 @@ QTimer* makeTimer(const QString& name, QObject* owner) {
     return timer;
 }
 
-// The place of the first-run layout of a control that is created there too: its "left" and "top"
-// keys' defaults. Creation and first run share it, so that a start-up whose load stops early
-// shows the wide spin boxes clear of their captions and of the previous count.
+} // namespace
+
 QPoint firstRunPlace(QStringView control) {
     QPoint place;
     for (const SettingKey key : settingsSaveOrder()) {
@@ -110,8 +109,6 @@ QPoint firstRunPlace(QStringView control) {
     }
     return place;
 }
-
-} // namespace
 
 void CounterControls::setupControls(QWidget* client, QObject* owner) {
     const auto makeLabel = [client](const QString& name, const QString& text, QPoint place) {
@@ -141,6 +138,10 @@ void CounterControls::setupControls(QWidget* client, QObject* owner) {
     rangeLabel = makeLabel(QStringLiteral("Label13"), QString(), {176, 58});
     rangeLabel->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
     rangeLabel->resize(0, 0);
+    // Empty and taking no room while it is not shown; its first place is under the large figure.
+    sheets400Label = atFirstRunPlace(QStringLiteral("Label14"), QString());
+    sheets400Label->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
+    sheets400Label->resize(0, 0);
 
     charsPerLineBox =
         makeSpinEdit(QStringLiteral("SpinEdit1"), 42, firstRunPlace(u"SpinEdit1"), client);

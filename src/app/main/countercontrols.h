@@ -10,6 +10,7 @@
 #include "app/main/displaylabel.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,7 @@ struct CounterControls {
     DisplayLabel* charactersLabel = nullptr;       // characters ("全1,000字")
     DisplayLabel* totalLinesLabel = nullptr;       // manuscript lines ("総100行")
     DisplayLabel* rangeLabel = nullptr; // the count against the page range ("規定内（残り48枚）")
+    DisplayLabel* sheets400Label = nullptr; // the count on 400字詰め paper ("400字詰め 312枚 5行")
     QSpinBox* charsPerLineBox = nullptr; // characters per line
     QSpinBox* linesPerPageBox = nullptr; // lines per page
     QTimer* refreshTimer = nullptr;      // the refresh, every 100 ms
@@ -69,5 +71,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// The place of the first-run layout of a control that is created there too: its "left" and "top"
+// keys' defaults. Creation and first run share it, so that a start-up whose load stops early
+// shows the wide spin boxes clear of their captions and of the previous count.
+[[nodiscard]] QPoint firstRunPlace(QStringView control);
 
 } // namespace fumikazo

@@ -117,6 +117,7 @@ void CounterWindow::createMenu() {
     forgetFileItem = popupMenu->item(QStringLiteral("N34"));
     todayByDayItem = popupMenu->item(QString::fromUtf16(kTodayByDayItem));
     historyOnItem = popupMenu->item(QString::fromUtf16(kHistoryOnItem));
+    show400Item = popupMenu->item(QString::fromUtf16(kShow400Item));
     connect(popupMenu, &PopupMenu::commandChosen, this, &CounterWindow::runCommand);
     connect(popupMenu, &QMenu::aboutToShow, this, &CounterWindow::showSwitches);
 
@@ -136,6 +137,7 @@ void CounterWindow::createMenu() {
         commandHandlers_.insert(notationItem(notation),
                                 [this, notation] { session_.setNotation(notation); });
     }
+    on(kShow400Item, [this] { toggleShow400(); });
     on(u"N13", [this] { toggleWriteLog(); });
     on(kTodayByDayItem, [this] { toggleTodayByDay(); });
     on(kHistoryItem, [this] { openHistoryWindow(); });
@@ -175,6 +177,32 @@ void CounterWindow::showSwitches() {
     translucentItem->setChecked(switches_.translucent);
     todayByDayItem->setChecked(session_.todayByDay());
     historyOnItem->setChecked(history_->enabled());
+    show400Item->setChecked(session_.show400());
+}
+
+void CounterWindow::toggleShow400() {
+    session_.setShow400(!session_.show400());
+    if (!session_.show400()) {
+        showSheets400(QString()); // the next count fills it when it is on
+        return;
+    }
+    // Turned on while the label was never placed: under the large figure as it stands now (its
+    // font may be larger than at first), where it stays from then on.
+    if (sheets400Label->pos() == firstRunPlace(sheets400Label->objectName()))
+        sheets400Label->move(pagesLabel->x(), pagesLabel->geometry().bottom() + 1);
+}
+
+void CounterWindow::showSheets400(const QString& text) {
+    // No colour of its own to choose: black or white, whichever reads on the window's colour.
+    QPalette pal = sheets400Label->palette();
+    pal.setColor(QPalette::WindowText,
+                 plainTextColour(clientArea()->palette().color(QPalette::Window)));
+    sheets400Label->setPalette(pal);
+    sheets400Label->showText(text);
+    if (text.isEmpty())
+        sheets400Label->resize(0, 0); // not shown, no room
+    else if (sheets400Label->size().isEmpty())
+        sheets400Label->adjustSize();
 }
 
 void CounterWindow::toggleLeaveOutRuby() {
@@ -274,7 +302,7 @@ QList<QWidget*> CounterWindow::layoutControls() const {
     return {pagesLabel,      charsPerLineCaption, linesPerPageCaption,   previousRunLabel,
             todayLabel,      stopwatchHoursLabel, stopwatchMinutesLabel, stopwatchSecondsLabel,
             firstColonLabel, secondColonLabel,    charactersLabel,       totalLinesLabel,
-            rangeLabel,      charsPerLineBox,     linesPerPageBox};
+            rangeLabel,      sheets400Label,      charsPerLineBox,       linesPerPageBox};
 }
 
 void CounterWindow::startLayoutEditing() {
@@ -353,6 +381,7 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
     previousRunLabel->showText(result.texts.previous);
     totalLinesLabel->showText(result.texts.totalLines);
     todayLabel->showText(result.texts.today);
+    showSheets400(result.texts.sheets400);
     if (!destroyed_) {
         // Opened without waiting for the writer, like the refresh's own errors: the count goes
         // on behind it.
@@ -596,6 +625,8 @@ void CounterWindow::setFormColour(quint32 value) {
     clientArea()->setPalette(pal);
     if (rangeLabel)
         showTargetRange(); // the state's colour stays readable on the new colour
+    if (sheets400Label)
+        showSheets400(sheets400Label->text());
 }
 
 bool CounterWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -112,6 +112,9 @@ private:
     void toggleLeaveOutRuby();
     void toggleWriteLog();
     void toggleTodayByDay();
+    void toggleShow400();
+    // Label14: the count on 400字詰め paper, or nothing (and no room) while it is not shown.
+    void showSheets400(const QString& text);
     // The layout edit mode's menu item: shows its two messages and switches the layout editor
     // on for the fourteen controls (again: the messages only).
     void startLayoutEditing();
@@ -179,6 +182,7 @@ private:
     QAction* translucentItem = nullptr;  // translucent
     QAction* forgetFileItem = nullptr;   // forget the watched file
     QAction* todayByDayItem = nullptr;   // today's figure counts from the day's start
+    QAction* show400Item = nullptr;      // the count on 400字詰め paper is shown
     QAction* historyOnItem = nullptr;    // the writing history is kept
 
     // The layout editor: off until N4Click switches it on, then on until the window goes. It

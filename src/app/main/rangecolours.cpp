@@ -46,6 +46,12 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor plainTextColour(const QColor& background) {
+    return contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white)
+               ? QColor(Qt::black)
+               : QColor(Qt::white);
+}
+
 QColor rangeStateColour(RangeState state, const QColor& background) {
     const Hue h = hueOf(state);
     // On a light window the colour starts at a middle lightness and darkens; on a dark one it

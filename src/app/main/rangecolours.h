@@ -20,4 +20,7 @@ inline constexpr double kRangeTextContrast = 4.5;
 // The text colour of `state` on a window of colour `background`.
 [[nodiscard]] QColor rangeStateColour(RangeState state, const QColor& background);
 
+// Black on a light background, white on a dark one: a plain text readable on `background`.
+[[nodiscard]] QColor plainTextColour(const QColor& background);
+
 } // namespace fumikazo

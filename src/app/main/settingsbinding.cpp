@@ -90,6 +90,9 @@ void SettingsBinding::applyToWindow(const SettingKeyInfo& info, const SettingVal
         // A name the program does not know leaves the default.
         f.session_.setNotation(notationFromName(value.text).value_or(Notation::Aozora));
         break;
+    case SettingTarget::Show400:
+        f.session_.setShow400(value.flag);
+        break;
     case SettingTarget::Translucent:
         f.setTranslucent(value.flag);
         break;
@@ -198,6 +201,8 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofBoolean(f.session_.leaveOutRuby());
     case SettingTarget::Notation:
         return SettingValue::ofWord(notationName(f.session_.notation()));
+    case SettingTarget::Show400:
+        return SettingValue::ofBoolean(f.session_.show400());
     case SettingTarget::Translucent:
         return SettingValue::ofBoolean(f.switches_.translucent);
     case SettingTarget::ControlTop:

@@ -45,6 +45,7 @@ const QList<MenuItemData>& popupMenuTree() {
         item(u"N12", u"ルビは含まないで原稿用紙換算する(｜青空文庫形式の《ルビ》に対応)",
              Mark::Ticked),
         notationMenu(),
+        item(kShow400Item, u"400字詰め換算も表示する", Mark::Unticked),
         item(u"N16", u"読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)"),
         item(u"NPaper", u"原稿用紙で見る…"),
         item(u"N11", u"-"),

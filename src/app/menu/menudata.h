@@ -37,6 +37,9 @@ inline constexpr char16_t kHistoryOnItem[] = u"NHistoryOn";
 inline constexpr char16_t kNotationMenu[] = u"NNotation";
 [[nodiscard]] QString notationItem(Notation notation); // "NNotation_kakuyomu"
 
+// The switch that shows the count on 400字詰め paper beside the format's, after the notation.
+inline constexpr char16_t kShow400Item[] = u"NShow400";
+
 // The whole popup menu, top level first, in display order.
 [[nodiscard]] const QList<MenuItemData>& popupMenuTree();
 
