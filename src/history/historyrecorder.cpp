@@ -126,13 +126,13 @@ void HistoryRecorder::flush() {
         noteFailure();
         return;
     }
-    if (store_.failure() == HistoryFailure::Corrupt)
+    if (store_.failure().kind == Failure::Kind::Damaged)
         noteFailure(); // a damaged file was moved aside and a new one started
     bool restarted = false;
     while (!unwritten_.isEmpty()) {
         if (!store_.addCounts(unwritten_)) {
             // Found damaged while in use: moved aside, the rows go into a new file.
-            if (store_.failure() == HistoryFailure::Corrupt && !restarted) {
+            if (store_.failure().kind == Failure::Kind::Damaged && !restarted) {
                 restarted = true;
                 runRowPending_ = runRowPending_ || run_.id != 0;
                 run_.id = 0;
@@ -160,17 +160,16 @@ void HistoryRecorder::flush() {
 }
 
 void HistoryRecorder::noteFailure() {
-    if (messageGiven_ || !message_.isEmpty())
+    if (failureGiven_ || failure_.failed())
         return;
-    message_ = historyFailureText(store_.failure(), store_.path(), store_.brokenCopy(),
-                                  store_.failureReason());
+    failure_ = store_.failure();
 }
 
-QString HistoryRecorder::takeMessage() {
-    if (messageGiven_ || message_.isEmpty())
+Failure HistoryRecorder::takeFailure() {
+    if (failureGiven_ || !failure_.failed())
         return {};
-    messageGiven_ = true;
-    return message_;
+    failureGiven_ = true;
+    return failure_;
 }
 
 std::optional<CountSample> HistoryRecorder::todayBaseline(const QDateTime& now, const QString& file,

@@ -11,7 +11,7 @@
 //
 //     recorder.counted(now, {state.fileName, characters, lines, 42, 34, ruby});  // each refresh
 //     recorder.tick(now);                                                        // each tick
-//     if (QString m = recorder.takeMessage(); !m.isEmpty()) showMessage(m);
+//     if (Failure f = recorder.takeFailure(); f.failed()) showMessage(f.message);
 //     recorder.finish(now, stopwatchText);                                       // at exit
 
 #include "history/daybook.h"
@@ -46,8 +46,9 @@ public:
     // The program ends at `now`: the waiting count, the count at exit and the run's row.
     void finish(const QDateTime& now, const QString& stopwatch);
 
-    // The message about the history for this run, at most once; empty when there is none (yet).
-    [[nodiscard]] QString takeMessage();
+    // The failure of the history to tell the writer about in this run, at most once; none when
+    // there is none (yet).
+    [[nodiscard]] Failure takeFailure();
 
     // The count of `file` that today's growth is measured against: its last count before today
     // (`now`'s day, days starting at `dayStartHour`), else its first count today, from the
@@ -83,8 +84,8 @@ private:
     std::optional<Seen> firstSeen_; // the first count of the file now watched
     QList<CountRecord> unwritten_;
     bool runRowPending_ = false;
-    QString message_;
-    bool messageGiven_ = false;
+    Failure failure_;
+    bool failureGiven_ = false;
     int writeAttempts_ = 0;
 
     // The baseline last worked out, and for which file, day and day start.

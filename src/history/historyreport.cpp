@@ -42,11 +42,9 @@ HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& re
     HistoryStore store(databasePath, 2000);
     if (!store.open(/*create=*/false)) {
         output.exitCode = 1;
-        output.err =
-            store.failure() == HistoryFailure::None
-                ? QStringLiteral("執筆の記録はまだありません (%1)\n").arg(databasePath)
-                : historyFailureText(store.failure(), databasePath, {}, store.failureReason()) +
-                      u'\n';
+        output.err = store.failure().failed()
+                         ? store.failure().message + u'\n'
+                         : QStringLiteral("執筆の記録はまだありません (%1)\n").arg(databasePath);
         return output;
     }
     std::optional<qint64> file;

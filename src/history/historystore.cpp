@@ -32,25 +32,25 @@ constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
-HistoryFailure failureOf(const QSqlError& error) {
+Failure::Kind failureOf(const QSqlError& error) {
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
     if (!isNumber)
-        return HistoryFailure::ReadOnly;
+        return Failure::Kind::Unwritable;
     switch (code) {
     case kSqliteBusy:
     case kSqliteLocked:
-        return HistoryFailure::Locked;
+        return Failure::Kind::Busy;
     case kSqliteFull:
-        return HistoryFailure::Full;
+        return Failure::Kind::Full;
     case kSqliteCorrupt:
     case kSqliteNotADatabase:
-        return HistoryFailure::Corrupt;
+        return Failure::Kind::Damaged;
     case kSqlitePerm:
     case kSqliteReadOnly:
     case kSqliteCantOpen:
     default:
-        return HistoryFailure::ReadOnly;
+        return Failure::Kind::Unwritable;
     }
 }
 
@@ -191,32 +191,38 @@ QString historyFilePath(const StoreLocation& location) {
     return QDir(folder).filePath(kHistoryFileName);
 }
 
-QString historyFailureText(HistoryFailure failure, const QString& path, const QString& brokenCopy,
-                           const QString& reason) {
-    const QString shown = QDir::toNativeSeparators(path);
-    switch (failure) {
-    case HistoryFailure::None:
+Failure HistoryStore::failure() const {
+    const QString shown = QDir::toNativeSeparators(path_);
+    QString message;
+    switch (failure_) {
+    case Failure::Kind::Busy:
+        message = QStringLiteral("執筆の記録 %1 は他のプログラムが使っているため、書き込めません。"
+                                 "カウントは続けます。")
+                      .arg(shown);
+        break;
+    case Failure::Kind::Unwritable:
+        message =
+            failureReason_.isEmpty()
+                ? QStringLiteral("執筆の記録 %1 に書き込めません。カウントは続けます。").arg(shown)
+                : QStringLiteral("執筆の記録 %1 に書き込めません（%2）。カウントは続けます。")
+                      .arg(shown, failureReason_);
+        break;
+    case Failure::Kind::Full:
+        message = QStringLiteral("ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
+                                 "カウントは続けます。")
+                      .arg(shown);
+        break;
+    case Failure::Kind::Damaged:
+        message = brokenCopy_.isEmpty()
+                      ? QStringLiteral("執筆の記録 %1 は壊れています。").arg(shown)
+                      : QStringLiteral(
+                            "執筆の記録 %1 が壊れていたため、%2 に移して新しく記録を始めました。")
+                            .arg(shown, QDir::toNativeSeparators(brokenCopy_));
+        break;
+    default:
         return {};
-    case HistoryFailure::Locked:
-        return QStringLiteral("執筆の記録 %1 は他のプログラムが使っているため、書き込めません。"
-                              "カウントは続けます。")
-            .arg(shown);
-    case HistoryFailure::ReadOnly:
-        if (!reason.isEmpty())
-            return QStringLiteral("執筆の記録 %1 に書き込めません（%2）。カウントは続けます。")
-                .arg(shown, reason);
-        return QStringLiteral("執筆の記録 %1 に書き込めません。カウントは続けます。").arg(shown);
-    case HistoryFailure::Full:
-        return QStringLiteral("ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
-                              "カウントは続けます。")
-            .arg(shown);
-    case HistoryFailure::Corrupt:
-        if (brokenCopy.isEmpty())
-            return QStringLiteral("執筆の記録 %1 は壊れています。").arg(shown);
-        return QStringLiteral("執筆の記録 %1 が壊れていたため、%2 に移して新しく記録を始めました。")
-            .arg(shown, QDir::toNativeSeparators(brokenCopy));
     }
-    return {};
+    return {failure_, message};
 }
 
 struct HistoryStore::Connection {
@@ -324,26 +330,26 @@ bool HistoryStore::open(bool create) {
         return true;
     if (openOnce(create))
         return true;
-    if (failure_ != HistoryFailure::Corrupt || !create)
+    if (failure_ != Failure::Kind::Damaged || !create)
         return false;
     if (!moveAside())
         return false;
     if (!openOnce(true))
         return false;
-    failure_ = HistoryFailure::Corrupt; // the writer is told once that a new file was started
+    failure_ = Failure::Kind::Damaged; // the writer is told once that a new file was started
     return true;
 }
 
 bool HistoryStore::startAnew() {
     if (!moveAside() || !openOnce(true))
         return false;
-    failure_ = HistoryFailure::Corrupt;
+    failure_ = Failure::Kind::Damaged;
     return true;
 }
 
 bool HistoryStore::openOnce(bool create) {
     close();
-    failure_ = HistoryFailure::None;
+    failure_ = Failure::Kind::None;
     failureReason_.clear();
     if (!create && !QFileInfo(path_).isFile())
         return false;
@@ -428,7 +434,7 @@ bool HistoryStore::moveAside() {
          ++n)
         target = stem + QStringLiteral("-%1").arg(n);
     if (!QFile::rename(path_, target)) {
-        failure_ = HistoryFailure::ReadOnly;
+        failure_ = Failure::Kind::Unwritable;
         failureReason_ = accessProblem(path_);
         return false;
     }
@@ -442,7 +448,7 @@ bool HistoryStore::moveAside() {
 
 bool HistoryStore::fail(const QSqlError& error) {
     failure_ = failureOf(error);
-    failureReason_ = failure_ == HistoryFailure::ReadOnly ? accessProblem(path_) : QString();
+    failureReason_ = failure_ == Failure::Kind::Unwritable ? accessProblem(path_) : QString();
     return false;
 }
 
@@ -561,8 +567,8 @@ bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
         fileIds_.clear();
         return false;
     }
-    if (failure_ != HistoryFailure::Corrupt)
-        failure_ = HistoryFailure::None;
+    if (failure_ != Failure::Kind::Damaged)
+        failure_ = Failure::Kind::None;
     failureReason_.clear();
     return true;
 }

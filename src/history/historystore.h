@@ -7,7 +7,7 @@
 // It holds the counts of every watched file (at most one a minute while the file changes, the
 // first count of a run and the count at exit), with the local time and its UTC offset, and one row
 // per run. Writes go through WAL with a short busy timeout, so that a write never holds up the
-// window for long. Every failure is a value (HistoryFailure), never an exception, and never stops
+// window for long. Every failure is a value (Failure), never an exception, and never stops
 // the count; a damaged file is moved aside as history.sqlite3.broken-<date> and a new one started.
 //
 //     HistoryStore store(historyFilePath(settingsLocation()));
@@ -16,6 +16,7 @@
 
 #include "history/daybook.h"
 #include "store/location.h"
+#include "text/failure.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -63,20 +64,6 @@ struct RunRecord {
     bool operator==(const RunRecord&) const = default;
 };
 
-enum class HistoryFailure {
-    None,
-    Locked,   // another program holds the database
-    ReadOnly, // the folder or the file cannot be written
-    Full,     // the disk (or the database's size limit) is full
-    Corrupt,  // the file is not a database or is damaged; it was moved aside
-};
-
-// The writer-facing text for a failure (`path`: the database; `brokenCopy`: where a damaged file
-// went; `reason`: the system's reason why the file cannot be written, when known).
-[[nodiscard]] QString historyFailureText(HistoryFailure failure, const QString& path,
-                                         const QString& brokenCopy = {},
-                                         const QString& reason = {});
-
 class HistoryStore {
 public:
     // The schema this program writes; older files are brought up to it when opened.
@@ -89,12 +76,12 @@ public:
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     // Opens (creating or upgrading) the database. A damaged file is moved aside and a new one
-    // started: open() then succeeds, and failure() is Corrupt with brokenCopy() naming the moved
+    // started: open() then succeeds, and failure() is Damaged with brokenCopy() naming the moved
     // file. Opening for reading only (`create` false) never makes a file and never moves one.
     bool open(bool create = true);
     [[nodiscard]] bool isOpen() const;
     // A file found damaged while in use: moves it aside and starts a new one (failure() is then
-    // Corrupt, brokenCopy() names the moved file).
+    // Damaged, brokenCopy() names the moved file).
     bool startAnew();
     // Whether a write found the file deleted, moved away or replaced since it was opened (its
     // path no longer leads to the open file) and so started a new database at the path; asking
@@ -103,12 +90,12 @@ public:
     void close();
 
     [[nodiscard]] const QString& path() const { return path_; }
-    // The failure of the last operation (Corrupt stays set after a successful restart).
-    [[nodiscard]] HistoryFailure failure() const { return failure_; }
+    // The failure of the last operation (Damaged stays set after a successful restart), its
+    // kind Busy, Unwritable (with the system's reason when the file or its folder lacks the
+    // access a write needs: no permission, a read-only file system, a missing folder), Full or
+    // Damaged, and its message the text the writer reads.
+    [[nodiscard]] Failure failure() const;
     [[nodiscard]] const QString& brokenCopy() const { return brokenCopy_; }
-    // With a ReadOnly failure, the system's reason (no permission, a read-only file system, a
-    // missing folder) when the file or its folder lacks the access a write needs; else empty.
-    [[nodiscard]] const QString& failureReason() const { return failureReason_; }
     [[nodiscard]] int schemaVersion();
 
     // Writes; each is one transaction. False on failure (see failure()).
@@ -157,7 +144,7 @@ private:
     int busyTimeoutMs_;
     std::unique_ptr<Connection> db_;
     QHash<QString, qint64> fileIds_;
-    HistoryFailure failure_ = HistoryFailure::None;
+    Failure::Kind failure_ = Failure::Kind::None;
     QString brokenCopy_;
     QString failureReason_;
     // The open file's device and inode, to notice that its path leads elsewhere.

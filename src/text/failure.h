@@ -17,6 +17,9 @@ struct Failure {
         Undecodable, // bytes that cannot be decoded in the encoding their mark names
         Unwritable,  // a file could not be written
         Invalid,     // a stored value that cannot be read as its kind
+        Busy,        // another program holds the file
+        Full,        // the disk (or the file's size limit) is full
+        Damaged,     // the file is damaged; it may have been moved aside and a new one started
     };
     Kind kind = Kind::None;
     QString message;

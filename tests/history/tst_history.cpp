@@ -454,21 +454,23 @@ void TestHistory::upgradeFromFirstVersion() {
 
 void TestHistory::failureKeepsCountingWithOneMessage_data() {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<Failure::Kind>("failure");
     QTest::addColumn<QString>("message");
     QTest::newRow("locked by another program")
-        << "locked"
+        << "locked" << Failure::Kind::Busy
         << "執筆の記録 %1 は他のプログラムが使っているため、書き込めません。カウントは続けます。";
-    QTest::newRow("full disk") << "full"
+    QTest::newRow("full disk") << "full" << Failure::Kind::Full
                                << "ディスクがいっぱいのため、執筆の記録 %1 に書き込めません。"
                                   "カウントは続けます。";
     QTest::newRow("read-only folder")
-        << "read-only"
+        << "read-only" << Failure::Kind::Unwritable
         << u"執筆の記録 %1 に書き込めません（"_qs + qt_error_string(EACCES) +
                u"）。カウントは続けます。"_qs;
 }
 
 void TestHistory::failureKeepsCountingWithOneMessage() {
     QFETCH(QString, kind);
+    QFETCH(Failure::Kind, failure);
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
@@ -502,17 +504,17 @@ void TestHistory::failureKeepsCountingWithOneMessage() {
     }
     // Ten minutes of counts, one every 20 seconds, each a little longer.
     QDateTime now = local("2026-12-17T10:00:00");
-    QStringList messages;
+    QList<Failure> failures;
     for (int i = 0; i < 30; ++i, now = now.addSecs(20)) {
         recorder.counted(now, snapshot(file, 1000 + i));
         recorder.tick(now);
-        if (const QString m = recorder.takeMessage(); !m.isEmpty())
-            messages << m;
+        if (const Failure f = recorder.takeFailure(); f.failed())
+            failures << f;
     }
     recorder.finish(now, QStringLiteral("00:10:00"));
-    if (const QString m = recorder.takeMessage(); !m.isEmpty())
-        messages << m;
-    QCOMPARE(messages, QStringList{message.arg(path)});
+    if (const Failure f = recorder.takeFailure(); f.failed())
+        failures << f;
+    QCOMPARE(failures, QList<Failure>{Failure({failure, message.arg(path)})});
     nobody.reset();
     QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
 
@@ -525,7 +527,7 @@ void TestHistory::failureKeepsCountingWithOneMessage() {
         HistoryRecorder next(path);
         next.counted(now, snapshot(file, 2000));
         next.finish(now.addSecs(1), QStringLiteral("00:00:01"));
-        QCOMPARE(next.takeMessage(), QString());
+        QVERIFY(!next.takeFailure().failed());
         recorder.counted(now.addSecs(60), snapshot(file, 1100));
         recorder.finish(now.addSecs(61), QStringLiteral("00:11:01"));
         recorder.store().close();
@@ -549,12 +551,14 @@ void TestHistory::damagedFileMovedAsideAndRestarted() {
     recorder.counted(now, snapshot(QStringLiteral("/m/a.txt"), 100));
     const QString broken =
         path + QStringLiteral(".broken-") + QDate::currentDate().toString(Qt::ISODate);
-    QCOMPARE(recorder.takeMessage(),
-             QStringLiteral("執筆の記録 %1 が壊れていたため、%2 に移して新しく記録を始めました。")
-                 .arg(path, broken));
+    QCOMPARE(recorder.takeFailure(),
+             Failure({Failure::Kind::Damaged,
+                      QStringLiteral(
+                          "執筆の記録 %1 が壊れていたため、%2 に移して新しく記録を始めました。")
+                          .arg(path, broken)}));
     recorder.counted(now.addSecs(90), snapshot(QStringLiteral("/m/a.txt"), 200));
     recorder.finish(now.addSecs(100), QStringLiteral("00:01:40"));
-    QCOMPARE(recorder.takeMessage(), QString());
+    QVERIFY(!recorder.takeFailure().failed());
     recorder.store().close();
     QCOMPARE(QFile(broken).size(), 8192);
     QCOMPARE(rowCount(path, QStringLiteral("counts")), 3);
@@ -567,7 +571,7 @@ void TestHistory::damagedFileMovedAsideAndRestarted() {
     junk.close();
     HistoryStore store(path);
     QVERIFY(store.open());
-    QCOMPARE(store.failure(), HistoryFailure::Corrupt);
+    QCOMPARE(store.failure().kind, Failure::Kind::Damaged);
     QCOMPARE(store.brokenCopy(), broken + QStringLiteral("-2"));
     QCOMPARE(QFile(broken).size(), 8192);
 }
@@ -607,7 +611,7 @@ void TestHistory::fileGoneWhileRunningStartedAnew() {
         recorder.tick(now);
     }
     recorder.finish(now.addSecs(1), QStringLiteral("00:10:01"));
-    QCOMPARE(recorder.takeMessage(), QString());
+    QVERIFY(!recorder.takeFailure().failed());
     recorder.store().close();
 
     QVERIFY(QFileInfo(path).isFile());
@@ -636,7 +640,7 @@ void TestHistory::newerSchemaLeftAlone() {
     QSqlDatabase::removeDatabase(QStringLiteral("newer"));
     HistoryStore store(path);
     QVERIFY(!store.open());
-    QCOMPARE(store.failure(), HistoryFailure::ReadOnly);
+    QCOMPARE(store.failure().kind, Failure::Kind::Unwritable);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".broken-") +
                                QDate::currentDate().toString(Qt::ISODate)));
 }
@@ -698,7 +702,7 @@ void TestHistory::recorderSwitchedOffWritesNothing() {
     }
     recorder.finish(now, QStringLiteral("00:05:00"));
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(recorder.takeMessage(), QString());
+    QVERIFY(!recorder.takeFailure().failed());
 }
 
 void TestHistory::todayBaselineSurvivesRestartAndMidnight() {

@@ -385,8 +385,8 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
     if (!destroyed_) {
         // Opened without waiting for the writer, like the refresh's own errors: the count goes
         // on behind it.
-        if (const QString message = history_->takeMessage(); !message.isEmpty())
-            openMessageBoxInBackground(this, message);
+        if (const Failure failure = history_->takeFailure(); failure.failed())
+            openMessageBoxInBackground(this, failure.message);
         if (historyWindow_)
             historyWindow_->setLiveCount(result.snapshot(), history_->runId());
     }
