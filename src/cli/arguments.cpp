@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace fumikazo {
 
 namespace {
@@ -200,6 +202,41 @@ std::optional<PageCount> parsePrevious(const QString& text) {
     return PageCount{*pages, *lines};
 }
 
+// What is wrong with the template's fields for the other options, or an empty text.
+QString templateInconsistency(const CountOptions& options, MessageLanguage language) {
+    static const QStringList rangeFields{QStringLiteral("range_state"), QStringLiteral("to_min"),
+                                         QStringLiteral("to_max")};
+    for (const QString& field : options.outputTemplate->fields()) {
+        if (!options.previous && field.startsWith(QLatin1String("today_")))
+            return inLanguage(language, "the field {%1} needs --previous",
+                              "欄 {%1} には --previous が要ります")
+                .arg(field);
+        if (!options.range && rangeFields.contains(field))
+            return inLanguage(language, "the field {%1} needs --range",
+                              "欄 {%1} には --range が要ります")
+                .arg(field);
+    }
+    return {};
+}
+
+// What is wrong with --pdf and the other options, or an empty text.
+QString pdfInconsistency(const CountOptions& options, MessageLanguage language) {
+    const auto say = [language](const char* english, const char* japanese) {
+        return inLanguage(language, english, japanese);
+    };
+    if (options.files.size() != 1)
+        return say("--pdf writes one FILE", "--pdf が書き出すのは1つのファイルです");
+    if (options.watch)
+        return say("--pdf and --watch cannot be used together",
+                   "--pdf と --watch は一緒に使えません");
+    if (options.total)
+        return say("--pdf and --total cannot be used together",
+                   "--pdf と --total は一緒に使えません");
+    if (options.pdf->path.isEmpty())
+        return say("--pdf needs a file name", "--pdf にはファイル名が要ります");
+    return {};
+}
+
 // What is wrong with a complete set of options, or an empty text.
 QString inconsistency(const CountOptions& options, MessageLanguage language) {
     const auto say = [language](const char* english, const char* japanese) {
@@ -211,36 +248,18 @@ QString inconsistency(const CountOptions& options, MessageLanguage language) {
         return say("--json and --template cannot be used together",
                    "--json と --template は一緒に使えません");
     if (options.outputTemplate) {
-        static const QStringList rangeFields{QStringLiteral("range_state"),
-                                             QStringLiteral("to_min"), QStringLiteral("to_max")};
-        for (const QString& field : options.outputTemplate->fields()) {
-            if (!options.previous && field.startsWith(QLatin1String("today_")))
-                return say("the field {%1} needs --previous", "欄 {%1} には --previous が要ります")
-                    .arg(field);
-            if (!options.range && rangeFields.contains(field))
-                return say("the field {%1} needs --range", "欄 {%1} には --range が要ります")
-                    .arg(field);
-        }
+        if (QString wrong = templateInconsistency(options, language); !wrong.isEmpty())
+            return wrong;
     }
     if (options.pdf) {
-        if (options.files.size() != 1)
-            return say("--pdf writes one FILE", "--pdf が書き出すのは1つのファイルです");
-        if (options.watch)
-            return say("--pdf and --watch cannot be used together",
-                       "--pdf と --watch は一緒に使えません");
-        if (options.total)
-            return say("--pdf and --total cannot be used together",
-                       "--pdf と --total は一緒に使えません");
-        if (options.pdf->path.isEmpty())
-            return say("--pdf needs a file name", "--pdf にはファイル名が要ります");
+        if (QString wrong = pdfInconsistency(options, language); !wrong.isEmpty())
+            return wrong;
     }
-    if (options.watch) {
-        for (const FileArgument& file : options.files) {
-            if (file.native == "-")
-                return say("--watch cannot follow standard input",
-                           "--watch は標準入力を追えません");
-        }
-    }
+    const bool readsStandardInput =
+        std::any_of(options.files.begin(), options.files.end(),
+                    [](const FileArgument& file) { return file.native == "-"; });
+    if (options.watch && readsStandardInput)
+        return say("--watch cannot follow standard input", "--watch は標準入力を追えません");
     return {};
 }
 
@@ -361,8 +380,46 @@ const CountOption kCountOptions[] = {
 
 // Reads the option `arguments[i]` (moving `i` past a value it takes): the action that ends the
 // reading (help, version, a usage error with its message), or nothing to go on.
-std::optional<std::pair<ParsedArguments::Action, QString>>
-readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsizetype& i) {
+using OptionEnd = std::optional<std::pair<ParsedArguments::Action, QString>>;
+
+OptionEnd usageError(const QString& message) {
+    return std::pair{ParsedArguments::Action::UsageError, message};
+}
+
+QString takesNoValue(MessageLanguage language, const QString& option) {
+    return inLanguage(language, "option %1 takes no value", "オプション %1 は値をとりません")
+        .arg(option);
+}
+
+QString needsValue(MessageLanguage language, const QString& option) {
+    return inLanguage(language, "option %1 needs a value", "オプション %1 には値が要ります")
+        .arg(option);
+}
+
+// One option of the table, its value (when it takes one) inline or the next argument.
+OptionEnd readTableOption(CountReading& reading, const CountOption& option,
+                          const std::optional<QString>& inlineValue,
+                          const QList<QByteArray>& arguments, qsizetype& i) {
+    const QString argument(option.name);
+    if (option.shapesPdf && reading.paperOption.isEmpty())
+        reading.paperOption = argument;
+    if (option.set) {
+        if (inlineValue)
+            return usageError(takesNoValue(reading.language, argument));
+        option.set(reading);
+        return std::nullopt;
+    }
+    if (!inlineValue && i + 1 >= arguments.size())
+        return usageError(needsValue(reading.language, argument));
+    const QString text = inlineValue ? *inlineValue : QString::fromUtf8(arguments.at(++i));
+    if (const QString error = option.take(reading, text); !error.isEmpty())
+        return usageError(error);
+    return std::nullopt;
+}
+
+// Reads the option at `i` (and its value, moving `i` past it) into `reading`. What ends the
+// reading (help, version, a usage error with its message), or nothing to go on.
+OptionEnd readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsizetype& i) {
     using Action = ParsedArguments::Action;
     const QByteArray& native = arguments.at(i);
     QString argument = QString::fromUtf8(native);
@@ -372,23 +429,12 @@ readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsize
         inlineValue = argument.mid(eq + 1);
         argument.truncate(eq);
     }
-    const auto usage = [](const QString& message) {
-        return std::pair{Action::UsageError, message};
-    };
-    const auto say = [&reading](const char* english, const char* japanese) {
-        return inLanguage(reading.language, english, japanese);
-    };
     const bool help = argument == QLatin1String("-h") || argument == QLatin1String("--help");
-    const QString takesNoValue =
-        say("option %1 takes no value", "オプション %1 は値をとりません").arg(argument);
-    if ((help || argument == QLatin1String("--version")) && inlineValue)
-        return usage(takesNoValue);
-    if (help)
-        return std::pair{Action::ShowHelp, QString()};
-    if (argument == QLatin1String("--version"))
-        return std::pair{Action::ShowVersion, QString()};
-    const QString needsValue =
-        say("option %1 needs a value", "オプション %1 には値が要ります").arg(argument);
+    const bool version = argument == QLatin1String("--version");
+    if ((help || version) && inlineValue)
+        return usageError(takesNoValue(reading.language, argument));
+    if (help || version)
+        return std::pair{help ? Action::ShowHelp : Action::ShowVersion, QString()};
     if (argument == QLatin1String("--pdf")) {
         // The output's name is kept as the bytes the shell passed.
         if (inlineValue)
@@ -396,28 +442,16 @@ readCountOption(CountReading& reading, const QList<QByteArray>& arguments, qsize
         else if (i + 1 < arguments.size())
             reading.pdfPath = arguments.at(++i);
         else
-            return usage(needsValue);
+            return usageError(needsValue(reading.language, argument));
         return std::nullopt;
     }
     for (const CountOption& option : kCountOptions) {
-        if (argument != option.name)
-            continue;
-        if (option.shapesPdf && reading.paperOption.isEmpty())
-            reading.paperOption = argument;
-        if (option.set) {
-            if (inlineValue)
-                return usage(takesNoValue);
-            option.set(reading);
-            return std::nullopt;
-        }
-        if (!inlineValue && i + 1 >= arguments.size())
-            return usage(needsValue);
-        const QString text = inlineValue ? *inlineValue : QString::fromUtf8(arguments.at(++i));
-        if (const QString error = option.take(reading, text); !error.isEmpty())
-            return usage(error);
-        return std::nullopt;
+        if (argument == option.name)
+            return readTableOption(reading, option, inlineValue, arguments, i);
     }
-    return usage(say("unknown option %1", "知らないオプションです: %1").arg(argument));
+    return usageError(
+        inLanguage(reading.language, "unknown option %1", "知らないオプションです: %1")
+            .arg(argument));
 }
 
 } // namespace

@@ -40,16 +40,15 @@ QDate historyDay(const QDateTime& now, int dayStartHour) {
     return historyDay(now.toSecsSinceEpoch(), now.offsetFromUtc(), dayStartHour);
 }
 
-QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate first, QDate last) {
-    QList<DayTotal> days;
-    if (!first.isValid() || !last.isValid() || last < first)
-        return days;
+namespace {
 
-    // Each file's first count ever and its last count of every day it was counted on.
-    struct FileCounts {
-        CountSample firstCount;
-        QMap<QDate, CountSample> dayEnds;
-    };
+// Each file's first count ever and its last count of every day it was counted on.
+struct FileCounts {
+    CountSample firstCount;
+    QMap<QDate, CountSample> dayEnds;
+};
+
+QHash<qint64, FileCounts> fileCountsOf(const QList<CountSample>& samples, int dayStartHour) {
     QHash<qint64, FileCounts> files;
     for (const CountSample& sample : samples) {
         auto found = files.find(sample.file);
@@ -62,65 +61,93 @@ QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate fi
         if (dayEnd == found->dayEnds.cend() || sample.at >= dayEnd->at)
             found->dayEnds.insert(day, sample);
     }
-    // Every file's day ends in calendar order.
-    QMap<QDate, QList<CountSample>> byDay;
-    for (const FileCounts& file : std::as_const(files)) {
-        for (auto it = file.dayEnds.cbegin(); it != file.dayEnds.cend(); ++it)
-            byDay[it.key()].append(*it);
+    return files;
+}
+
+// Walks every file's day ends in calendar order, keeping each file's figure at the end of the
+// day reached and the characters of all files then.
+class DayWalk {
+public:
+    explicit DayWalk(const QHash<qint64, FileCounts>& files) : files_(files) {
+        for (const FileCounts& file : files) {
+            for (auto it = file.dayEnds.cbegin(); it != file.dayEnds.cend(); ++it)
+                byDay_[it.key()].append(*it);
+        }
+        nextDay_ = byDay_.cbegin();
     }
 
-    QHash<qint64, CountSample> figures; // each file's figure at the end of the day reached
-    qint64 characters = 0;
-    auto nextDay = byDay.cbegin();
     // Takes the day ends up to `day`: the growth of `day` itself and whether it had a count.
-    const auto takeThrough = [&](QDate day, qint64& growth, bool& counted) {
-        for (; nextDay != byDay.cend() && nextDay.key() <= day; ++nextDay) {
-            for (const CountSample& dayEnd : nextDay.value()) {
-                const auto previous = figures.constFind(dayEnd.file);
+    void takeThrough(QDate day, qint64& growth, bool& counted) {
+        for (; nextDay_ != byDay_.cend() && nextDay_.key() <= day; ++nextDay_) {
+            for (const CountSample& dayEnd : nextDay_.value()) {
+                const auto previous = figures_.constFind(dayEnd.file);
                 const CountSample& before =
-                    previous != figures.cend() ? *previous : files.value(dayEnd.file).firstCount;
-                if (previous == figures.cend())
-                    characters += before.characters;
-                characters += dayEnd.characters - before.characters;
-                if (nextDay.key() == day) {
+                    previous != figures_.cend() ? *previous : files_.value(dayEnd.file).firstCount;
+                if (previous == figures_.cend())
+                    characters_ += before.characters;
+                characters_ += dayEnd.characters - before.characters;
+                if (nextDay_.key() == day) {
                     growth += (dayEnd.characters - dayEnd.ruleShift) -
                               (before.characters - before.ruleShift);
                     counted = true;
                 }
-                figures.insert(dayEnd.file, dayEnd);
+                figures_.insert(dayEnd.file, dayEnd);
             }
         }
-    };
+    }
 
+    [[nodiscard]] qint64 characters() const { return characters_; }
+    [[nodiscard]] const QHash<qint64, CountSample>& figures() const { return figures_; }
+
+private:
+    const QHash<qint64, FileCounts>& files_;
+    QMap<QDate, QList<CountSample>> byDay_;
+    QMap<QDate, QList<CountSample>>::const_iterator nextDay_;
+    QHash<qint64, CountSample> figures_;
+    qint64 characters_ = 0;
+};
+
+// The lines, the pages and the latest format of the files' figures: the lines of the files
+// that share a format make pages together; the formats' pages add up.
+void addFigures(DayTotal& total, const QHash<qint64, CountSample>& figures) {
+    QHash<QPair<qint32, qint32>, qint64> linesByFormat;
+    qint64 latest = std::numeric_limits<qint64>::min();
+    for (const CountSample& figure : figures) {
+        total.lines += figure.lines;
+        linesByFormat[{figure.lineWidth, figure.pageLines}] += figure.lines;
+        if (figure.at >= latest) {
+            latest = figure.at;
+            total.lineWidth = figure.lineWidth;
+            total.pageLines = figure.pageLines;
+        }
+    }
+    PageCount pages;
+    for (auto it = linesByFormat.cbegin(); it != linesByFormat.cend(); ++it) {
+        const PageCount part = pagesOf(it.value(), it.key().second);
+        pages.pages += part.pages;
+        pages.lines += part.lines;
+    }
+    total.pagesAtFormats = pages;
+}
+
+} // namespace
+
+QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate first, QDate last) {
+    QList<DayTotal> days;
+    if (!first.isValid() || !last.isValid() || last < first)
+        return days;
+    const QHash<qint64, FileCounts> files = fileCountsOf(samples, dayStartHour);
+    DayWalk walk(files);
     qint64 ignoredGrowth = 0;
     bool ignoredCounted = false;
-    takeThrough(first.addDays(-1), ignoredGrowth, ignoredCounted);
+    walk.takeThrough(first.addDays(-1), ignoredGrowth, ignoredCounted);
     days.reserve(first.daysTo(last) + 1);
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         DayTotal total;
         total.date = day;
-        takeThrough(day, total.growth, total.counted);
-        total.characters = characters;
-        // The lines of the files that share a format make pages together; the formats' pages
-        // add up.
-        QHash<QPair<qint32, qint32>, qint64> linesByFormat;
-        qint64 latest = std::numeric_limits<qint64>::min();
-        for (const CountSample& figure : std::as_const(figures)) {
-            total.lines += figure.lines;
-            linesByFormat[{figure.lineWidth, figure.pageLines}] += figure.lines;
-            if (figure.at >= latest) {
-                latest = figure.at;
-                total.lineWidth = figure.lineWidth;
-                total.pageLines = figure.pageLines;
-            }
-        }
-        PageCount pages;
-        for (auto it = linesByFormat.cbegin(); it != linesByFormat.cend(); ++it) {
-            const PageCount part = pagesOf(it.value(), it.key().second);
-            pages.pages += part.pages;
-            pages.lines += part.lines;
-        }
-        total.pagesAtFormats = pages;
+        walk.takeThrough(day, total.growth, total.counted);
+        total.characters = walk.characters();
+        addFigures(total, walk.figures());
         days.append(total);
     }
     return days;

@@ -52,6 +52,104 @@ quint64 bitsFrom(int from) {
     return from < 64 ? ~quint64(0) << from : 0;
 }
 
+// Where the line after the break at `at` starts: past "\r\n" or past one break.
+inline qsizetype afterBreak(const char16_t* data, qsizetype at, qsizetype size) {
+    return (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2 : at + 1;
+}
+
+// What ruby leaves out of one window's units of the current line, and where the next window
+// starts when a reading decides it (else -1).
+struct RubyCut {
+    quint64 leftOut = 0;
+    qsizetype crossTo = -1;
+};
+
+// The common case at once: "《" and "》" alternate from a "《", each "》" two or more units after
+// its "《". Each reading then runs from a "《" up to the next mark, which is its "》"; what they
+// leave out is added to `leftOut`, and only a last "《" without its "》" in this window is left in
+// `opens` for the search.
+inline void takeAlternatingReadings(quint64& opens, quint64 closes, quint64& leftOut) {
+    const quint64 inside = prefixXor(opens | closes);
+    if (opens == 0 || (opens & ~inside) != 0 || (closes & inside) != 0 ||
+        (closes & opens << 1) != 0)
+        return;
+    const quint64 lastOpen = (inside >> 63) != 0 ? quint64(1) << (63 - __builtin_clzll(opens)) : 0;
+    leftOut |= (inside | closes) & (lastOpen - 1);
+    opens = lastOpen;
+}
+
+// The ruby in the units `inLine` of the window at `base` (masks `m`), whose line runs to `limit`
+// in it (64: past the window). `openFailed`: a "《" of this line has no "》", so none after it
+// has one either; set here when found.
+inline RubyCut cutRuby(const WindowMasks& m, quint64 inLine, int limit, const char16_t* data,
+                       qsizetype base, qsizetype size, bool& openFailed) {
+    RubyCut cut;
+    cut.leftOut = m.bar & inLine;
+    quint64 opens = openFailed ? 0 : m.open & inLine;
+    const quint64 closes = m.close & inLine;
+    takeAlternatingReadings(opens, closes, cut.leftOut);
+    while (opens != 0) {
+        const int at = __builtin_ctzll(opens);
+        const quint64 after = closes & bitsFrom(at + 2);
+        if (after != 0) {
+            const int close = __builtin_ctzll(after);
+            cut.leftOut |= bitsFrom(at) & ~bitsFrom(close + 1);
+            opens &= bitsFrom(close + 1);
+            continue;
+        }
+        if (limit == 64 && at > 0) {
+            // The reading may go on past this window: the next window starts at its "《", and
+            // the units from there on are counted there.
+            cut.leftOut |= bitsFrom(at);
+            cut.crossTo = base + at;
+            return cut;
+        }
+        const qsizetype close = limit < 64 ? -1 : findRubyClose(data, base + at, size);
+        if (close < 0) {
+            openFailed = true;
+        } else {
+            cut.leftOut |= bitsFrom(at) & inLine;
+            cut.crossTo = close + 1;
+        }
+        return cut;
+    }
+    return cut;
+}
+
+// The masks of the 64 units from `base`, the units past the text's end read as plain letters.
+template <WindowMasks (*masksOf)(const char16_t*)>
+inline WindowMasks masksAt(const char16_t* data, qsizetype base, qsizetype size) {
+    if (size - base >= 64)
+        return masksOf(data + base);
+    char16_t tail[64];
+    std::fill(std::begin(tail), std::end(tail), u'a');
+    std::copy(data + base, data + size, tail);
+    return masksOf(tail);
+}
+
+// Ends the text line whose break is at `at` (which starts at `lineStart`), and each empty line
+// right after it within the window at `base` (`breaks` its break mask, `windowEnd` its units).
+// Where the next line starts, or -1 when the text ends at U+0000 there.
+template <typename EndLine>
+inline qsizetype endLinesAt(const char16_t* data, qsizetype size, qsizetype at, qsizetype lineStart,
+                            qsizetype base, int windowEnd, quint64 breaks, EndLine& endLine) {
+    if (data[at] == 0) {
+        if (at > lineStart)
+            endLine(); // a last line without a break
+        return -1;
+    }
+    endLine();
+    qsizetype next = afterBreak(data, at, size);
+    // Empty lines (a break right after a break) need none of the masks' work.
+    while (next - base < windowEnd && (breaks >> (next - base) & 1) != 0) {
+        if (data[next] == 0)
+            return -1;
+        endLine();
+        next = afterBreak(data, next, size);
+    }
+    return next;
+}
+
 // The one pass behind splitting, ruby removal and the counts: walks the text lines of `text` in
 // order and stops at U+0000. For each window of 64 units it hands the units of the current line
 // that are kept (everything but ruby, when ruby is left out) to `run(const char16_t* window,
@@ -72,17 +170,8 @@ void forEachLineRun(QStringView text, bool leaveOutRuby, Run&& run, EndLine&& en
     bool openFailed = false; // a "《" of this line has no "》": none after it has one either
     qsizetype base = 0;
     while (base < size) {
-        WindowMasks m;
-        const qsizetype avail = size - base;
-        if (avail >= 64) {
-            m = masksOf(data + base);
-        } else {
-            char16_t tail[64];
-            std::fill(std::begin(tail), std::end(tail), u'a');
-            std::copy(data + base, data + size, tail);
-            m = masksOf(tail);
-        }
-        const int windowEnd = int(qMin<qsizetype>(avail, 64));
+        const WindowMasks m = masksAt<masksOf>(data, base, size);
+        const int windowEnd = int(qMin<qsizetype>(size - base, 64));
         qsizetype next = base + windowEnd; // where the next window starts
         int pos = 0;
         while (pos < windowEnd) {
@@ -90,78 +179,21 @@ void forEachLineRun(QStringView text, bool leaveOutRuby, Run&& run, EndLine&& en
             const quint64 breaksAhead = m.breaks & bitsFrom(pos);
             const int limit = qMin(breaksAhead != 0 ? __builtin_ctzll(breaksAhead) : 64, windowEnd);
             const quint64 inLine = bitsFrom(pos) & ~bitsFrom(limit);
-            quint64 leftOut = 0;
-            qsizetype crossTo = -1; // where the next window starts, when a reading decides it
-            if (leaveOutRuby) {
-                leftOut = m.bar & inLine;
-                quint64 opens = openFailed ? 0 : m.open & inLine;
-                const quint64 closes = m.close & inLine;
-                // The common case at once: "《" and "》" alternate from a "《", each "》" two or
-                // more units after its "《". Each reading then runs from a "《" up to the next
-                // mark, which is its "》"; only a last "《" without its "》" in this window is
-                // left to the search below.
-                const quint64 inside = prefixXor(opens | closes);
-                if (opens != 0 && (opens & ~inside) == 0 && (closes & inside) == 0 &&
-                    (closes & opens << 1) == 0) {
-                    const quint64 lastOpen =
-                        (inside >> 63) != 0 ? quint64(1) << (63 - __builtin_clzll(opens)) : 0;
-                    leftOut |= (inside | closes) & (lastOpen - 1);
-                    opens = lastOpen;
-                }
-                while (opens != 0) {
-                    const int at = __builtin_ctzll(opens);
-                    const quint64 after = closes & bitsFrom(at + 2);
-                    if (after != 0) {
-                        const int close = __builtin_ctzll(after);
-                        leftOut |= bitsFrom(at) & ~bitsFrom(close + 1);
-                        opens &= bitsFrom(close + 1);
-                        continue;
-                    }
-                    if (limit == 64 && at > 0) {
-                        // The reading may go on past this window: the next window starts at
-                        // its "《", and the units from there on are counted there.
-                        leftOut |= bitsFrom(at);
-                        crossTo = base + at;
-                        break;
-                    }
-                    const qsizetype close = limit < 64 ? -1 : findRubyClose(data, base + at, size);
-                    if (close < 0) {
-                        openFailed = true;
-                    } else {
-                        leftOut |= bitsFrom(at) & inLine;
-                        crossTo = close + 1;
-                    }
-                    break;
-                }
-            }
-            if (const quint64 kept = inLine & ~leftOut; kept != 0)
+            const RubyCut cut =
+                leaveOutRuby ? cutRuby(m, inLine, limit, data, base, size, openFailed) : RubyCut{};
+            if (const quint64 kept = inLine & ~cut.leftOut; kept != 0)
                 run(data + base, m, kept);
-            if (crossTo >= 0) {
-                next = crossTo;
+            if (cut.crossTo >= 0) {
+                next = cut.crossTo;
                 break;
             }
             if (limit == windowEnd)
                 break; // the line goes on in the next window, or the text ends
-            const qsizetype at = base + limit;
-            if (data[at] == 0) {
-                if (at > lineStart)
-                    endLine(); // a last line without a break
-                return;
-            }
-            endLine();
-            openFailed = false;
             lineStart =
-                (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') ? at + 2 : at + 1;
-            // Empty lines (a break right after a break) need none of the masks' work.
-            while (lineStart - base < windowEnd && (m.breaks >> (lineStart - base) & 1) != 0) {
-                const qsizetype empty = lineStart;
-                if (data[empty] == 0)
-                    return;
-                endLine();
-                lineStart = (data[empty] == u'\r' && empty + 1 < size && data[empty + 1] == u'\n')
-                                ? empty + 2
-                                : empty + 1;
-            }
+                endLinesAt(data, size, base + limit, lineStart, base, windowEnd, m.breaks, endLine);
+            if (lineStart < 0)
+                return;
+            openFailed = false;
             if (lineStart - base >= 64) {
                 next = lineStart;
                 break;
@@ -222,6 +254,27 @@ template <typename Line> void forEachTextLine(QStringView text, bool leaveOutRub
 
 namespace {
 
+// The units from `start` to `end` of one text line without its ruby, into `kept`, one at a time:
+// a "《" with a "》" two or more units on leaves out the reading and its brackets; a bar is left
+// out.
+void leaveOutRubyUnitByUnit(const char16_t* data, qsizetype start, qsizetype end,
+                            std::vector<char16_t>& kept) {
+    kept.clear();
+    for (qsizetype i = start; i < end; ++i) {
+        if (data[i] == kRubyOpen) {
+            qsizetype close = i + 2;
+            while (close < end && data[close] != kRubyClose)
+                ++close;
+            if (close < end) {
+                i = close; // the reading and its brackets are left out
+                continue;
+            }
+        }
+        if (data[i] != kRubyBar)
+            kept.push_back(data[i]);
+    }
+}
+
 // The text lines one unit at a time, with no masks and no windows: the rule as it reads. Each line
 // is handed to `line` as forEachTextLine() hands it.
 template <typename Line>
@@ -235,20 +288,7 @@ void forEachTextLineUnitByUnit(QStringView text, bool leaveOutRuby, Line&& line)
             line(data + start, end - start);
             return;
         }
-        kept.clear();
-        for (qsizetype i = start; i < end; ++i) {
-            if (data[i] == kRubyOpen) {
-                qsizetype close = i + 2;
-                while (close < end && data[close] != kRubyClose)
-                    ++close;
-                if (close < end) {
-                    i = close; // the reading and its brackets are left out
-                    continue;
-                }
-            }
-            if (data[i] != kRubyBar)
-                kept.push_back(data[i]);
-        }
+        leaveOutRubyUnitByUnit(data, start, end, kept);
         line(kept.data(), qsizetype(kept.size()));
     };
     for (qsizetype i = 0; i < size; ++i) {
@@ -259,8 +299,7 @@ void forEachTextLineUnitByUnit(QStringView text, bool leaveOutRuby, Line&& line)
         }
         if (data[i] == u'\r' || data[i] == u'\n') {
             lineEnds(i);
-            if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-                ++i;
+            i = afterBreak(data, i, size) - 1;
             start = i + 1;
         }
     }

@@ -366,6 +366,28 @@ struct Scratch {
     std::vector<qsizetype> closes, open;
 };
 
+// Whether an annotation's text starts a new sheet.
+bool startsNewSheet(QStringView note) {
+    return note == u"改ページ" || note == u"改丁" || note == u"改見開き";
+}
+
+// What an annotation's text does to the indents: "ここから N字下げ" starts a block,
+// "ここで字下げ終わり" ends it, "N字下げ" indents its own line; any other does nothing.
+void indentBy(QStringView note, LineBuilder& out) {
+    if (note == u"ここで字下げ終わり") {
+        out.endBlockIndent();
+        return;
+    }
+    if (note.startsWith(u"ここから")) {
+        if (const qint32 block = numberBefore(note.mid(4), u"字下げ"); block >= 0) {
+            out.beginBlockIndent(block);
+            return;
+        }
+    }
+    if (const qint32 cells = numberBefore(note, u"字下げ"); cells >= 0)
+        out.firstIndent(cells);
+}
+
 // Every "［＃…］" counts nothing (so "※［＃…］" is the one "※"); 改ページ, 改丁 and 改見開き start
 // a new sheet; "N字下げ" indents its line, "ここからN字下げ" to "ここで字下げ終わり" every line
 // between; the rest, ruby included, as 青空文庫.
@@ -415,17 +437,11 @@ void aozoraAnnotatedLine(QStringView line, bool leaveOutRuby, LineBuilder& out, 
         run = close + 1;
         out.markup();
         const QStringView note = line.mid(i + 2, close - i - 2);
-        if (note == u"改ページ" || note == u"改丁" || note == u"改見開き") {
+        if (startsNewSheet(note)) {
             flush();
             out.newSheet();
-        } else if (note == u"ここで字下げ終わり") {
-            out.endBlockIndent();
-        } else if (const qint32 block =
-                       note.startsWith(u"ここから") ? numberBefore(note.mid(4), u"字下げ") : -1;
-                   block >= 0) {
-            out.beginBlockIndent(block);
-        } else if (const qint32 cells = numberBefore(note, u"字下げ"); cells >= 0) {
-            out.firstIndent(cells);
+        } else {
+            indentBy(note, out);
         }
         i = close;
     }
@@ -473,6 +489,84 @@ std::optional<Ruby> barRuby(QStringView line, qsizetype from, QStringView opens)
 
 enum class WebSite { Kakuyomu, Narou };
 
+// A text line put together from the input line: the units from `run` on count as written until
+// markup is met.
+struct MarkupLine {
+    QStringView line;
+    LineBuilder& out;
+    qsizetype run = 0;
+
+    // The units from `run` up to `i` count as written; the next start after `next`.
+    void take(qsizetype i, qsizetype next) {
+        out.append(line.mid(run, i - run));
+        run = next;
+    }
+    void finish() {
+        take(line.size(), line.size());
+        out.endLine();
+    }
+};
+
+// A bar at `i`: an escape (the bracket after it counts as written), a ruby's start, or text.
+// Where the search goes on.
+qsizetype webNovelBar(MarkupLine& m, qsizetype i, WebSite site, bool leaveOutRuby) {
+    const bool narou = site == WebSite::Narou;
+    const char16_t c = m.line[i].unicode();
+    const char16_t next = i + 1 < m.line.size() ? m.line[i + 1].unicode() : u'\0';
+    const bool escape =
+        narou ? (c == u'｜' && (next == u'《' || next == u'（')) || (c == u'|' && next == u'(')
+              : c == u'｜' && next == u'《';
+    if (escape) {
+        m.take(i, i + 1); // the bar is left out, the bracket counts as written
+        return i + 2;
+    }
+    const QStringView opens = narou ? QStringView(u"《（(") : QStringView(u"《");
+    const std::optional<Ruby> ruby = barRuby(m.line, i + 1, opens);
+    if (!ruby)
+        return i + 1;
+    if (leaveOutRuby) {
+        // The bar and the reading are left out, the base counts.
+        m.take(i, ruby->close + 1);
+        m.out.append(m.line.mid(i + 1, ruby->open - i - 1));
+    }
+    return ruby->close + 1;
+}
+
+// カクヨム's 《《emphasis》》 at `i`, its text counting: where the search goes on, or -1 when
+// there is none.
+qsizetype kakuyomuEmphasis(MarkupLine& m, qsizetype i) {
+    const qsizetype close = m.line.indexOf(u"》》", i + 2);
+    if (close <= i + 2)
+        return -1;
+    m.take(i, i + 2);
+    m.out.append(m.line.mid(i + 2, close - i - 2));
+    m.run = close + 2;
+    return close + 2;
+}
+
+// A reading after a run of kanji, its opening bracket at `i`: in 《》, or (小説家になろう) in
+// parentheses when it is one to ten kana. Where the search goes on, or -1 when there is none.
+qsizetype readingAfterKanji(MarkupLine& m, qsizetype i, WebSite site, bool leaveOutRuby) {
+    const char16_t c = m.line[i].unicode();
+    const bool opens = c == u'《' || (site == WebSite::Narou && (c == u'（' || c == u'('));
+    if (!opens || i == 0 || !isKanjiAt(m.line, i - 1))
+        return -1;
+    const qsizetype close = findOn(m.line, i + 1, closingOf(c));
+    if (close <= i + 1)
+        return -1;
+    if (c != u'《') {
+        if (close - i - 1 > 10)
+            return -1;
+        for (qsizetype k = i + 1; k < close; ++k) {
+            if (!isKana(m.line[k].unicode()))
+                return -1;
+        }
+    }
+    if (leaveOutRuby)
+        m.take(i, close + 1);
+    return close + 1;
+}
+
 // カクヨム: "｜" or "|" + base + 《reading》, a run of kanji + 《reading》, 《《emphasis》》
 // counting its text, and "｜《" writing "《". 小説家になろう: "｜" or "|" + base + 《reading》,
 // （reading） or (reading); a run of kanji + 《reading》, or （reading） / (reading) of one to ten
@@ -480,69 +574,24 @@ enum class WebSite { Kakuyomu, Narou };
 template <typename Walk>
 void webNovelLine(QStringView line, bool leaveOutRuby, WebSite site, LineBuilder& out) {
     const bool narou = site == WebSite::Narou;
-    const QStringView opens = narou ? QStringView(u"《（(") : QStringView(u"《");
     const Triggers triggers =
         narou ? Triggers{u'｜', u'|', u'《', u'（', u'('} : Triggers{u'｜', u'|', u'《'};
-    qsizetype run = 0; // the units from here to `i` count as written
-    const auto take = [&](qsizetype i, qsizetype next) {
-        out.append(line.mid(run, i - run));
-        run = next;
-    };
+    MarkupLine m{line, out};
     for (qsizetype i = Walk::next(line, 0, triggers); i < line.size();
          i = Walk::next(line, i, triggers)) {
         const char16_t c = line[i].unicode();
-        const char16_t next = i + 1 < line.size() ? line[i + 1].unicode() : u'\0';
         if (isBar(c)) {
-            const bool escape = narou ? (c == u'｜' && (next == u'《' || next == u'（')) ||
-                                            (c == u'|' && next == u'(')
-                                      : c == u'｜' && next == u'《';
-            if (escape) {
-                take(i, i + 1); // the bar is left out, the bracket counts as written
-                i += 2;
-                continue;
-            }
-            if (const std::optional<Ruby> ruby = barRuby(line, i + 1, opens)) {
-                if (leaveOutRuby) {
-                    // The bar and the reading are left out, the base counts.
-                    take(i, ruby->close + 1);
-                    out.append(line.mid(i + 1, ruby->open - i - 1));
-                }
-                i = ruby->close + 1;
-                continue;
-            }
-            ++i;
+            i = webNovelBar(m, i, site, leaveOutRuby);
             continue;
         }
-        if (!narou && c == u'《' && next == u'《') {
-            const qsizetype close = line.indexOf(u"》》", i + 2);
-            if (close > i + 2) {
-                take(i, i + 2);
-                out.append(line.mid(i + 2, close - i - 2));
-                run = i = close + 2;
-                continue;
-            }
-        }
-        if ((c == u'《' || (narou && (c == u'（' || c == u'('))) && i > 0 &&
-            isKanjiAt(line, i - 1)) {
-            const qsizetype close = findOn(line, i + 1, closingOf(c));
-            bool reading = close > i + 1;
-            if (reading && c != u'《') {
-                // In parentheses only a short reading in kana is a reading.
-                reading = close - i - 1 <= 10;
-                for (qsizetype k = i + 1; reading && k < close; ++k)
-                    reading = isKana(line[k].unicode());
-            }
-            if (reading) {
-                if (leaveOutRuby)
-                    take(i, close + 1);
-                i = close + 1;
-                continue;
-            }
-        }
-        ++i;
+        qsizetype next = -1;
+        if (!narou && c == u'《' && i + 1 < line.size() && line[i + 1] == u'《')
+            next = kakuyomuEmphasis(m, i);
+        if (next < 0)
+            next = readingAfterKanji(m, i, site, leaveOutRuby);
+        i = next >= 0 ? next : i + 1;
     }
-    take(line.size(), line.size());
-    out.endLine();
+    m.finish();
 }
 
 // ---- pixiv ----
@@ -555,69 +604,80 @@ QStringView trimmed(QStringView text) {
     return text;
 }
 
+// "[[rb:base > reading]]" (the base, and the reading when ruby counts) or "[[jumpuri:text > URL]]"
+// (the text) at `i`: where the search goes on, or -1 when there is none.
+qsizetype pixivRubyOrLink(MarkupLine& m, qsizetype i, bool leaveOutRuby) {
+    const QStringView rest = m.line.mid(i);
+    const bool rb = rest.startsWith(u"[[rb:");
+    if (!rb && !rest.startsWith(u"[[jumpuri:"))
+        return -1;
+    const qsizetype from = rb ? 5 : 10;
+    const qsizetype close = rest.indexOf(u"]]", from);
+    const qsizetype arrow = close < 0 ? -1 : rest.mid(0, close).indexOf(u'>', from);
+    if (arrow < 0)
+        return -1;
+    m.take(i, i + close + 2);
+    m.out.append(trimmed(rest.mid(from, arrow - from)));
+    if (rb && !leaveOutRuby)
+        m.out.append(trimmed(rest.mid(arrow + 1, close - arrow - 1)));
+    return i + close + 2;
+}
+
+// The length of "[jump:N]" at the start of `rest`, or -1.
+qsizetype jumpLength(QStringView rest) {
+    if (!rest.startsWith(u"[jump:"))
+        return -1;
+    qsizetype k = 6;
+    while (k < rest.size() && rest[k] >= u'0' && rest[k] <= u'9')
+        ++k;
+    return k > 6 && k < rest.size() && rest[k] == u']' ? k + 1 : -1;
+}
+
+// "[newpage]" (a new sheet), "[chapter:title]" (its title a line of its own), "[jump:N]" or
+// "[pixivimage:…]" (nothing) at `i`: where the search goes on, or -1 when there is none.
+qsizetype pixivTag(MarkupLine& m, qsizetype i) {
+    const QStringView rest = m.line.mid(i);
+    if (rest.startsWith(u"[newpage]")) {
+        m.take(i, i + 9);
+        m.out.newSheet();
+        return i + 9;
+    }
+    if (rest.startsWith(u"[chapter:")) {
+        const qsizetype close = rest.indexOf(u']', 9);
+        if (close < 0)
+            return -1;
+        m.take(i, i + close + 1);
+        m.out.breakLine();
+        m.out.append(rest.mid(9, close - 9));
+        m.out.breakLine();
+        return i + close + 1;
+    }
+    qsizetype length = jumpLength(rest);
+    if (length < 0 && rest.startsWith(u"[pixivimage:")) {
+        const qsizetype close = rest.indexOf(u']', 12);
+        length = close < 0 ? -1 : close + 1;
+    }
+    if (length < 0)
+        return -1;
+    m.take(i, i + length);
+    m.out.markup();
+    return i + length;
+}
+
 // "[[rb:base > reading]]" counts the base (and the reading when ruby counts); "[newpage]" starts
 // a new sheet; "[chapter:title]" counts its title as a line of its own; "[[jumpuri:text > URL]]"
 // counts the text; "[jump:N]" and "[pixivimage:…]" count nothing.
 template <typename Walk> void pixivLine(QStringView line, bool leaveOutRuby, LineBuilder& out) {
     const Triggers triggers{u'['};
-    qsizetype run = 0;
-    const auto take = [&](qsizetype i, qsizetype next) {
-        out.append(line.mid(run, i - run));
-        run = next;
-    };
+    MarkupLine m{line, out};
     for (qsizetype i = Walk::next(line, 0, triggers); i < line.size();
          i = Walk::next(line, i, triggers)) {
-        const QStringView rest = line.mid(i);
-        const bool rb = rest.startsWith(u"[[rb:");
-        if (rb || rest.startsWith(u"[[jumpuri:")) {
-            const qsizetype from = rb ? 5 : 10;
-            const qsizetype close = rest.indexOf(u"]]", from);
-            const qsizetype arrow = close < 0 ? -1 : rest.mid(0, close).indexOf(u'>', from);
-            if (arrow >= 0) {
-                const QStringView left = trimmed(rest.mid(from, arrow - from));
-                take(i, i + close + 2);
-                out.append(left);
-                if (rb && !leaveOutRuby)
-                    out.append(trimmed(rest.mid(arrow + 1, close - arrow - 1)));
-                i += close + 2;
-                continue;
-            }
-        } else if (rest.startsWith(u"[newpage]")) {
-            take(i, i + 9);
-            out.newSheet();
-            i += 9;
-            continue;
-        } else if (rest.startsWith(u"[chapter:")) {
-            if (const qsizetype close = rest.indexOf(u']', 9); close >= 0) {
-                take(i, i + close + 1);
-                out.breakLine();
-                out.append(rest.mid(9, close - 9));
-                out.breakLine();
-                i += close + 1;
-                continue;
-            }
-        } else if (rest.startsWith(u"[jump:")) {
-            qsizetype k = 6;
-            while (k < rest.size() && rest[k] >= u'0' && rest[k] <= u'9')
-                ++k;
-            if (k > 6 && k < rest.size() && rest[k] == u']') {
-                take(i, i + k + 1);
-                out.markup();
-                i += k + 1;
-                continue;
-            }
-        } else if (rest.startsWith(u"[pixivimage:")) {
-            if (const qsizetype close = rest.indexOf(u']', 12); close >= 0) {
-                take(i, i + close + 1);
-                out.markup();
-                i += close + 1;
-                continue;
-            }
-        }
-        ++i;
+        qsizetype next = pixivRubyOrLink(m, i, leaveOutRuby);
+        if (next < 0)
+            next = pixivTag(m, i);
+        i = next >= 0 ? next : i + 1;
     }
-    take(line.size(), line.size());
-    out.endLine();
+    m.finish();
 }
 
 } // namespace
