@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace fumikazo {
@@ -487,74 +488,72 @@ bool HistoryStore::addCount(const CountRecord& count) {
     return addCounts({count});
 }
 
-bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
-    if (!openForWriting())
+bool HistoryStore::writeCount(const CountRecord& count, QSqlError& error) {
+    const qint64 file = ensureFile(count.file);
+    if (file == 0)
         return false;
-    QSqlError error;
-    if (!db_->begin.exec())
-        return fail(db_->begin.lastError());
+    const qint64 at = count.at.toSecsSinceEpoch();
+    const qint32 offset = count.at.offsetFromUtc();
+    const QString rule = count.rule.isEmpty() ? rubyRuleKey(count.ruby) : count.rule;
+    // A change of the counting rule since the file's last count is no writing.
+    qint64 shift = 0;
+    QSqlQuery& last = db_->lastCount;
+    last.bindValue(0, file);
+    if (!last.exec()) {
+        error = last.lastError();
+        return false;
+    }
+    if (last.next())
+        shift = ruleShiftAfter(sampleFrom(last), rule, count.characters);
+    last.finish();
     QSqlQuery& insert = db_->insertCount;
+    const QVariant values[] = {file,
+                               at,
+                               offset,
+                               count.characters,
+                               count.lines,
+                               count.lineWidth,
+                               count.pageLines,
+                               count.ruby ? 1 : 0,
+                               int(count.kind),
+                               rule,
+                               shift};
+    for (int i = 0; i < 11; ++i)
+        insert.bindValue(i, values[i]);
     QSqlQuery& hour = db_->upsertHour;
-    bool ok = true;
-    for (const CountRecord& count : counts) {
-        const qint64 file = ensureFile(count.file);
-        if (file == 0) {
-            ok = false;
-            break;
-        }
-        const qint64 at = count.at.toSecsSinceEpoch();
-        const qint32 offset = count.at.offsetFromUtc();
-        const QString rule = count.rule.isEmpty() ? rubyRuleKey(count.ruby) : count.rule;
-        // A change of the counting rule since the file's last count is no writing.
-        qint64 shift = 0;
-        QSqlQuery& last = db_->lastCount;
-        last.bindValue(0, file);
-        if (!last.exec()) {
-            error = last.lastError();
-            ok = false;
-            break;
-        }
-        if (last.next())
-            shift = ruleShiftAfter(sampleFrom(last), rule, count.characters);
-        last.finish();
-        const QVariant values[] = {file,
+    const QVariant hourValues[] = {file,
+                                   localHour(at, offset),
                                    at,
                                    offset,
                                    count.characters,
                                    count.lines,
                                    count.lineWidth,
                                    count.pageLines,
-                                   count.ruby ? 1 : 0,
-                                   int(count.kind),
                                    rule,
                                    shift};
-        for (int i = 0; i < 11; ++i)
-            insert.bindValue(i, values[i]);
-        const QVariant hourValues[] = {file,
-                                       localHour(at, offset),
-                                       at,
-                                       offset,
-                                       count.characters,
-                                       count.lines,
-                                       count.lineWidth,
-                                       count.pageLines,
-                                       rule,
-                                       shift};
-        for (int i = 0; i < 10; ++i)
-            hour.bindValue(i, hourValues[i]);
-        if (!insert.exec()) {
-            error = insert.lastError();
-            ok = false;
-            break;
-        }
-        if (!hour.exec()) {
-            error = hour.lastError();
-            ok = false;
-            break;
-        }
+    for (int i = 0; i < 10; ++i)
+        hour.bindValue(i, hourValues[i]);
+    if (!insert.exec()) {
+        error = insert.lastError();
+        return false;
     }
-    insert.finish();
-    hour.finish();
+    if (!hour.exec()) {
+        error = hour.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::addCounts(const QList<CountRecord>& counts) {
+    if (!openForWriting())
+        return false;
+    QSqlError error;
+    if (!db_->begin.exec())
+        return fail(db_->begin.lastError());
+    bool ok = std::all_of(counts.begin(), counts.end(),
+                          [&](const CountRecord& count) { return writeCount(count, error); });
+    db_->insertCount.finish();
+    db_->upsertHour.finish();
     if (ok && !db_->commit.exec()) {
         error = db_->commit.lastError();
         ok = false;

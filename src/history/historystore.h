@@ -137,6 +137,8 @@ private:
     bool moveAside();
     bool fail(const QSqlError& error);
     qint64 ensureFile(const QString& path);
+    // One count's rows inside a transaction; false with `error` (when the database gave one).
+    bool writeCount(const CountRecord& count, QSqlError& error);
     [[nodiscard]] bool pathLeadsToOpenFile() const;
     bool openForWriting();
 

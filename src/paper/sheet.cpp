@@ -289,6 +289,213 @@ PangoGlyphItem* partOfRun(const PangoGlyphItem* run, const char* text, int first
     return part;
 }
 
+// What the glyphs of one manuscript line are placed and drawn with.
+struct LineDrawing {
+    cairo_t* cr;
+    QStringView textLine;
+    const LineText& line;
+    const QList<LayoutCell>& cells;
+    double halfCell;          // half a cell, in Pango units
+    DrawnGlyphs* drawn;       // receives the glyphs in drawing order, when given
+    std::vector<int> advance; // the natural advance of each cell's glyphs, to centre them
+    std::vector<int> used;    // the advance of each cell's glyphs placed so far
+
+    [[nodiscard]] size_t cellOf(const PangoGlyphItem* item, int glyph) const {
+        return size_t(
+            line.cellOfByte[size_t(item->item->offset + item->glyphs->log_clusters[glyph])]);
+    }
+};
+
+// The natural advance of each cell's glyphs on the line.
+std::vector<int> cellAdvances(PangoLayoutLine* pangoLine, const LineText& line, qsizetype cells) {
+    std::vector<int> advance(size_t(cells), 0);
+    for (GSList* run = pangoLine->runs; run; run = run->next) {
+        const auto* item = static_cast<PangoGlyphItem*>(run->data);
+        for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
+            const int byte = item->item->offset + item->glyphs->log_clusters[g];
+            advance[size_t(line.cellOfByte[size_t(byte)])] +=
+                item->glyphs->glyphs[g].geometry.width;
+        }
+    }
+    return advance;
+}
+
+// One run's glyphs as placed: where each glyph's pen stands and how an upright half-width one
+// is set.
+struct RunPlacement {
+    double middle = 0;      // the run's middle across the line
+    double firstMiddle = 0; // the middle of the run's first cell, along the line
+    int pen = 0;            // the pen after the last glyph
+    std::vector<int> penAt;
+    std::vector<UprightHalf> halves;
+    bool anyHalf = false;
+    bool clustersInOrder = true;
+};
+
+// Moves `glyph`, whose pen stands at `pen`, to `at` along the line. A glyph whose ink is centred
+// (`centreInk`, or a missing glyph's box) has its ink centred on the cell's middle across the
+// line (`middle`) as well.
+void placeGlyph(PangoGlyphInfo& glyph, PangoFont* font, bool centreInk, int at, int pen,
+                double middle) {
+    if ((centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) || glyph.glyph == 0) {
+        PangoRectangle ink;
+        pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
+        const double centre = at + glyph.geometry.width / 2.0;
+        glyph.geometry.x_offset = int(std::lround(centre - ink.x - ink.width / 2.0)) - pen;
+        glyph.geometry.y_offset = int(std::lround(middle * PANGO_SCALE - ink.y - ink.height / 2.0));
+    } else {
+        glyph.geometry.x_offset += at - pen;
+    }
+}
+
+// Places the glyphs of one run in their cells, each cell's glyphs centred in it.
+RunPlacement placeRun(LineDrawing& d, PangoGlyphItem* item) {
+    PangoGlyphString* string = item->glyphs;
+    PangoFont* font = item->item->analysis.font;
+    RunPlacement placed;
+    // Each run centred across the line.
+    PangoRectangle logical;
+    pango_glyph_string_extents(string, font, nullptr, &logical);
+    placed.middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
+    const bool upright = item->item->analysis.gravity == PANGO_GRAVITY_EAST;
+    // A font without vertical metrics (a fallback font's emoji or symbol standing upright in a
+    // column) has its glyphs placed from made-up vertical origins: their ink is centred in the
+    // cell instead.
+    const bool centreInk = upright && !hasVerticalMetrics(font);
+    // A glyph that draws nothing (a variation selector's) joins the cluster before it, so that
+    // its character goes into the text with the character it modifies.
+    for (int g = 1; g < string->num_glyphs; ++g) {
+        if (string->glyphs[g].glyph == PANGO_GLYPH_EMPTY && string->glyphs[g].geometry.width == 0)
+            string->log_clusters[g] = string->log_clusters[g - 1];
+    }
+    placed.penAt.assign(size_t(string->num_glyphs) + 1, 0);
+    placed.halves.assign(size_t(string->num_glyphs), UprightHalf::None);
+    for (int g = 0; g < string->num_glyphs; ++g) {
+        PangoGlyphInfo& glyph = string->glyphs[g];
+        const int byte = item->item->offset + string->log_clusters[g];
+        const size_t c = d.cellOf(item, g);
+        const LayoutCell& cell = d.cells.at(qsizetype(c));
+        const double start = cell.halfStart * d.halfCell;
+        const double span = cell.halfWidth * d.halfCell;
+        if (g == 0)
+            placed.firstMiddle = start + span / 2;
+        if (g > 0 && string->log_clusters[g] < string->log_clusters[g - 1])
+            placed.clustersInOrder = false;
+        if (upright && glyph.glyph != PANGO_GLYPH_EMPTY) {
+            const bool second = byte > 0 && size_t(d.line.cellOfByte[size_t(byte - 1)]) == c;
+            placed.halves[size_t(g)] = uprightHalfOf(d.textLine, cell, second);
+            placed.anyHalf = placed.anyHalf || placed.halves[size_t(g)] != UprightHalf::None;
+        }
+        const int at = int(std::lround(start + (span - d.advance[c]) / 2)) + d.used[c];
+        placeGlyph(glyph, font, centreInk, at, placed.pen, placed.middle);
+        d.used[c] += glyph.geometry.width;
+        placed.penAt[size_t(g)] = placed.pen;
+        placed.pen += glyph.geometry.width;
+    }
+    placed.penAt[size_t(string->num_glyphs)] = placed.pen;
+    return placed;
+}
+
+// Draws a run as it was placed. Cairo leaves out a run that puts no ink on the page, text and
+// all (a run of spaces beside a turned bracket): a `blank` run is drawn with one inked glyph more,
+// in its first cell and in the paper's white, which keeps its text in the PDF.
+void drawRunWhole(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& placed, bool blank) {
+    PangoGlyphString* string = item->glyphs;
+    PangoFont* font = item->item->analysis.font;
+    for (int g = 0; g < string->num_glyphs; ++g)
+        noteGlyph(d.cr, font, string->glyphs[g], placed.penAt[size_t(g)] / double(PANGO_SCALE),
+                  -placed.middle, d.drawn);
+    if (blank)
+        addHiddenInk(font, string, placed.pen, placed.firstMiddle, placed.middle);
+    cairo_move_to(d.cr, 0, -placed.middle);
+    if (blank) {
+        cairo_save(d.cr);
+        cairo_set_source_rgb(d.cr, 1, 1, 1);
+    }
+    pango_cairo_show_glyph_item(d.cr, d.line.utf8.constData(), item);
+    if (blank)
+        cairo_restore(d.cr);
+}
+
+// Sets the frame for the upright half-width glyph `g` of `item` (whose glyphs are `part`), placed
+// by its ink: centred in its half of the cell, or in its half across the cell it shares, narrowed
+// to fit there; and moves to the glyph's origin.
+void setUprightHalf(LineDrawing& d, const PangoGlyphItem* item, PangoGlyphItem* part, int g,
+                    UprightHalf half) {
+    PangoFont* font = item->item->analysis.font;
+    const PangoGlyphInfo& glyph = item->glyphs->glyphs[g];
+    const LayoutCell& cell = d.cells.at(qsizetype(d.cellOf(item, g)));
+    PangoRectangle ink;
+    pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
+    const double inkAlong = std::max(ink.width / double(PANGO_SCALE), 1e-6);
+    const double inkAcross = std::max(ink.height / double(PANGO_SCALE), 1e-6);
+    const double cell1 = 2 * d.halfCell / PANGO_SCALE;
+    const double cellStart = cell.halfStart * d.halfCell / PANGO_SCALE;
+    double along = 0, across = 0, scaleAlong = 1, scaleAcross = 1;
+    if (half == UprightHalf::Alone) {
+        along = cellStart + cell1 / 4;
+        scaleAlong = scaleAcross =
+            std::min({1.0, 0.45 * cell1 / inkAlong, 0.9 * cell1 / inkAcross});
+    } else {
+        along = cellStart + cell1 / 2;
+        across = half == UprightHalf::FirstOfPair ? cell1 / 4 : -cell1 / 4;
+        scaleAlong = std::min(1.0, 0.9 * cell1 / inkAlong);
+        scaleAcross = std::min(1.0, 0.45 * cell1 / inkAcross);
+    }
+    cairo_translate(d.cr, along, across);
+    cairo_scale(d.cr, scaleAlong, scaleAcross);
+    // The glyph's ink centre on the origin; its offsets and advance left out.
+    for (int k = 0; k < part->glyphs->num_glyphs; ++k) {
+        part->glyphs->glyphs[k].geometry.x_offset = 0;
+        part->glyphs->glyphs[k].geometry.y_offset = 0;
+        part->glyphs->glyphs[k].geometry.width = 0;
+    }
+    const double x = -(ink.x + ink.width / 2.0) / PANGO_SCALE;
+    const double y = -(ink.y + ink.height / 2.0) / PANGO_SCALE;
+    for (int k = 0; k < part->glyphs->num_glyphs; ++k)
+        noteGlyph(d.cr, font, part->glyphs->glyphs[k], x, y, d.drawn);
+    cairo_move_to(d.cr, x, y);
+}
+
+// The end of the part of a run that starts at glyph `g`: the glyphs up to the next upright
+// half-width one, or an upright half-width character's glyphs.
+int partEnd(const PangoGlyphString* string, const RunPlacement& placed, int g) {
+    int end = g + 1;
+    if (placed.halves[size_t(g)] == UprightHalf::None) {
+        while (end < string->num_glyphs && placed.halves[size_t(end)] == UprightHalf::None)
+            ++end;
+    } else {
+        while (end < string->num_glyphs && string->log_clusters[end] == string->log_clusters[g])
+            ++end;
+    }
+    return end;
+}
+
+// Draws a run whose upright half-width characters are drawn each on its own, in its place; the
+// glyphs between them as they stand. Every part carries its own text, in order.
+void drawRunInParts(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& placed) {
+    PangoGlyphString* string = item->glyphs;
+    PangoFont* font = item->item->analysis.font;
+    for (int g = 0; g < string->num_glyphs;) {
+        const UprightHalf half = placed.halves[size_t(g)];
+        const int end = partEnd(string, placed, g);
+        PangoGlyphItem* part = partOfRun(item, d.line.utf8.constData(), g, end);
+        cairo_save(d.cr);
+        if (half == UprightHalf::None) {
+            for (int k = g; k < end; ++k)
+                noteGlyph(d.cr, font, string->glyphs[k],
+                          placed.penAt[size_t(k)] / double(PANGO_SCALE), -placed.middle, d.drawn);
+            cairo_move_to(d.cr, placed.penAt[size_t(g)] / double(PANGO_SCALE), -placed.middle);
+        } else {
+            setUprightHalf(d, item, part, g, half);
+        }
+        pango_cairo_show_glyph_item(d.cr, d.line.utf8.constData(), part);
+        cairo_restore(d.cr);
+        pango_glyph_item_free(part);
+        g = end;
+    }
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle, growing to the left
 // of a column). `drawn`, when given, receives the glyphs in drawing order.
@@ -305,164 +512,24 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
     joinSelectorsToTheirBase(pangoLine, line.utf8);
     boxMissingGlyphs(pangoLine);
 
-    // The natural advance of each cell's glyphs, to centre them in their cell.
-    std::vector<int> advance(size_t(cells.size()), 0);
-    for (GSList* run = pangoLine->runs; run; run = run->next) {
-        const auto* item = static_cast<PangoGlyphItem*>(run->data);
-        for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
-            const int byte = item->item->offset + item->glyphs->log_clusters[g];
-            advance[size_t(line.cellOfByte[size_t(byte)])] +=
-                item->glyphs->glyphs[g].geometry.width;
-        }
-    }
-    std::vector<int> used(size_t(cells.size()), 0);
-    const double halfCell = cellPitch / 2 * PANGO_SCALE;
+    LineDrawing d{cr,
+                  textLine,
+                  line,
+                  cells,
+                  cellPitch / 2 * PANGO_SCALE,
+                  drawn,
+                  cellAdvances(pangoLine, line, cells.size()),
+                  std::vector<int>(size_t(cells.size()), 0)};
     for (GSList* run = pangoLine->runs; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data);
-        PangoGlyphString* string = item->glyphs;
-        PangoFont* font = item->item->analysis.font;
-        // Each run centred across the line.
-        PangoRectangle logical;
-        pango_glyph_string_extents(string, font, nullptr, &logical);
-        const double middle = (logical.y + logical.height / 2.0) / PANGO_SCALE;
-        const bool upright = item->item->analysis.gravity == PANGO_GRAVITY_EAST;
-        // A font without vertical metrics (a fallback font's emoji or symbol standing upright
-        // in a column) has its glyphs placed from made-up vertical origins: their ink is centred
-        // in the cell instead.
-        const bool centreInk = upright && !hasVerticalMetrics(font);
-        // A glyph that draws nothing (a variation selector's) joins the cluster before it, so
-        // that its character goes into the text with the character it modifies.
-        for (int g = 1; g < string->num_glyphs; ++g) {
-            if (string->glyphs[g].glyph == PANGO_GLYPH_EMPTY &&
-                string->glyphs[g].geometry.width == 0)
-                string->log_clusters[g] = string->log_clusters[g - 1];
-        }
-        int pen = 0;
-        double firstMiddle = 0; // the middle of the run's first cell, along the line
-        // Where each glyph's pen stands, and how an upright half-width one is set.
-        std::vector<int> penAt(size_t(string->num_glyphs) + 1, 0);
-        std::vector<UprightHalf> halves(size_t(string->num_glyphs), UprightHalf::None);
-        bool anyHalf = false;
-        bool clustersInOrder = true;
-        for (int g = 0; g < string->num_glyphs; ++g) {
-            PangoGlyphInfo& glyph = string->glyphs[g];
-            const int byte = item->item->offset + string->log_clusters[g];
-            const size_t c = size_t(line.cellOfByte[size_t(byte)]);
-            const LayoutCell& cell = cells.at(qsizetype(c));
-            const double start = cell.halfStart * halfCell;
-            const double span = cell.halfWidth * halfCell;
-            if (g == 0)
-                firstMiddle = start + span / 2;
-            if (g > 0 && string->log_clusters[g] < string->log_clusters[g - 1])
-                clustersInOrder = false;
-            if (upright && glyph.glyph != PANGO_GLYPH_EMPTY) {
-                const bool second = byte > 0 && size_t(line.cellOfByte[size_t(byte - 1)]) == c;
-                halves[size_t(g)] = uprightHalfOf(textLine, cell, second);
-                anyHalf = anyHalf || halves[size_t(g)] != UprightHalf::None;
-            }
-            const int at = int(std::lround(start + (span - advance[c]) / 2)) + used[c];
-            // The box for a missing glyph is centred in its cell as well.
-            if ((centreInk && glyph.glyph != PANGO_GLYPH_EMPTY) || glyph.glyph == 0) {
-                PangoRectangle ink;
-                pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
-                const double centre = at + glyph.geometry.width / 2.0;
-                glyph.geometry.x_offset = int(std::lround(centre - ink.x - ink.width / 2.0)) - pen;
-                glyph.geometry.y_offset =
-                    int(std::lround(middle * PANGO_SCALE - ink.y - ink.height / 2.0));
-            } else {
-                glyph.geometry.x_offset += at - pen;
-            }
-            used[c] += glyph.geometry.width;
-            penAt[size_t(g)] = pen;
-            pen += glyph.geometry.width;
-        }
-        penAt[size_t(string->num_glyphs)] = pen;
-        if (string->num_glyphs == 0)
+        const RunPlacement placed = placeRun(d, item);
+        if (item->glyphs->num_glyphs == 0)
             continue;
-        // Cairo leaves out a run that puts no ink on the page, text and all (a run of spaces
-        // beside a turned bracket). Such a run is drawn with one inked glyph more, in its
-        // first cell and in the paper's white, which keeps its text in the PDF.
-        const bool blank = !drawsInk(font, string);
-        if (blank || !anyHalf || !clustersInOrder) {
-            for (int g = 0; g < string->num_glyphs; ++g)
-                noteGlyph(cr, font, string->glyphs[g], penAt[size_t(g)] / double(PANGO_SCALE),
-                          -middle, drawn);
-            if (blank)
-                addHiddenInk(font, string, pen, firstMiddle, middle);
-            cairo_move_to(cr, 0, -middle);
-            if (blank) {
-                cairo_save(cr);
-                cairo_set_source_rgb(cr, 1, 1, 1);
-            }
-            pango_cairo_show_glyph_item(cr, line.utf8.constData(), item);
-            if (blank)
-                cairo_restore(cr);
-            continue;
-        }
-        // Upright half-width characters are drawn each on its own, in its place; the glyphs
-        // between them as they stand. Every part carries its own text, in order.
-        for (int g = 0; g < string->num_glyphs;) {
-            const UprightHalf half = halves[size_t(g)];
-            int end = g + 1;
-            if (half == UprightHalf::None) {
-                while (end < string->num_glyphs && halves[size_t(end)] == UprightHalf::None)
-                    ++end;
-            } else {
-                while (end < string->num_glyphs &&
-                       string->log_clusters[end] == string->log_clusters[g])
-                    ++end;
-            }
-            PangoGlyphItem* part = partOfRun(item, line.utf8.constData(), g, end);
-            cairo_save(cr);
-            const double originX = penAt[size_t(g)] / double(PANGO_SCALE);
-            if (half == UprightHalf::None) {
-                for (int k = g; k < end; ++k)
-                    noteGlyph(cr, font, string->glyphs[k], penAt[size_t(k)] / double(PANGO_SCALE),
-                              -middle, drawn);
-                cairo_move_to(cr, originX, -middle);
-            } else {
-                // Placed by its ink: centred in its half of the cell, or in its half across the
-                // cell it shares, narrowed to fit there.
-                const PangoGlyphInfo& glyph = string->glyphs[g];
-                const size_t c =
-                    size_t(line.cellOfByte[size_t(item->item->offset + string->log_clusters[g])]);
-                const LayoutCell& cell = cells.at(qsizetype(c));
-                PangoRectangle ink;
-                pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
-                const double inkAlong = std::max(ink.width / double(PANGO_SCALE), 1e-6);
-                const double inkAcross = std::max(ink.height / double(PANGO_SCALE), 1e-6);
-                const double cell1 = 2 * halfCell / PANGO_SCALE;
-                const double cellStart = cell.halfStart * halfCell / PANGO_SCALE;
-                double along = 0, across = 0, scaleAlong = 1, scaleAcross = 1;
-                if (half == UprightHalf::Alone) {
-                    along = cellStart + cell1 / 4;
-                    scaleAlong = scaleAcross =
-                        std::min({1.0, 0.45 * cell1 / inkAlong, 0.9 * cell1 / inkAcross});
-                } else {
-                    along = cellStart + cell1 / 2;
-                    across = half == UprightHalf::FirstOfPair ? cell1 / 4 : -cell1 / 4;
-                    scaleAlong = std::min(1.0, 0.9 * cell1 / inkAlong);
-                    scaleAcross = std::min(1.0, 0.45 * cell1 / inkAcross);
-                }
-                cairo_translate(cr, along, across);
-                cairo_scale(cr, scaleAlong, scaleAcross);
-                // The glyph's ink centre on the origin; its offsets and advance left out.
-                for (int k = 0; k < part->glyphs->num_glyphs; ++k) {
-                    part->glyphs->glyphs[k].geometry.x_offset = 0;
-                    part->glyphs->glyphs[k].geometry.y_offset = 0;
-                    part->glyphs->glyphs[k].geometry.width = 0;
-                }
-                const double x = -(ink.x + ink.width / 2.0) / PANGO_SCALE;
-                const double y = -(ink.y + ink.height / 2.0) / PANGO_SCALE;
-                for (int k = 0; k < part->glyphs->num_glyphs; ++k)
-                    noteGlyph(cr, font, part->glyphs->glyphs[k], x, y, drawn);
-                cairo_move_to(cr, x, y);
-            }
-            pango_cairo_show_glyph_item(cr, line.utf8.constData(), part);
-            cairo_restore(cr);
-            pango_glyph_item_free(part);
-            g = end;
-        }
+        const bool blank = !drawsInk(item->item->analysis.font, item->glyphs);
+        if (blank || !placed.anyHalf || !placed.clustersInOrder)
+            drawRunWhole(d, item, placed, blank);
+        else
+            drawRunInParts(d, item, placed);
     }
 }
 

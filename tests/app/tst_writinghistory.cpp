@@ -363,8 +363,15 @@ void TestWritingHistory::calendarOfWholeWeeksNamed() {
              QStringList({"月", "火", "水", "木", "金", "土", "日"}));
     const QList<ColumnLabel> months = calendarMonthLabels(QDate(2025, 12, 14), today);
     QCOMPARE(months.size(), 12);
-    QCOMPARE(months.first(), (ColumnLabel{2, QStringLiteral("1月")}));
+    QCOMPARE(months.first(), (ColumnLabel{2, QStringLiteral("2026年1月")}));
+    QCOMPARE(months.at(1), (ColumnLabel{7, QStringLiteral("2月")}));
     QCOMPARE(months.last(), (ColumnLabel{50, QStringLiteral("12月")}));
+    // A year that starts within the calendar names itself; so does its first month.
+    const QList<ColumnLabel> acrossYears =
+        calendarMonthLabels(calendarStart(QDate(2027, 2, 10), Qt::Sunday), QDate(2027, 2, 10));
+    QCOMPARE(acrossYears.first().text, QStringLiteral("2026年3月"));
+    QCOMPARE(acrossYears.at(10).text, QStringLiteral("2027年1月"));
+    QCOMPARE(acrossYears.at(11).text, QStringLiteral("2月"));
     // The window's calendar holds every day of its first week.
     DayChart calendar(DayChart::Kind::Calendar);
     QList<DayTotal> days;

@@ -62,8 +62,12 @@ QStringList calendarWeekdayNames(Qt::DayOfWeek firstDayOfWeek) {
 QList<ColumnLabel> calendarMonthLabels(QDate first, QDate today) {
     QList<ColumnLabel> labels;
     for (QDate day = first; day.isValid() && day <= today; day = day.addDays(1)) {
-        if (day.day() == 1)
-            labels.append({int(first.daysTo(day) / 7), QStringLiteral("%1月").arg(day.month())});
+        if (day.day() != 1)
+            continue;
+        const QString month = labels.isEmpty() || day.month() == 1
+                                  ? QStringLiteral("%1年%2月").arg(day.year()).arg(day.month())
+                                  : QStringLiteral("%1月").arg(day.month());
+        labels.append({int(first.daysTo(day) / 7), month});
     }
     return labels;
 }
@@ -188,49 +192,59 @@ QSize DayChart::minimumSizeHint() const {
 
 void DayChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QPalette& pal = palette();
-    painter.fillRect(rect(), pal.color(QPalette::Base));
+    painter.fillRect(rect(), palette().color(QPalette::Base));
     if (days_.isEmpty())
         return;
-    const QColor empty = mix(pal.color(QPalette::Base), pal.color(QPalette::Text), 0.12);
-    const QColor ink = pal.color(QPalette::Highlight);
-    const QColor deletion = deletionColour(pal);
     qint64 most = 1;
     qint64 least = -1;
     for (const DayTotal& d : days_) {
         most = std::max(most, d.growth);
         least = std::min(least, d.growth);
     }
-    if (kind_ == Kind::Calendar) {
-        // The weekday of every row, the month over the column of its first day.
-        painter.setPen(pal.color(QPalette::Text));
-        painter.setFont(smallFont(font()));
-        const QStringList weekdays = calendarWeekdayNames(firstDayOfWeek_);
-        for (int row = 0; row < 7; ++row)
-            painter.drawText(
-                QRectF(kMargin, kMargin + kMonthBand + row * kCell, kWeekdayGutter - 2, kCell - 2),
-                Qt::AlignLeft | Qt::AlignVCenter, weekdays[row]);
-        const QDate first = calendarStart(days_.last().date, firstDayOfWeek_);
-        const int firstColumn = kCalendarWeeks - 1 - int(first.daysTo(days_.last().date) / 7);
-        for (const ColumnLabel& month : calendarMonthLabels(first, days_.last().date))
-            painter.drawText(QRectF(kMargin + kWeekdayGutter + (firstColumn + month.column) * kCell,
-                                    kMargin, 4 * kCell, kMonthBand),
-                             Qt::AlignLeft | Qt::AlignVCenter, month.text);
-        painter.setPen(Qt::NoPen);
-        for (int i = 0; i < days_.size(); ++i) {
-            const qint64 g = days_[i].growth;
-            QColor colour = empty;
-            if (g > 0) // four shades, by the square root so that small days still show
-                colour = mix(empty, ink, 0.25 + 0.75 * std::sqrt(double(g) / double(most)));
-            else if (g < 0)
-                colour = deletion;
-            painter.setBrush(colour);
-            painter.drawRect(dayRect(i));
-        }
-        return;
+    if (kind_ == Kind::Calendar)
+        paintCalendar(painter, most);
+    else
+        paintBars(painter, most, least);
+}
+
+void DayChart::paintCalendar(QPainter& painter, qint64 most) {
+    const QPalette& pal = palette();
+    const QColor empty = mix(pal.color(QPalette::Base), pal.color(QPalette::Text), 0.12);
+    const QColor ink = pal.color(QPalette::Highlight);
+    const QColor deletion = deletionColour(pal);
+    // The weekday of every row, the month over the column of its first day.
+    painter.setPen(pal.color(QPalette::Text));
+    painter.setFont(smallFont(font()));
+    const QStringList weekdays = calendarWeekdayNames(firstDayOfWeek_);
+    for (int row = 0; row < 7; ++row)
+        painter.drawText(
+            QRectF(kMargin, kMargin + kMonthBand + row * kCell, kWeekdayGutter - 2, kCell - 2),
+            Qt::AlignLeft | Qt::AlignVCenter, weekdays[row]);
+    const QDate first = calendarStart(days_.last().date, firstDayOfWeek_);
+    const int firstColumn = kCalendarWeeks - 1 - int(first.daysTo(days_.last().date) / 7);
+    for (const ColumnLabel& month : calendarMonthLabels(first, days_.last().date))
+        painter.drawText(QRectF(kMargin + kWeekdayGutter + (firstColumn + month.column) * kCell,
+                                kMargin, 4 * kCell, kMonthBand),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, month.text);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < days_.size(); ++i) {
+        const qint64 g = days_[i].growth;
+        QColor colour = empty;
+        if (g > 0) // four shades, by the square root so that small days still show
+            colour = mix(empty, ink, 0.25 + 0.75 * std::sqrt(double(g) / double(most)));
+        else if (g < 0)
+            colour = deletion;
+        painter.setBrush(colour);
+        painter.drawRect(dayRect(i));
     }
-    // Bars: the zero line sits where deletions leave room below it; a day far off the scale of
-    // the others reaches the edge, cut.
+}
+
+void DayChart::paintBars(QPainter& painter, qint64 most, qint64 least) {
+    const QPalette& pal = palette();
+    const QColor ink = pal.color(QPalette::Highlight);
+    const QColor deletion = deletionColour(pal);
+    // The zero line sits where deletions leave room below it; a day far off the scale of the
+    // others reaches the edge, cut.
     const qint64 scale = barScale(days_);
     most = std::min(most, scale);
     least = std::max(least, -scale);
@@ -245,21 +259,20 @@ void DayChart::paintEvent(QPaintEvent*) {
         const qint64 g = days_[i].growth;
         if (g == 0)
             continue;
-        const bool cut = std::abs(g) > scale;
         const double h = area.height() * double(std::min(std::abs(g), scale)) / span;
         painter.setBrush(g > 0 ? ink : deletion);
         const QRectF bar = g > 0 ? QRectF(slot.left(), zero - h, slot.width(), h)
                                  : QRectF(slot.left(), zero, slot.width(), h);
         painter.drawRect(bar);
-        if (cut) {
-            // Two slanted strokes of the ground across the bar near its end: cut off the scale.
-            const double end = g > 0 ? bar.top() + 6 : bar.bottom() - 6;
-            painter.setPen(QPen(pal.color(QPalette::Base), 2));
-            for (const double shift : {-2.0, 2.0})
-                painter.drawLine(QPointF(bar.left(), end + shift + 2),
-                                 QPointF(bar.right(), end + shift - 2));
-            painter.setPen(Qt::NoPen);
-        }
+        if (std::abs(g) <= scale)
+            continue;
+        // Two slanted strokes of the ground across the bar near its end: cut off the scale.
+        const double end = g > 0 ? bar.top() + 6 : bar.bottom() - 6;
+        painter.setPen(QPen(pal.color(QPalette::Base), 2));
+        for (const double shift : {-2.0, 2.0})
+            painter.drawLine(QPointF(bar.left(), end + shift + 2),
+                             QPointF(bar.right(), end + shift - 2));
+        painter.setPen(Qt::NoPen);
     }
     painter.setPen(pal.color(QPalette::Text));
     painter.setFont(smallFont(font()));

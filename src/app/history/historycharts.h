@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 namespace fumikazo {
 
 class DayChart : public QWidget {
@@ -42,6 +44,10 @@ protected:
 private:
     [[nodiscard]] QRectF dayRect(int index) const;
     [[nodiscard]] int calendarColumn(int index) const;
+    // The calendar's squares and names, the shades scaled to `most`.
+    void paintCalendar(QPainter& painter, qint64 most);
+    // The bars around their zero line, scaled to the days from `least` to `most`.
+    void paintBars(QPainter& painter, qint64 most, qint64 least);
 
     Kind kind_;
     QList<DayTotal> days_;
@@ -58,7 +64,7 @@ inline constexpr int kChartDays = 30;
 [[nodiscard]] QStringList calendarWeekdayNames(Qt::DayOfWeek firstDayOfWeek);
 // The month names over the calendar's columns: for every month that begins within the span
 // from `first` (a first day of a week) to `today`, the column of its first day (0: `first`'s)
-// and "M月".
+// and "M月", with the year ("2026年1月") on the first one and on every January.
 struct ColumnLabel {
     int column = 0;
     QString text;
