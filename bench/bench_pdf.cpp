@@ -61,9 +61,10 @@ void writePdf(benchmark::State& bench, const QString& text) {
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     const ManuscriptLayout layout = layOutText(text, true, 42, 34, kKinsoku);
     for (auto _ : bench) {
-        QString error;
-        if (!writeManuscriptPdf(layOutText(text, true, 42, 34, kKinsoku), {}, pdf, &error))
-            bench.SkipWithError(qPrintable(error));
+        if (const Failure failure =
+                writeManuscriptPdf(layOutText(text, true, 42, 34, kKinsoku), {}, pdf);
+            failure.failed())
+            bench.SkipWithError(qPrintable(failure.message));
     }
     bench.counters["sheets"] = layout.sheetCount();
     bench.counters["pdf_bytes"] = double(QFileInfo(pdf).size());

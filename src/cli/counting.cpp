@@ -285,17 +285,18 @@ bool writePdf(const CountedFile& counted, const CountOptions& options) {
     pdf.style.vertical = request.vertical;
     pdf.style.grid = request.grid;
     pdf.title = counted.file.native == "-" ? QString() : fileNamePart(counted.file.shown);
-    QString error;
     QStringList withoutGlyph;
-    if (writeManuscriptPdf(layout, pdf, QFile::decodeName(request.path), &error, &withoutGlyph)) {
+    const Failure failure =
+        writeManuscriptPdf(layout, pdf, QFile::decodeName(request.path), &withoutGlyph);
+    if (!failure.failed()) {
         if (!withoutGlyph.isEmpty())
             print(stderr, QStringLiteral("fumikazo-count: %1: %2%3\n")
                               .arg(escapedFileName(request.path), kCharactersWithoutGlyph,
                                    charactersNamed(withoutGlyph)));
         return true;
     }
-    print(stderr,
-          QStringLiteral("fumikazo-count: %1: %2\n").arg(escapedFileName(request.path), error));
+    print(stderr, QStringLiteral("fumikazo-count: %1: %2\n")
+                      .arg(escapedFileName(request.path), failure.message));
     return false;
 }
 

@@ -38,35 +38,30 @@ cairo_status_t writeToSaveFile(void* closure, const unsigned char* data, unsigne
     return CAIRO_STATUS_WRITE_ERROR;
 }
 
-// The reason a write failed with the system's error code `error`: a full disk (or the writer's
-// quota used up) said plainly, any other error as the system words it; `fallback` when there is
-// no code.
-QString writeFailureReason(int error, const QString& fallback) {
+// A write that failed with the system's error code `error`: a full disk (or the writer's quota
+// used up) said plainly, any other error as the system words it; `fallback` when there is no
+// code.
+Failure writeFailure(int error, const QString& fallback) {
     if (error == ENOSPC || error == EDQUOT)
-        return kDiskFullText;
-    return error != 0 ? qt_error_string(error) : fallback;
+        return {Failure::Kind::Full, kDiskFullText};
+    return Failure::unwritable(error != 0 ? qt_error_string(error) : fallback);
 }
 
 } // namespace
 
-bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
-                        const QString& path, QString* error, QStringList* withoutGlyph) {
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+Failure writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& options,
+                           const QString& path, QStringList* withoutGlyph) {
     if (layout.charsPerLine < 1)
-        return fail(QStringLiteral("1行の字数が1未満です"));
+        return Failure::invalid(QStringLiteral("1行の字数が1未満です"));
     const GlyphCoverage coverage = glyphCoverage(layout, options.style.fontFamily);
     if (coverage.japaneseMissing)
-        return fail(kNoJapaneseFont);
+        return {Failure::Kind::NoFont, kNoJapaneseFont};
     if (withoutGlyph)
         *withoutGlyph = coverage.missing;
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return Failure::unwritable(file.errorString());
 
     PdfStream stream{&file};
     const PaperSize paper = paperSize(options.paper, options.landscape);
@@ -105,25 +100,25 @@ bool writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& option
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         // The reason is taken before cancelWriting(), which puts its own in its place.
-        const QString reason = writeFailureReason(
+        const Failure failure = writeFailure(
             stream.writeError, file.error() != QFileDevice::NoError
                                    ? file.errorString()
                                    : QString::fromUtf8(cairo_status_to_string(status)));
         file.cancelWriting();
-        return fail(reason);
+        return failure;
     }
     // The last of the PDF reaches the disk here: a disk that fills up now fails the flush, and
     // the save file then only says that it was cancelled.
     errno = 0;
     if (!file.flush()) {
-        const QString reason = writeFailureReason(errno, file.errorString());
+        const Failure failure = writeFailure(errno, file.errorString());
         file.cancelWriting();
-        return fail(reason);
+        return failure;
     }
     errno = 0;
     if (!file.commit())
-        return fail(writeFailureReason(errno, file.errorString()));
-    return true;
+        return writeFailure(errno, file.errorString());
+    return {};
 }
 
 } // namespace fumikazo

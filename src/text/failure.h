@@ -20,6 +20,7 @@ struct Failure {
         Busy,        // another program holds the file
         Full,        // the disk (or the file's size limit) is full
         Damaged,     // the file is damaged; it may have been moved aside and a new one started
+        NoFont,      // no installed font can draw the text
     };
     Kind kind = Kind::None;
     QString message;

@@ -486,8 +486,8 @@ void TestPaperPreview::pdfWrittenThroughTheDialog() {
 
     // Written horizontally: portrait paper.
     control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
-    QString error;
-    QVERIFY2(preview->writePdf(file("横.pdf"), &error), qPrintable(error));
+    const Failure failure = preview->writePdf(file("横.pdf"));
+    QVERIFY2(!failure.failed(), qPrintable(failure.message));
     info.start(QStringLiteral("pdfinfo"), {file("横.pdf")});
     QVERIFY(info.waitForFinished(60000));
     QVERIFY(QString::fromUtf8(info.readAllStandardOutput())

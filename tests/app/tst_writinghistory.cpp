@@ -238,7 +238,7 @@ void TestWritingHistory::todayByTheDayOverTwoDays() {
     refresh(*form);
     QTRY_COMPARE_WITH_TIMEOUT(text("todayTotal"), QStringLiteral("+2,100字"), 3000);
     const QString csv = dir.filePath(QStringLiteral("days.csv"));
-    QVERIFY(window->exportCsv(csv));
+    QVERIFY(!window->exportCsv(csv).failed());
     QFile exported(csv);
     QVERIFY(exported.open(QIODevice::ReadOnly));
     QCOMPARE(exported.readAll(),

@@ -415,10 +415,9 @@ void TestSheet::textLayer() {
     options.landscape = vertical;
     options.style.vertical = vertical;
     options.style.pageNumbers = false;
-    QString error;
-    QVERIFY2(
-        writeManuscriptPdf(layOutManuscript({text}, chars, 20, kKinsoku), options, pdf, &error),
-        qPrintable(error));
+    const Failure failure =
+        writeManuscriptPdf(layOutManuscript({text}, chars, 20, kKinsoku), options, pdf);
+    QVERIFY2(!failure.failed(), qPrintable(failure.message));
     QString got =
         run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     got.remove(QRegularExpression(QStringLiteral("[\\n\\f ]")));
@@ -516,9 +515,9 @@ void TestSheet::spacesInTheTextLayer() {
     options.landscape = vertical;
     options.style.vertical = vertical;
     options.style.pageNumbers = false;
-    QString error;
-    QVERIFY2(writeManuscriptPdf(layOutManuscript({text}, 20, 20, kKinsoku), options, pdf, &error),
-             qPrintable(error));
+    const Failure failure =
+        writeManuscriptPdf(layOutManuscript({text}, 20, 20, kKinsoku), options, pdf);
+    QVERIFY2(!failure.failed(), qPrintable(failure.message));
     QCOMPARE(test::pdfTextLayer(pdf), text);
 }
 
@@ -605,8 +604,8 @@ void TestSheet::pdfOfManuscript() {
     PdfOptions options;
     options.landscape = landscape;
     options.style.vertical = vertical;
-    QString error;
-    QVERIFY2(writeManuscriptPdf(layout, options, pdf, &error), qPrintable(error));
+    const Failure failure = writeManuscriptPdf(layout, options, pdf);
+    QVERIFY2(!failure.failed(), qPrintable(failure.message));
 
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(), pages.pages + (pages.lines ? 1 : 0));
     QVERIFY2(pdfInfo(pdf, QStringLiteral("Page size")).startsWith(size),
@@ -661,17 +660,17 @@ void TestSheet::pdfOfManuscript() {
 void TestSheet::pdfOfNothingIsOneBlankSheet() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
-    QString error;
-    QVERIFY(writeManuscriptPdf(layOutText(QString(), true, 42, 34, kKinsoku), {}, pdf, &error));
+    QVERIFY(!writeManuscriptPdf(layOutText(QString(), true, 42, 34, kKinsoku), {}, pdf).failed());
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), u"1"_qs);
 }
 
 void TestSheet::pdfToUnwritablePlaceFails() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
-    QString error;
-    QVERIFY(!writeManuscriptPdf(layOutText(u"あ"_qs, true, 42, 34, kKinsoku), {}, pdf, &error));
-    QVERIFY(!error.isEmpty());
+    const Failure failure =
+        writeManuscriptPdf(layOutText(u"あ"_qs, true, 42, 34, kKinsoku), {}, pdf);
+    QCOMPARE(failure.kind, Failure::Kind::Unwritable);
+    QVERIFY(!failure.message.isEmpty());
     QVERIFY(!QFile::exists(pdf));
 }
 

@@ -272,7 +272,7 @@ bool HistoryWindow::isRunning(const RunRecord& run) const {
     return live_ && run.id != 0 && run.id == runningRun_ && !run.ended.isValid();
 }
 
-bool HistoryWindow::exportCsv(const QString& path, QString* error) const {
+Failure HistoryWindow::exportCsv(const QString& path) const {
     const QByteArray csv = daysCsv(overview_.days, chosenFile());
     QSaveFile file(path);
     // Unbuffered, every write reaches the disk at once, and a short one (the disk filling up) is
@@ -285,17 +285,16 @@ bool HistoryWindow::exportCsv(const QString& path, QString* error) const {
         done += written ? wrote : 0;
     }
     if (written && file.flush() && file.commit())
-        return true;
-    if (error)
-        *error = kCsvWriteErrorText.arg(QDir::toNativeSeparators(path), file.errorString());
+        return {};
+    const Failure failure = Failure::unwritable(
+        kCsvWriteErrorText.arg(QDir::toNativeSeparators(path), file.errorString()));
     file.cancelWriting(); // the temporary file goes; the file at `path` stays as it was
-    return false;
+    return failure;
 }
 
 void HistoryWindow::exportDays(const QString& path) {
-    QString error;
-    if (!exportCsv(path, &error))
-        showErrorBox(this, error);
+    if (const Failure failure = exportCsv(path); failure.failed())
+        showErrorBox(this, failure.message);
 }
 
 void HistoryWindow::chooseExportFile() {

@@ -9,6 +9,7 @@
 
 #include "history/historyrecorder.h"
 #include "history/historyreport.h"
+#include "text/failure.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -52,7 +53,7 @@ public:
     // Writes the days shown as CSV to `path`, replacing it only once every byte is written;
     // false (with the file and the reason in `error`) on failure, a file there before kept as
     // it was.
-    bool exportCsv(const QString& path, QString* error = nullptr) const;
+    [[nodiscard]] Failure exportCsv(const QString& path) const;
     // exportCsv() as the export button does it: a failure is shown in the error box.
     void exportDays(const QString& path);
 

@@ -355,13 +355,13 @@ bool PaperPreview::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool PaperPreview::writePdf(const QString& path, QString* error) const {
+Failure PaperPreview::writePdf(const QString& path) const {
     PdfOptions options;
     options.paper = Paper(paperBox_->currentData().toInt());
     options.landscape = isVertical();
     options.style = style();
     options.title = QFileInfo(source_.fileName).fileName();
-    return writeManuscriptPdf(layout_, options, path, error);
+    return writeManuscriptPdf(layout_, options, path);
 }
 
 void PaperPreview::exportPdf() {
@@ -381,10 +381,10 @@ void PaperPreview::exportPdf() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    QString error;
-    if (!writePdf(path, &error)) {
+    if (const Failure failure = writePdf(path); failure.failed()) {
         statusBar_->clearMessage();
-        showErrorBox(this, QStringLiteral("ファイル %1 に書き出せません。 %2").arg(path, error));
+        showErrorBox(
+            this, QStringLiteral("ファイル %1 に書き出せません。 %2").arg(path, failure.message));
         return;
     }
     statusBar_->showMessage(QStringLiteral("PDFに書き出しました：%1（%2ページ）")

@@ -9,6 +9,7 @@
 // text out again only when the text or a rule changed, and keeps the sheet in view.
 
 #include "paper/sheet.h"
+#include "text/failure.h"
 #include "text/layout.h"
 
 #include <QString>
@@ -66,7 +67,7 @@ public:
 
     // Writes the layout as shown (writing direction, grid, face, paper) to `path`. On failure
     // false with the reason in `error`.
-    [[nodiscard]] bool writePdf(const QString& path, QString* error) const;
+    [[nodiscard]] Failure writePdf(const QString& path) const;
 
 private:
     void build();
