@@ -949,13 +949,44 @@ void EndToEnd::manuscriptPaperFromTheMenu() {
                                 .arg(boxes.value(control).x())
                                 .arg(boxes.value(control).y())));
     }
+    // Maximised (a double click on its title bar), it comes above the counter: the counter
+    // covers none of its title bar's buttons.
+    const Geometry p = geometryOf(preview);
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x + p.width / 2),
+             QString::number(p.y - 8), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
+    QVERIFY2(waitFor([&] { return geometryOf(preview).width > p.width + 100; }, 5000),
+             "the preview was not maximised");
+    const auto stackedAbove = [&] {
+        const QString stacking =
+            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QList<qulonglong> order;
+        for (const QString& id : stacking.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+            order << id.trimmed().toULongLong(nullptr, 16);
+        qDebug() << stacking;
+        return order.indexOf(preview.toULongLong()) > order.indexOf(window_.toULongLong());
+    };
+    QVERIFY2(waitFor(stackedAbove, 3000), "the maximised preview is under the counter");
+    const QString shotDir = env("E2E_SHOT_DIR");
+    if (!shotDir.isEmpty())
+        run(env("E2E_HELPER"),
+            {QStringLiteral("shot"), shotDir + QStringLiteral("/manuscript-paper-maximised.png")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("8"),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QVERIFY2(waitFor([&] { return geometryOf(preview).width <= p.width + 10; }, 5000),
+             "the preview was not restored");
+    QVERIFY2(waitFor([&] { return !stackedAbove(); }, 3000),
+             "the restored preview stays above the counter");
+
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
     xdotool({QStringLiteral("key"), QStringLiteral("End")});
     const QString end = QStringLiteral("%1枚目　本文の終わり：%2行目")
                             .arg(sheets)
                             .arg(remaining > 0 ? remaining : 34);
     QVERIFY2(waitForLabel(end, 3000), qPrintable(labels().join(u'|')));
-    const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"),
             {QStringLiteral("shot"), shotDir + QStringLiteral("/manuscript-paper.png")});

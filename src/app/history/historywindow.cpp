@@ -6,6 +6,7 @@
 
 #include "app/history/historycharts.h"
 #include "app/main/errorbox.h"
+#include "app/main/ownedwindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -270,6 +271,11 @@ void HistoryWindow::fillRun(int row) {
 
 bool HistoryWindow::isRunning(const RunRecord& run) const {
     return live_ && run.id != 0 && run.id == runningRun_ && !run.ended.isValid();
+}
+
+void HistoryWindow::changeEvent(QEvent* event) {
+    keepAboveCounterWhileMaximised(this, event);
+    QWidget::changeEvent(event);
 }
 
 Failure HistoryWindow::exportCsv(const QString& path) const {

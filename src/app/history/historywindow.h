@@ -59,6 +59,9 @@ public:
 
     [[nodiscard]] const HistoryOverview& overview() const { return overview_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void recompute();
     void fillRuns();

@@ -6,6 +6,7 @@
 #include "app/preview/paperpreview.h"
 
 #include "app/main/errorbox.h"
+#include "app/main/ownedwindow.h"
 #include "app/preview/sheetview.h"
 #include "paper/glyphs.h"
 #include "paper/pdf.h"
@@ -338,6 +339,11 @@ void PaperPreview::fitView() {
 
 void PaperPreview::zoomBy(int steps) {
     zoomBox_->setValue(zoomBox_->value() + steps * kZoomStep);
+}
+
+void PaperPreview::changeEvent(QEvent* event) {
+    keepAboveCounterWhileMaximised(this, event);
+    QWidget::changeEvent(event);
 }
 
 bool PaperPreview::eventFilter(QObject* watched, QEvent* event) {

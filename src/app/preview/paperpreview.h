@@ -87,6 +87,7 @@ private:
     [[nodiscard]] SheetStyle style() const;
     [[nodiscard]] PaperSize paper() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     PreviewSource source_;
     bool followed_ = false;
