@@ -4,6 +4,7 @@
 
 #include "app/history/historycharts.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
@@ -222,10 +223,18 @@ void DayChart::paintCalendar(QPainter& painter, qint64 most) {
             Qt::AlignLeft | Qt::AlignVCenter, weekdays[row]);
     const QDate first = calendarStart(days_.last().date, firstDayOfWeek_);
     const int firstColumn = kCalendarWeeks - 1 - int(first.daysTo(days_.last().date) / 7);
-    for (const ColumnLabel& month : calendarMonthLabels(first, days_.last().date))
-        painter.drawText(QRectF(kMargin + kWeekdayGutter + (firstColumn + month.column) * kCell,
-                                kMargin, 4 * kCell, kMonthBand),
+    // A name that would run into the one before it (a month after a name with its year) is left
+    // out.
+    const QFontMetricsF metrics(painter.font());
+    double free = 0; // where the last name drawn ends
+    for (const ColumnLabel& month : calendarMonthLabels(first, days_.last().date)) {
+        const double left = kMargin + kWeekdayGutter + (firstColumn + month.column) * kCell;
+        if (left < free)
+            continue;
+        painter.drawText(QRectF(left, kMargin, 4 * kCell, kMonthBand),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, month.text);
+        free = left + metrics.horizontalAdvance(month.text) + 4;
+    }
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < days_.size(); ++i) {
         const qint64 g = days_[i].growth;
