@@ -58,7 +58,7 @@ _fumikazo_count() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--format --kinsoku --keep-ruby --notation --previous --range --json
-            --template --total --watch --pdf --horizontal --paper --landscape --portrait --no-grid
+            --template --total --chapter-break --watch --pdf --horizontal --paper --landscape --portrait --no-grid
             -h --help --version' -- "$cur"))
         return
     fi

@@ -53,6 +53,8 @@ Options:
                          counted as one text in the order given, each file's last paragraph ending
                          where its file ends (--previous and --range then apply to it too);
                          while a file cannot be counted, a line that says so takes its place
+  --chapter-break        with --total, each file (a chapter) starts on a new page; the rest of
+                         the page before it counts as written
   --watch                print the results, then print again each result whose count changes
                          (and the total) until interrupted or the output is closed; it follows
                          regular files only
@@ -130,6 +132,8 @@ UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コード�
                          ひとつの文章として数え、各ファイルの最後の段落はそのファイルの終わりで
                          終わる (--previous と --range も合計に効く); 数えられないファイルが
                          ある間は、そう伝える行が代わりに出る
+  --chapter-break        --total で、各ファイル (章) を新しい枚の頭から始める。前の枚の残りは
+                         書いたものとして数える
   --watch                結果を出した後、数が変わるたびにその結果 (と合計) を出し直す。
                          中断されるか出力が閉じられるまで続ける; 通常のファイルだけを追う
   --pdf 出力.pdf         1つのファイルを原稿用紙に書いた PDF も出す: 原稿1枚が用紙1枚、
@@ -255,6 +259,8 @@ QString inconsistency(const CountOptions& options, MessageLanguage language) {
         if (QString wrong = pdfInconsistency(options, language); !wrong.isEmpty())
             return wrong;
     }
+    if (options.chapterBreak && !options.total)
+        return say("--chapter-break needs --total", "--chapter-break には --total が要ります");
     const bool readsStandardInput =
         std::any_of(options.files.begin(), options.files.end(),
                     [](const FileArgument& file) { return file.native == "-"; });
@@ -304,6 +310,8 @@ const CountOption kCountOptions[] = {
     {QLatin1String("--keep-ruby"), false, [](CountReading& r) { r.options.leaveOutRuby = false; }},
     {QLatin1String("--json"), false, [](CountReading& r) { r.options.json = true; }},
     {QLatin1String("--total"), false, [](CountReading& r) { r.options.total = true; }},
+    {QLatin1String("--chapter-break"), false,
+     [](CountReading& r) { r.options.chapterBreak = true; }},
     {QLatin1String("--watch"), false, [](CountReading& r) { r.options.watch = true; }},
     {QLatin1String("--horizontal"), true, [](CountReading& r) { r.pdf.vertical = false; }},
     {QLatin1String("--landscape"), true, [](CountReading& r) { r.pdf.landscape = true; }},

@@ -54,12 +54,13 @@ struct CountOptions {
     bool json = false;
     std::optional<OutputTemplate> outputTemplate;
     bool total = false;
+    bool chapterBreak = false; // in the total, each file starts on a new sheet
     bool watch = false;
     std::optional<PdfRequest> pdf;
     std::vector<FileArgument> files;
 
     [[nodiscard]] ResultFormat format() const {
-        return {charsPerLine, linesPerPage, previous, range, notation};
+        return {charsPerLine, linesPerPage, previous, range, notation, chapterBreak};
     }
 };
 

@@ -15,24 +15,6 @@ namespace fumikazo {
 
 namespace {
 
-// 32-bit two's-complement sum, as the window's counts wrap around.
-qint32 wrappingSum(qint32 a, qint32 b) {
-    return qint32(quint32(a) + quint32(b));
-}
-
-// The manuscript lines of a text of `lines` (the first `beforeNewSheet` of them before its first
-// new sheet, -1: none) counted after `sum` lines of the texts before it, at `linesPerPage`.
-qint32 linesAfter(qint32 sum, qint32 lines, qint32 beforeNewSheet, qint32 linesPerPage) {
-    if (beforeNewSheet < 0)
-        return wrappingSum(sum, lines);
-    // Its first new sheet starts where its lines before it end after the texts before it; from
-    // there on its lines are as it counts them alone.
-    const qint64 alone = linesToNewSheet(beforeNewSheet, linesPerPage);
-    const qint64 here = linesToNewSheet(qint64(sum) + beforeNewSheet, linesPerPage);
-    return wrappingSum(sum, qint32(std::clamp<qint64>(here - sum + lines - alone, 0,
-                                                      std::numeric_limits<qint32>::max())));
-}
-
 CountResult withPages(CountResult result, const ResultFormat& format) {
     result.pages = pagesOf(result.manuscriptLines, format.linesPerPage);
     result.sheets400 = pagesOf(result.count400.manuscriptLines, kSheet400.linesPerPage);
@@ -63,11 +45,11 @@ CountResult totalOf(const std::vector<CountResult>& parts, const ResultFormat& f
     for (const CountResult& part : parts) {
         result.characters += part.characters;
         result.charactersWithoutSpaces += part.charactersWithoutSpaces;
-        result.manuscriptLines = linesAfter(result.manuscriptLines, part.manuscriptLines,
-                                            part.beforeNewSheet, format.linesPerPage);
-        result.count400.manuscriptLines =
-            linesAfter(result.count400.manuscriptLines, part.count400.manuscriptLines,
-                       part.count400.beforeNewSheet, kSheet400.linesPerPage);
+        result.manuscriptLines =
+            linesAfter(result.manuscriptLines, {0, part.manuscriptLines, part.beforeNewSheet},
+                       format.linesPerPage, format.chapterBreak);
+        result.count400.manuscriptLines = linesAfter(result.count400.manuscriptLines, part.count400,
+                                                     kSheet400.linesPerPage, format.chapterBreak);
     }
     return withPages(result, format);
 }

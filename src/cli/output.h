@@ -54,6 +54,7 @@ struct ResultFormat {
     std::optional<PageCount> previous;
     std::optional<TargetRange> range;
     Notation notation = Notation::Aozora;
+    bool chapterBreak = false; // in a total, each file starts on a new sheet
 };
 
 // The result of the counts `count` under `format` (pages, remaining lines, today's progress,

@@ -754,6 +754,29 @@ qint64 linesToNewSheet(qint64 manuscriptLines, qint32 linesPerPage) {
 
 namespace {
 
+// 32-bit two's-complement sum, as the window's counts wrap around.
+qint32 wrappingSum(qint32 a, qint32 b) {
+    return qint32(quint32(a) + quint32(b));
+}
+
+} // namespace
+
+qint32 linesAfter(qint32 sum, const TextCount& count, qint32 linesPerPage, bool ownSheet) {
+    if (ownSheet && sum > 0)
+        sum = qint32(std::min<qint64>(linesToNewSheet(sum, linesPerPage),
+                                      std::numeric_limits<qint32>::max()));
+    if (count.beforeNewSheet < 0)
+        return wrappingSum(sum, count.manuscriptLines);
+    // Its first new sheet starts where its lines before it end after the texts before it; from
+    // there on its lines are as it counts them alone.
+    const qint64 alone = linesToNewSheet(count.beforeNewSheet, linesPerPage);
+    const qint64 here = linesToNewSheet(qint64(sum) + count.beforeNewSheet, linesPerPage);
+    return wrappingSum(sum, qint32(std::clamp<qint64>(here - sum + count.manuscriptLines - alone, 0,
+                                                      std::numeric_limits<qint32>::max())));
+}
+
+namespace {
+
 qint32 saturated(qint64 lines) {
     return qint32(std::min<qint64>(lines, std::numeric_limits<qint32>::max()));
 }

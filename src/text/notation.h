@@ -75,6 +75,14 @@ struct NotationText {
 // Manuscript lines rounded up to a whole number of pages (a new sheet starts after them).
 [[nodiscard]] qint64 linesToNewSheet(qint64 manuscriptLines, qint32 linesPerPage);
 
+// The manuscript lines of a manuscript of several texts (chapters) counted one after the other:
+// `sum` lines of the texts before, then a text of `count.manuscriptLines` (its first
+// `count.beforeNewSheet` before its first new sheet; -1: it has none) at `linesPerPage`. With
+// `ownSheet` the text starts on a new sheet of its own (the rest of the last page counts as
+// written). Sums wrap around at 32 bits as the window's counts do.
+[[nodiscard]] qint32 linesAfter(qint32 sum, const TextCount& count, qint32 linesPerPage,
+                                bool ownSheet = false);
+
 // The counts of the text that is counted: the plain runs of lines by countText(), the indented
 // lines one by one, and each new sheet rounding the manuscript lines up to a whole page.
 [[nodiscard]] TextCount countNotationText(const NotationText& counted, qint32 LineCount,

@@ -115,6 +115,8 @@ private slots:
     void version();
     void totalMatchesTheJoinedChapters_data();
     void totalMatchesTheJoinedChapters();
+    void totalWithChapterBreak_data();
+    void totalWithChapterBreak();
     void totalInPlainOutput();
     void totalWhileAFileCannotBeCounted_data();
     void totalWhileAFileCannotBeCounted();
@@ -612,6 +614,7 @@ void TestCli::badUsage_data() {
     QTest::newRow("range without bounds") << QStringList{"--range", "-", file};
     QTest::newRow("template and json") << QStringList{"--json", "--template", "{pages}", file};
     QTest::newRow("watching standard input") << QStringList{"--watch", "-"};
+    QTest::newRow("chapter break without a total") << QStringList{"--chapter-break", file};
 }
 
 void TestCli::badUsage() {
@@ -633,7 +636,7 @@ void TestCli::help() {
     const Run result = run({"--help"});
     QCOMPARE(result.status, 0);
     for (const char* option : {"--format", "--kinsoku", "--keep-ruby", "--previous", "--range",
-                               "--json", "--help", "終了ステータス"})
+                               "--json", "--chapter-break", "--help", "終了ステータス"})
         QVERIFY2(result.out.contains(QString::fromUtf8(option)), option);
 }
 
@@ -793,6 +796,57 @@ void TestCli::totalMatchesTheJoinedChapters() {
                             "remaining", "sheets400", "today_pages", "today_lines"})
         QVERIFY2(sum.value(key) == one.value(key), key);
     QVERIFY(one.value("lines").toInt() > 0);
+}
+
+void TestCli::totalWithChapterBreak_data() {
+    QTest::addColumn<QStringList>("chapters");
+    const QString line = QStringLiteral("あ").repeated(20) + u'\n';
+    QTest::newRow("chapters ending mid-page") << QStringList{line.repeated(9), line.repeated(3)};
+    QTest::newRow("a chapter ending on a page's last line")
+        << QStringList{line.repeated(7), line.repeated(2), QStringLiteral("い")};
+    QTest::newRow("an empty first chapter") << QStringList{QString(), line.repeated(2)};
+    QTest::newRow("an empty chapter between")
+        << QStringList{line, QString(), QStringLiteral("う").repeated(50)};
+    QTest::newRow("a chapter without a final line break")
+        << QStringList{QStringLiteral("えお"), QStringLiteral("か\n")};
+}
+
+void TestCli::totalWithChapterBreak() {
+    // Each chapter starting on a new page counts as the chapters joined with a page break
+    // between them, at the format and on 400字詰め paper alike.
+    QFETCH(QStringList, chapters);
+    QStringList arguments{"--json", "--total", "--chapter-break", "--format", "20x7"};
+    QString joined;
+    for (int i = 0; i < chapters.size(); ++i) {
+        arguments << write(QStringLiteral("chapter%1.txt").arg(i), chapters.at(i).toUtf8());
+        if (i > 0)
+            joined += QStringLiteral("［＃改ページ］\n");
+        joined += chapters.at(i);
+        if (!joined.isEmpty() && !joined.endsWith(u'\n'))
+            joined += u'\n';
+    }
+    const Run total = run(arguments);
+    QCOMPARE(total.err, QString());
+    QCOMPARE(total.status, 0);
+    const QJsonObject sum =
+        QJsonDocument::fromJson(total.out.split(u'\n', Qt::SkipEmptyParts).constLast().toUtf8())
+            .object();
+    const Run whole = run({"--json", "--notation", "aozora-annotated", "--format", "20x7",
+                           write(QStringLiteral("whole.txt"), joined.toUtf8())});
+    QCOMPARE(whole.status, 0);
+    const QJsonObject one = QJsonDocument::fromJson(whole.out.toUtf8()).object();
+    for (const char* key : {"characters", "lines", "pages", "remaining", "sheets400"})
+        QVERIFY2(sum.value(key) == one.value(key),
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                .arg(key, QString::fromUtf8(QJsonDocument(sum).toJson()),
+                                     QString::fromUtf8(QJsonDocument(one).toJson()))));
+    // Without the option the chapters run on.
+    arguments.removeAll(QStringLiteral("--chapter-break"));
+    const QJsonObject runOn =
+        QJsonDocument::fromJson(
+            run(arguments).out.split(u'\n', Qt::SkipEmptyParts).constLast().toUtf8())
+            .object();
+    QVERIFY(runOn.value("lines").toInt() <= sum.value("lines").toInt());
 }
 
 void TestCli::totalInPlainOutput() {
