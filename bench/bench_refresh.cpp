@@ -104,6 +104,21 @@ void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
+// The count at 42 characters a line and on 400字詰め paper (20 a line) in one pass, as the refresh
+// counts with the 400字詰め label on: to hold against Count alone.
+void countTwice(benchmark::State& bench, const QString& path) {
+    QByteArray buffer;
+    QString text;
+    if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
+        bench.SkipWithError("not read");
+    const QString kinsokuSet = kDefaultKinsoku;
+    for (auto _ : bench) {
+        const auto counts = countTextTwice(text, true, 42, kSheet400.charsPerLine, kinsokuSet);
+        benchmark::DoNotOptimize(counts);
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
 // The start-up read: steps 1 to 3, the file read, decoded and split into its text lines (ruby
 // kept), nothing counted.
 void readDecodeAndSplit(benchmark::State& bench, const QString& path) {
@@ -203,6 +218,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Count/" + name).c_str(), countOnly, path, 42)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Count400/" + name).c_str(), countOnly, path, 20)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("CountTwice/" + name).c_str(), countTwice, path)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReadDecodeSplit/" + name).c_str(), readDecodeAndSplit, path)
             ->Unit(benchmark::kMicrosecond);

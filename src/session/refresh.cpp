@@ -81,12 +81,26 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     state.textLines.rubyLeftOut = in.leaveOutRuby;
     // The lines per page shape the count only where the notation starts new sheets.
     const bool pagesMatter = in.notation != Notation::Aozora;
-    if (!(cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
-          cache.charsPerLine == in.charsPerLine && cache.kinsokuSet == state.kinsokuSet &&
-          cache.notation == in.notation &&
-          (!pagesMatter || cache.linesPerPage == in.linesPerPage))) {
+    const bool countedAlready =
+        cache.counted && cache.leftOutRuby == in.leaveOutRuby &&
+        cache.charsPerLine == in.charsPerLine && cache.kinsokuSet == state.kinsokuSet &&
+        cache.notation == in.notation && (!pagesMatter || cache.linesPerPage == in.linesPerPage);
+    const bool at400 =
+        in.charsPerLine == kSheet400.charsPerLine && in.linesPerPage == kSheet400.linesPerPage;
+    if (!countedAlready && in.count400 && !at400) {
+        // Both counts at once: one pass over the text, or the notation's text built once.
+        std::tie(cache.count, cache.count400) =
+            countInNotationTwice(state.textLines.text, in.notation, in.leaveOutRuby,
+                                 {in.charsPerLine, in.linesPerPage}, kSheet400, state.kinsokuSet);
+        cache.leftOutRuby400 = in.leaveOutRuby;
+        cache.notation400 = in.notation;
+        cache.kinsokuSet400 = state.kinsokuSet;
+        cache.counted400 = true;
+    } else if (!countedAlready) {
         cache.count = countInNotation(state.textLines.text, in.notation, in.leaveOutRuby,
                                       in.charsPerLine, in.linesPerPage, state.kinsokuSet);
+    }
+    if (!countedAlready) {
         cache.leftOutRuby = in.leaveOutRuby;
         cache.charsPerLine = in.charsPerLine;
         cache.linesPerPage = in.linesPerPage;

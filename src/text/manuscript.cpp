@@ -354,64 +354,108 @@ __attribute__((target("bmi,bmi2"))) inline int nthSetBitBmi2(quint64 bits, int k
 
 using NthSetBit = int (*)(quint64, int);
 
-template <MasksOf masksOf, NthSetBit nthBit>
-[[gnu::always_inline]] inline TextCount countRuns(QStringView text, bool leaveOutRuby,
-                                                  qint32 LineCount, QStringView kinsokuSet) {
-    const std::uint8_t* const cells = detail::halfCellTable();
-    const detail::KinsokuBits kinsoku(kinsokuSet);
-    const qint64 limit = 2 * qint64(LineCount); // in half-cells
-    TextCount count;
+// The manuscript lines of one line width, counted as the kept units come.
+template <NthSetBit nthBit> struct LineWalk {
+    const std::uint8_t* cells;
+    const detail::KinsokuBits& kinsoku;
+    qint64 limit;        // of a manuscript line, in half-cells
     qint64 width = 0;    // of the current manuscript line, in half-cells
     bool full = false;   // the last unit filled the manuscript line: the next one decides
     qint32 lineEnds = 0; // manuscript lines ended within the current text line
+    qint32 lines = 0;    // manuscript lines of the text lines ended so far
+
+    // The kept units of one window, in order, whatever was left out between them.
+    [[gnu::always_inline]] void take(const char16_t* window, const WindowMasks& m, quint64 kept) {
+        for (quint64 rest = kept; rest != 0;) {
+            if (full) {
+                // Without a branch: whether a unit hangs is not predictable.
+                full = false;
+                const bool ends = !kinsoku.contains(window[__builtin_ctzll(rest)]);
+                lineEnds += ends;
+                width &= -qint64(!ends);
+            }
+            // The kept full-width units up to the next kept unit of another width.
+            const quint64 other = rest & ~m.full;
+            const quint64 before = rest & ((other & -other) - 1);
+            if (before == 0) {
+                const int i = __builtin_ctzll(rest);
+                width += cells[window[i]];
+                full = limit <= width;
+                rest &= rest - 1;
+                continue;
+            }
+            const int run = std::popcount(before);
+            const qint64 room = limit - width;
+            const qint64 filling = room <= 2 ? 1 : (room + 1) / 2; // units that fill the line
+            if (filling > run) {
+                width += 2 * qint64(run);
+                rest &= ~before;
+                continue;
+            }
+            width += 2 * filling;
+            full = true;
+            rest &= bitsFrom(nthBit(before, int(filling)) + 1);
+        }
+    }
+
+    [[gnu::always_inline]] void endLine() {
+        lines += lineEnds + 1;
+        width = 0;
+        full = false;
+        lineEnds = 0;
+    }
+};
+
+template <MasksOf masksOf, NthSetBit nthBit>
+[[gnu::always_inline]] inline TextCount countRuns(QStringView text, bool leaveOutRuby,
+                                                  qint32 LineCount, QStringView kinsokuSet) {
+    const detail::KinsokuBits kinsoku(kinsokuSet);
+    LineWalk<nthBit> walk{detail::halfCellTable(), kinsoku, 2 * qint64(LineCount)};
+    TextCount count;
     forEachLineRun<masksOf>(
         text, leaveOutRuby,
         [&](const char16_t* window, const WindowMasks& m, quint64 kept) {
             count.characters += std::popcount(kept);
-            // The kept units in order, whatever was left out between them.
-            for (quint64 rest = kept; rest != 0;) {
-                if (full) {
-                    // Without a branch: whether a unit hangs is not predictable.
-                    full = false;
-                    const bool ends = !kinsoku.contains(window[__builtin_ctzll(rest)]);
-                    lineEnds += ends;
-                    width &= -qint64(!ends);
-                }
-                // The kept full-width units up to the next kept unit of another width.
-                const quint64 other = rest & ~m.full;
-                const quint64 before = rest & ((other & -other) - 1);
-                if (before == 0) {
-                    const int i = __builtin_ctzll(rest);
-                    width += cells[window[i]];
-                    full = limit <= width;
-                    rest &= rest - 1;
-                    continue;
-                }
-                const int run = std::popcount(before);
-                const qint64 room = limit - width;
-                const qint64 filling = room <= 2 ? 1 : (room + 1) / 2; // units that fill the line
-                if (filling > run) {
-                    width += 2 * qint64(run);
-                    rest &= ~before;
-                    continue;
-                }
-                width += 2 * filling;
-                full = true;
-                rest &= bitsFrom(nthBit(before, int(filling)) + 1);
-            }
+            walk.take(window, m, kept);
+        },
+        [&] { walk.endLine(); });
+    count.manuscriptLines = walk.lines;
+    return count;
+}
+
+// The same at two line widths in one pass over the text.
+template <MasksOf masksOf, NthSetBit nthBit>
+[[gnu::always_inline]] inline std::pair<TextCount, TextCount>
+countRunsTwice(QStringView text, bool leaveOutRuby, qint32 first, qint32 second,
+               QStringView kinsokuSet) {
+    const detail::KinsokuBits kinsoku(kinsokuSet);
+    LineWalk<nthBit> one{detail::halfCellTable(), kinsoku, 2 * qint64(first)};
+    LineWalk<nthBit> two{detail::halfCellTable(), kinsoku, 2 * qint64(second)};
+    qint64 characters = 0;
+    forEachLineRun<masksOf>(
+        text, leaveOutRuby,
+        [&](const char16_t* window, const WindowMasks& m, quint64 kept) {
+            characters += std::popcount(kept);
+            one.take(window, m, kept);
+            two.take(window, m, kept);
         },
         [&] {
-            count.manuscriptLines += lineEnds + 1;
-            width = 0;
-            full = false;
-            lineEnds = 0;
+            one.endLine();
+            two.endLine();
         });
-    return count;
+    return {TextCount{characters, one.lines}, TextCount{characters, two.lines}};
 }
 
 TextCount countRunsPortable(QStringView text, bool leaveOutRuby, qint32 LineCount,
                             QStringView kinsokuSet) {
     return countRuns<detail::windowMasks, nthSetBit>(text, leaveOutRuby, LineCount, kinsokuSet);
+}
+
+std::pair<TextCount, TextCount> countRunsTwicePortable(QStringView text, bool leaveOutRuby,
+                                                       qint32 first, qint32 second,
+                                                       QStringView kinsokuSet) {
+    return countRunsTwice<detail::windowMasks, nthSetBit>(text, leaveOutRuby, first, second,
+                                                          kinsokuSet);
 }
 
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
@@ -429,6 +473,21 @@ countRunsAvx512(QStringView text, bool leaveOutRuby, qint32 LineCount, QStringVi
     return countRuns<detail::windowMasksAvx512, nthSetBitBmi2>(text, leaveOutRuby, LineCount,
                                                                kinsokuSet);
 }
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) std::pair<TextCount, TextCount>
+countRunsTwiceAvx2(QStringView text, bool leaveOutRuby, qint32 first, qint32 second,
+                   QStringView kinsokuSet) {
+    return countRunsTwice<detail::windowMasksAvx2, nthSetBitBmi2>(text, leaveOutRuby, first, second,
+                                                                  kinsokuSet);
+}
+
+__attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt"), flatten))
+std::pair<TextCount, TextCount>
+countRunsTwiceAvx512(QStringView text, bool leaveOutRuby, qint32 first, qint32 second,
+                     QStringView kinsokuSet) {
+    return countRunsTwice<detail::windowMasksAvx512, nthSetBitBmi2>(text, leaveOutRuby, first,
+                                                                    second, kinsokuSet);
+}
 #endif
 
 } // namespace
@@ -445,6 +504,22 @@ TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount, QStri
         return countRunsAvx2(text, leaveOutRuby, LineCount, kinsokuSet);
 #endif
     return countRunsPortable(text, leaveOutRuby, LineCount, kinsokuSet);
+}
+
+std::pair<TextCount, TextCount> countTextTwice(QStringView text, bool leaveOutRuby, qint32 first,
+                                               qint32 second, QStringView kinsokuSet) {
+    if (!detail::fullWidthRangesHold())
+        return {countTextLineByLine(text, leaveOutRuby, first, kinsokuSet),
+                countTextLineByLine(text, leaveOutRuby, second, kinsokuSet)};
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    if (avx2 && detail::haveAvx512Masks())
+        return countRunsTwiceAvx512(text, leaveOutRuby, first, second, kinsokuSet);
+    if (avx2)
+        return countRunsTwiceAvx2(text, leaveOutRuby, first, second, kinsokuSet);
+#endif
+    return countRunsTwicePortable(text, leaveOutRuby, first, second, kinsokuSet);
 }
 
 QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined) {

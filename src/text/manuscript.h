@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace fumikazo {
 
@@ -54,6 +55,10 @@ struct TextCount {
 // stores no line.
 [[nodiscard]] TextCount countText(QStringView text, bool leaveOutRuby, qint32 LineCount,
                                   QStringView kinsokuSet);
+// countText() at two line widths, `first` and `second` characters per line, in one pass.
+[[nodiscard]] std::pair<TextCount, TextCount> countTextTwice(QStringView text, bool leaveOutRuby,
+                                                             qint32 first, qint32 second,
+                                                             QStringView kinsokuSet);
 
 // The same counts taken the straightforward way: the text split and ruby left out one unit at a
 // time, each text line put together and handed to manuscriptLinesOf(). Slow; countText() must

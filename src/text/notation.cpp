@@ -896,34 +896,50 @@ TextCount countNotationTextLineByLine(const NotationText& counted, qint32 LineCo
     return count;
 }
 
-TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby, qint32 LineCount,
-                          qint32 linesPerPage, QStringView kinsokuSet) {
-    if (notation == Notation::Aozora)
-        return countText(text, leaveOutRuby, LineCount, kinsokuSet);
-    // A text without any unit its notation's rule acts at counts as written: one search says so.
+namespace {
+
+// Whether `text` holds no unit that the rule of `notation` acts at: it then counts as written
+// in the Aozora notation, its ruby left out as `leaveOutRuby` says (only the Aozora rules read
+// ruby of their own kind).
+bool countsAsWritten(QStringView text, Notation notation, bool& leaveOutRuby) {
     const char16_t* const units = text.utf16();
     switch (notation) {
     case Notation::Aozora:
-        break;
+        return true;
     case Notation::AozoraAnnotated:
-        if (!text.contains(u"［＃"))
-            return countText(text, leaveOutRuby, LineCount, kinsokuSet);
-        break;
+        return !text.contains(u"［＃");
     case Notation::Kakuyomu:
-        if (findTrigger(units, 0, text.size(), {u'｜', u'|', u'《'}) == text.size())
-            return countText(text, false, LineCount, kinsokuSet);
-        break;
+        leaveOutRuby = false;
+        return findTrigger(units, 0, text.size(), {u'｜', u'|', u'《'}) == text.size();
     case Notation::Narou:
-        if (findTrigger(units, 0, text.size(), {u'｜', u'|', u'《', u'（', u'('}) == text.size())
-            return countText(text, false, LineCount, kinsokuSet);
-        break;
+        leaveOutRuby = false;
+        return findTrigger(units, 0, text.size(), {u'｜', u'|', u'《', u'（', u'('}) == text.size();
     case Notation::Pixiv:
-        if (findTrigger(units, 0, text.size(), {u'['}) == text.size())
-            return countText(text, false, LineCount, kinsokuSet);
-        break;
+        leaveOutRuby = false;
+        return findTrigger(units, 0, text.size(), {u'['}) == text.size();
     }
+    return false;
+}
+
+} // namespace
+
+TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby, qint32 LineCount,
+                          qint32 linesPerPage, QStringView kinsokuSet) {
+    // A text without any unit its notation's rule acts at counts as written: one search says so.
+    if (bool ruby = leaveOutRuby; countsAsWritten(text, notation, ruby))
+        return countText(text, ruby, LineCount, kinsokuSet);
     return countNotationText(notationText(text, notation, leaveOutRuby), LineCount, linesPerPage,
                              kinsokuSet);
+}
+
+std::pair<TextCount, TextCount> countInNotationTwice(QStringView text, Notation notation,
+                                                     bool leaveOutRuby, Format first, Format second,
+                                                     QStringView kinsokuSet) {
+    if (bool ruby = leaveOutRuby; countsAsWritten(text, notation, ruby))
+        return countTextTwice(text, ruby, first.charsPerLine, second.charsPerLine, kinsokuSet);
+    const NotationText counted = notationText(text, notation, leaveOutRuby);
+    return {countNotationText(counted, first.charsPerLine, first.linesPerPage, kinsokuSet),
+            countNotationText(counted, second.charsPerLine, second.linesPerPage, kinsokuSet)};
 }
 
 qint64 countSpaces(QStringView text, Notation notation, bool leaveOutRuby) {

@@ -12,6 +12,7 @@
 
 #include "text/manuscript.h"
 #include "text/notationkind.h"
+#include "text/pages.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +72,12 @@ struct NotationText {
 // manuscript lines with `rest` (already limited by indentCells()), one unit at a time.
 [[nodiscard]] qint32 indentedManuscriptLines(QStringView line, qint32 first, qint32 rest,
                                              qint32 LineCount, QStringView kinsokuSet);
+
+// countInNotation() at two formats, `first` and `second`, with one pass over the text where the
+// notation allows it and its counted text built once where it does not.
+[[nodiscard]] std::pair<TextCount, TextCount>
+countInNotationTwice(QStringView text, Notation notation, bool leaveOutRuby, Format first,
+                     Format second, QStringView kinsokuSet);
 
 // Manuscript lines rounded up to a whole number of pages (a new sheet starts after them).
 [[nodiscard]] qint64 linesToNewSheet(qint64 manuscriptLines, qint32 linesPerPage);

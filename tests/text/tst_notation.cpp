@@ -63,6 +63,15 @@ void TestCount::notationCountMatchesLineByLine() {
                                          .remove(u'＃');
             QCOMPARE(countInNotation(noMarkup, notation, ruby, L, P, kinsokuSet),
                      countNotationText(notationText(noMarkup, notation, ruby), L, P, kinsokuSet));
+            // Two formats at once count as each alone, with markup and without.
+            const Format other{qint32(random.bounded(-1, 25)), qint32(random.bounded(0, 6))};
+            for (const QString& each : {text, noMarkup}) {
+                const auto [first, second] =
+                    countInNotationTwice(each, notation, ruby, {L, P}, other, kinsokuSet);
+                QCOMPARE(first, countInNotation(each, notation, ruby, L, P, kinsokuSet));
+                QCOMPARE(second, countInNotation(each, notation, ruby, other.charsPerLine,
+                                                 other.linesPerPage, kinsokuSet));
+            }
             if (fast != plain)
                 QFAIL(qPrintable(QStringLiteral("round %1, %2: %3/%4, line by line %5/%6")
                                      .arg(round)
