@@ -114,6 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         FUZZ_CHECK(count.characters == joined.size());
         FUZZ_CHECK(count.manuscriptLines == manuscriptLines);
         FUZZ_CHECK(countTextLineByLine(*text, leaveOutRuby, charsPerLine, kinsokuSet) == count);
+        // Counted at the format and on 400字詰め paper in one pass, each as counted alone.
+        const auto [atFormat, at400] =
+            countTextTwice(*text, leaveOutRuby, charsPerLine, kSheet400.charsPerLine, kinsokuSet);
+        FUZZ_CHECK(atFormat == count);
+        FUZZ_CHECK(at400 == countText(*text, leaveOutRuby, kSheet400.charsPerLine, kinsokuSet));
 
         const TextLines kept{*text, leaveOutRuby};
         FUZZ_CHECK(kept.lines() == lines);
