@@ -46,6 +46,10 @@ _fumikazo_count() {
         COMPREPLY=($(compgen -W 'aozora aozora-annotated kakuyomu narou pixiv' -- "$cur"))
         return
         ;;
+    --range-unit)
+        COMPREPLY=($(compgen -W 'pages sheets400 characters' -- "$cur"))
+        return
+        ;;
     --kinsoku | --previous | --range | --template)
         # Free text: nothing to offer.
         return
@@ -57,7 +61,7 @@ _fumikazo_count() {
         ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--format --kinsoku --keep-ruby --notation --previous --range --json
+        COMPREPLY=($(compgen -W '--format --kinsoku --keep-ruby --notation --previous --range --range-unit --json
             --template --total --chapter-break --watch --pdf --horizontal --paper --landscape --portrait --no-grid
             -h --help --version' -- "$cur"))
         return

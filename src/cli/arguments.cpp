@@ -34,11 +34,15 @@ Options:
                          default), aozora-annotated (青空文庫 whose ［＃…］ annotations count
                          nothing), kakuyomu (カクヨム), narou (小説家になろう) or pixiv
   --previous PAGES:LINES the count of an earlier session, e.g. 30:10; adds today's progress
-  --range MIN-MAX        the contest's page range in sheets, each bound 0 to 9999, either side
-                         empty (or 0) for no bound, e.g. 80-130 or 80-; adds where the count
-                         stands: "規定まであと12枚", "規定内（残り48枚）", "規定を3枚超過".
-                         A last, partly filled page is a sheet: 79枚 20行 is 80 sheets,
-                         130枚 1行 is 131
+  --range MIN-MAX        the contest's range, each bound 0 to 9999 (characters: 9999999),
+                         either side empty (or 0) for no bound, e.g. 80-130 or 80-; adds where
+                         the count stands: "規定まであと12枚", "規定内（残り48枚）",
+                         "規定を3枚超過". A last, partly filled page is a sheet: 79枚 20行 is
+                         80 sheets, 130枚 1行 is 131
+  --range-unit UNIT      what --range counts: pages (sheets of --format, the default),
+                         sheets400 (sheets of 400字詰め paper, 20x20:
+                         "規定まであと12枚（400字詰め）") or characters (characters without
+                         spaces: "規定内（残り12,000字）")
   --json                 one JSON object per line and file instead of text
   --template TEXT        print TEXT per result, its fields replaced: {file}, {pages}, {remaining},
                          {lines}, {characters}, {characters_without_spaces} (the characters
@@ -46,9 +50,9 @@ Options:
                          {pages400}, {remaining400} (the text laid out again on 400字詰め paper,
                          20x20), {today_pages}, {today_lines} (these two need --previous),
                          {encoding}, {range_state} (under, within or over), {to_min}
-                         (sheets still missing, 0 once met), {to_max} (sheets left, negative
-                         when over; these three need --range, and a side without a bound is
-                         empty); {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
+                         (still missing in the range's unit, 0 once met), {to_max} (left,
+                         negative when over; these three need --range, and a side without a
+                         bound is empty); {{ and }} are braces. E.g. '{pages}枚 {remaining}行'
   --total                after the files, one more result for the whole manuscript: the files
                          counted as one text in the order given, each file's last paragraph ending
                          where its file ends (--previous and --range then apply to it too);
@@ -87,7 +91,8 @@ JSON keys, in alphabetical order: characters, characters_without_spaces, chars_p
 (utf-8-bom, utf-16le, utf-16be, utf-8 or cp932), file, lines, lines_per_page, notation, pages,
 remaining, "sheets400": {"lines", "pages"} (the text laid out again at 20x20), today_lines and
 today_pages with --previous, and with --range, "range": {"max", "min" (null for no bound), "state"
-("under", "within" or "over"), "to_max", "to_min" (as in the template; null for no bound)}.
+("under", "within" or "over"), "to_max", "to_min" (as in the template; null for no bound), "unit"
+(as --range-unit names it)}.
 In "file", a byte of the name that is not UTF-8 becomes U+FFFD. The total has "file": null,
 "encoding": null and "total": true.
 
@@ -117,16 +122,19 @@ UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コード�
   --notation 記法        原稿の記法: aozora (青空文庫、既定)、aozora-annotated (［＃…］の注記を
                          数えない青空文庫)、kakuyomu (カクヨム)、narou (小説家になろう)、pixiv
   --previous 枚:行       前の回の数 (例 30:10); 今日の進み具合を加える
-  --range 下限-上限      応募規定の枚数の範囲、それぞれ 0〜9999、片側は空 (または 0) で
-                         制限なし、例 80-130 や 80-; 規定に対する位置を加える:
+  --range 下限-上限      応募規定の範囲、それぞれ 0〜9999 (字数は 0〜9999999)、片側は空
+                         (または 0) で制限なし、例 80-130 や 80-; 規定に対する位置を加える:
                          「規定まであと12枚」「規定内（残り48枚）」「規定を3枚超過」。
                          途中まで埋まった最後の1枚も1枚: 79枚 20行は 80枚、130枚 1行は 131枚
+  --range-unit 単位      --range の単位: pages (--format の枚数、既定)、sheets400 (400字詰め
+                         (20x20) の枚数:「規定まであと12枚（400字詰め）」)、characters (空白を
+                         除く字数:「規定内（残り12,000字）」)
   --json                 結果をファイルごとに1行の JSON オブジェクトで出す
   --template テキスト    結果ごとにテキストを出す。欄は置き換える: {file}、{pages}、{remaining}、
                          {lines}、{characters}、{today_pages}、{today_lines} (この2つは
                          --previous が要る)、{encoding}、{range_state} (under、within、over)、
-                         {to_min} (足りない枚数、満たせば 0)、{to_max} (残りの枚数、超えると
-                         負; この3つは --range が要り、制限のない側は空)。{{ と }} は括弧そのもの。
+                         {to_min} (範囲の単位で足りない数、満たせば 0)、{to_max} (残りの数、
+                         超えると負; この3つは --range が要り、制限のない側は空)。{{ と }} は括弧そのもの。
                          例 '{pages}枚 {remaining}行'
   --total                ファイルの後に原稿全体の結果を1つ加える: 指定した順につないだ
                          ひとつの文章として数え、各ファイルの最後の段落はそのファイルの終わりで
@@ -162,7 +170,8 @@ UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コード�
 JSON のキー (アルファベット順): characters、chars_per_line、encoding (utf-8-bom、utf-16le、
 utf-16be、utf-8、cp932)、file、lines、lines_per_page、notation、pages、remaining、--previous が
 あれば today_lines と today_pages、--range があれば "range": {"max"、"min" (制限なしは null)、
-"state" ("under"、"within"、"over")、"to_max"、"to_min" (テンプレートと同じ; 制限なしは null)}。
+"state" ("under"、"within"、"over")、"to_max"、"to_min" (テンプレートと同じ; 制限なしは null)、
+"unit" (--range-unit の名前)}。
 "file" では、名前の UTF-8 でないバイトは U+FFFD になります。合計は "file": null、
 "encoding": null、"total": true です。
 
@@ -294,8 +303,40 @@ struct CountReading {
     CountOptions& options;
     PdfRequest pdf;
     std::optional<QByteArray> pdfPath;
-    QString paperOption; // the first option that shapes the PDF (they need --pdf)
+    QString paperOption;              // the first option that shapes the PDF (they need --pdf)
+    std::optional<QString> rangeText; // --range, read once its unit is known
+    std::optional<RangeUnit> rangeUnit;
 };
+
+// "pages|sheets400|characters", as --notation lists its names.
+QString rangeUnitNames() {
+    QStringList names;
+    for (RangeUnit unit : kRangeUnits)
+        names.append(rangeUnitName(unit));
+    return names.join(u'|');
+}
+
+// The range of --range in the unit of --range-unit: an empty text, or what is wrong.
+QString readRange(CountReading& r) {
+    if (!r.rangeText) {
+        if (r.rangeUnit)
+            return inLanguage(r.language, "--range-unit needs --range",
+                              "--range-unit には --range が要ります");
+        return {};
+    }
+    const RangeUnit unit = r.rangeUnit.value_or(RangeUnit::Pages);
+    r.options.range = parseTargetRange(*r.rangeText, unit);
+    if (r.options.range)
+        return {};
+    return inLanguage(r.language,
+                      "bad --range '%1': expected MIN-MAX, each 0 to %2 or empty, at "
+                      "least one of them given, MIN not above MAX, e.g. 80-130",
+                      "--range '%1' が正しくありません: 下限-上限 (それぞれ 0〜%2 か空、"
+                      "少なくとも片方を指定し、下限は上限以下; 例 80-130) で指定して"
+                      "ください")
+        .arg(*r.rangeText)
+        .arg(targetBoundLimit(unit));
+}
 
 // The options after --help, --version and --pdf: a switch, or an option with a value whose reading
 // says what is wrong with it (an empty text when nothing is).
@@ -366,16 +407,17 @@ const CountOption kCountOptions[] = {
      }},
     {QLatin1String("--range"), false, nullptr,
      [](CountReading& r, const QString& text) {
-         r.options.range = parseTargetRange(text);
-         if (!r.options.range)
-             return inLanguage(r.language,
-                               "bad --range '%1': expected MIN-MAX, each 0 to %2 or empty, at "
-                               "least one of them given, MIN not above MAX, e.g. 80-130",
-                               "--range '%1' が正しくありません: 下限-上限 (それぞれ 0〜%2 か空、"
-                               "少なくとも片方を指定し、下限は上限以下; 例 80-130) で指定して"
+         r.rangeText = text;
+         return QString();
+     }},
+    {QLatin1String("--range-unit"), false, nullptr,
+     [](CountReading& r, const QString& text) {
+         r.rangeUnit = rangeUnitFromName(text);
+         if (!r.rangeUnit)
+             return inLanguage(r.language, "bad --range-unit '%1': expected %2",
+                               "--range-unit '%1' が正しくありません: %2 のどれかを指定して"
                                "ください")
-                 .arg(text)
-                 .arg(kTargetBoundLimit);
+                 .arg(text, rangeUnitNames());
          return QString();
      }},
     {QLatin1String("--template"), false, nullptr,
@@ -468,7 +510,7 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments, MessageLangua
     using Action = ParsedArguments::Action;
     ParsedArguments parsed;
     parsed.language = language;
-    CountReading reading{language, parsed.options, {}, {}, {}};
+    CountReading reading{language, parsed.options, {}, {}, {}, {}, {}};
     const auto finish = [&parsed](Action action, const QString& error = {}) {
         parsed.action = action;
         parsed.error = error;
@@ -485,6 +527,8 @@ ParsedArguments parseArguments(const QList<QByteArray>& arguments, MessageLangua
             return finish(ended->first, ended->second);
         }
     }
+    if (const QString error = readRange(reading); !error.isEmpty())
+        return finish(Action::UsageError, error);
     if (reading.pdfPath) {
         reading.pdf.path = *reading.pdfPath;
         parsed.options.pdf = reading.pdf;

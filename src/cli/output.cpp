@@ -21,7 +21,9 @@ CountResult withPages(CountResult result, const ResultFormat& format) {
     if (format.previous)
         result.today = progressSince(result.pages, *format.previous, format.linesPerPage);
     if (format.range)
-        result.range = rangePosition(*format.range, sheetsOf(result.pages));
+        result.range = rangePosition(
+            *format.range, rangeAmount(format.range->unit, {result.pages, result.sheets400,
+                                                            result.charactersWithoutSpaces}));
     return result;
 }
 
@@ -202,7 +204,7 @@ QString plainLine(const CountResult& result, const QLocale& locale) {
     if (result.today)
         fields.append(todayText(false, *result.today));
     if (result.range)
-        fields.append(rangePositionText(*result.range));
+        fields.append(rangePositionText(*result.range, locale));
     return fields.join(u'\t');
 }
 
@@ -248,6 +250,7 @@ QString jsonLine(const CountResult& result, const ResultFormat& format) {
                           {QStringLiteral("min"), boundOrNull(format.range->min)},
                           {QStringLiteral("max"), boundOrNull(format.range->max)},
                           {QStringLiteral("state"), rangeStateName(result.range->state)},
+                          {QStringLiteral("unit"), rangeUnitName(format.range->unit)},
                           {QStringLiteral("to_min"), numberOrNull(result.range->toMin)},
                           {QStringLiteral("to_max"), numberOrNull(result.range->toMax)},
                       });

@@ -36,7 +36,7 @@ struct CountResult {
     TextCount count400; // the same text counted on 400字詰め paper (20×20)
     PageCount sheets400;
     std::optional<PageCount> today;     // with --previous
-    std::optional<RangePosition> range; // with --range: where its sheets stand against it
+    std::optional<RangePosition> range; // with --range: where its count stands against it
     // False for the total while a file cannot be counted: it has no figures then, and its
     // shownName and jsonName are those of the first file that could not be counted.
     bool counted = true;
@@ -103,7 +103,8 @@ private:
 [[nodiscard]] QString plainLine(const CountResult& result, const QLocale& locale);
 
 // The JSON line: one compact object; the total has "file": null and "total": true. With a page
-// range, "range" holds its bounds (null for none), the state and the sheets to each bound. An
+// range, "range" holds its bounds (null for none), its unit, the state and the amount to each
+// bound. An
 // uncounted total has only "file" (the first file that could not be counted), "total": true and
 // "error": "数えられないファイルがあります".
 [[nodiscard]] QString jsonLine(const CountResult& result, const ResultFormat& format);

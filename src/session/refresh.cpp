@@ -26,7 +26,7 @@ bool decodeStream(ManuscriptState& state, bool sameBytes) {
     CountCache& cache = state.cache;
     if (sameBytes)
         return true;
-    cache.decoded = cache.counted = cache.counted400 = false;
+    cache.decoded = cache.counted = cache.counted400 = cache.countedSpaces = false;
     if (!decodesCleanly(state.bytes))
         return false;
     // The text of the previous bytes is not needed any more: decode into its storage.
@@ -56,6 +56,20 @@ TextCount count400(ManuscriptState& state, const RefreshInputs& in) {
         cache.counted400 = true;
     }
     return cache.count400;
+}
+
+// The spaces among the characters the count counts in the text of `state` (countSpaces()), kept
+// until the text, the ruby switch or the notation changes.
+qint64 spacesCounted(ManuscriptState& state, const RefreshInputs& in) {
+    CountCache& cache = state.cache;
+    if (!(cache.countedSpaces && cache.leftOutRubySpaces == in.leaveOutRuby &&
+          cache.notationSpaces == in.notation)) {
+        cache.spaces = countSpaces(state.textLines.text, in.notation, in.leaveOutRuby);
+        cache.leftOutRubySpaces = in.leaveOutRuby;
+        cache.notationSpaces = in.notation;
+        cache.countedSpaces = true;
+    }
+    return cache.spaces;
 }
 
 // Decodes and counts state.bytes. `sameBytes`: they are the bytes the state's text came from.
@@ -110,6 +124,8 @@ RefreshOutcome countStream(ManuscriptState& state, bool sameBytes, const Refresh
     }
     if (in.count400)
         outcome.count400 = count400(state, in);
+    if (in.countSpaces)
+        outcome.spaces = spacesCounted(state, in);
     outcome.kind = RefreshOutcome::Kind::Counted;
     outcome.count = cache.count;
     outcome.encoding = cache.encoding;
@@ -130,7 +146,7 @@ std::optional<bool> readIntoStream(ManuscriptState& state, const QByteArray& nat
     }
     if (read.kind == FileRead::Kind::Failed) {
         state.bytes.clear();
-        cache.decoded = cache.counted = cache.counted400 = false;
+        cache.decoded = cache.counted = cache.counted400 = cache.countedSpaces = false;
         outcome.kind = RefreshOutcome::Kind::Failed;
         outcome.failure = read.failure;
         return std::nullopt;

@@ -31,6 +31,7 @@ struct RefreshInputs {
     bool leaveOutRuby = true;             // ruby is left out of the count
     Notation notation = Notation::Aozora; // the notation the manuscript is written in
     bool count400 = false;                // the text is also counted on 400字詰め paper (20×20)
+    bool countSpaces = false;             // the spaces among the counted characters are counted
     bool stopwatchRunning = false;        // the stopwatch has started already
     QTime now; // time of day taken as the stopwatch's start when it starts
 };
@@ -46,6 +47,7 @@ struct RefreshOutcome {
     bool startStopwatch = false;        // the stopwatch starts now (state.stopwatchStart is set)
     TextCount count;                    // Counted: characters and manuscript lines
     std::optional<TextCount> count400;  // Counted with `count400`: the count at 20×20
+    std::optional<qint64> spaces;       // Counted with `countSpaces`: the spaces counted
     Encoding encoding = Encoding::Utf8; // Counted: how the bytes were decoded
 };
 

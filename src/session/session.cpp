@@ -27,7 +27,8 @@ QString SessionResult::stopwatchText() const {
     return stopwatch.hours + u':' + stopwatch.minutes + u':' + stopwatch.seconds;
 }
 
-Session::Session(Clock clock) : clock_(std::move(clock)) {}
+Session::Session(Clock clock)
+    : clock_(std::move(clock)), dayOf_([](const QDateTime& at) { return at.date(); }) {}
 
 void Session::setClock(Clock clock) {
     clock_ = std::move(clock);
@@ -57,7 +58,39 @@ PageCount Session::countToKeep() const {
 }
 
 void Session::setRange(const TargetRange& range) {
+    // A unit whose count is not made yet has no position until the next tick makes it.
     result_.range = range;
+    placeInRange(now());
+}
+
+void Session::setDeadline(std::optional<QDate> deadline) {
+    result_.deadline = deadline;
+    placeInRange(now());
+}
+
+void Session::placeInRange(const QDateTime& at) {
+    const SessionResult& r = result_;
+    std::optional<qint64> amount;
+    if (r.counted && r.range.isSet()) {
+        switch (r.range.unit) {
+        case RangeUnit::Pages:
+            amount = sheetsOf(r.pages);
+            break;
+        case RangeUnit::Sheets400:
+            if (r.sheets400)
+                amount = sheetsOf(*r.sheets400);
+            break;
+        case RangeUnit::Characters:
+            amount = r.charactersWithoutSpaces;
+            break;
+        }
+    }
+    result_.rangePosition.reset();
+    result_.rangeText.clear();
+    if (!amount)
+        return;
+    result_.rangePosition = fumikazo::rangePosition(r.range, *amount);
+    result_.rangeText = rangeText(*result_.rangePosition, r.deadline, dayOf_(at), locale_);
 }
 
 StopwatchTexts Session::stopwatchAt(const QDateTime& at) const {
@@ -80,7 +113,9 @@ const SessionResult& Session::tick(const QDateTime& at) {
     in.linesPerPage = format_.linesPerPage;
     in.leaveOutRuby = leaveOutRuby_;
     in.notation = notation_;
-    in.count400 = show400_;
+    const bool rangeSet = result_.range.isSet();
+    in.count400 = show400_ || (rangeSet && result_.range.unit == RangeUnit::Sheets400);
+    in.countSpaces = rangeSet && result_.range.unit == RangeUnit::Characters;
     in.stopwatchRunning = stopwatchRunning_;
     in.now = at.time();
     const RefreshOutcome outcome = refreshManuscript(state_, in);
@@ -111,11 +146,15 @@ const SessionResult& Session::tick(const QDateTime& at) {
     result_.sheets400.reset();
     if (outcome.count400)
         result_.sheets400 = pagesOf(outcome.count400->manuscriptLines, kSheet400.linesPerPage);
+    result_.charactersWithoutSpaces.reset();
+    if (outcome.spaces)
+        result_.charactersWithoutSpaces = result_.count.characters - *outcome.spaces;
     result_.previous = previous_;
     if (countListener_)
         countListener_(at, result_.snapshot());
     result_.today = todayProgress(at);
     result_.texts = textsOfCount();
+    placeInRange(at);
     return result_;
 }
 
@@ -139,7 +178,7 @@ CountTexts Session::textsOfCount() const {
             previousRunText(r.previous),
             totalLinesText(QString::number(r.count.manuscriptLines)),
             todayText(!r.today.measurable, r.today.growth),
-            r.sheets400 ? sheets400Text(*r.sheets400) : QString()};
+            show400_ && r.sheets400 ? sheets400Text(*r.sheets400) : QString()};
 }
 
 } // namespace fumikazo

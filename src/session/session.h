@@ -4,9 +4,9 @@
 #pragma once
 // The live session of the counter window: what is watched, the format, the count's switches (ruby
 // left out, the kinsoku set, today counted by the day), the previous run's count, the stopwatch,
-// the page range and the clock. At each tick it refreshes the count of the watched file and
-// publishes one result, the only copy of the count that the window's labels, the caption, the
-// range label, the writing history, the settings, the log and the preview read.
+// the page range with its deadline and the clock. At each tick it refreshes the count of the
+// watched file and publishes one result, the only copy of the count that the window's labels, the
+// caption, the range label, the writing history, the settings, the log and the preview read.
 //
 // It keeps true: every time it uses is read from its one clock; a command changes the session and
 // the next tick counts with it; a failed or empty tick keeps the figures of the last count (and
@@ -37,6 +37,8 @@ namespace fumikazo {
 
 // Where a session reads the time.
 using Clock = std::function<QDateTime()>;
+// The day a moment belongs to (the writing history's day, which may start after midnight).
+using DayOf = std::function<QDate(const QDateTime& at)>;
 // The system's clock.
 [[nodiscard]] QDateTime systemTime();
 
@@ -77,16 +79,25 @@ struct SessionResult {
     Format format;   // the format counted with
     bool leaveOutRuby = true;
     Notation notation = Notation::Aozora;
-    PageCount pages;                    // the count at `format`
-    std::optional<PageCount> sheets400; // the same text laid out at 20×20, while it is shown
-    PageCount previous;                 // the previous run's count
-    Progress today;                     // since the previous run, or since the day started
+    PageCount pages; // the count at `format`
+    // The same text laid out at 20×20, while it is shown or the range counts in its sheets.
+    std::optional<PageCount> sheets400;
+    // The characters less every space, while the range counts in them.
+    std::optional<qint64> charactersWithoutSpaces;
+    PageCount previous; // the previous run's count
+    Progress today;     // since the previous run, or since the day started
     CountTexts texts;
 
     bool stopwatchRunning = false;
     StopwatchTexts stopwatch; // at `at`
 
     TargetRange range;
+    std::optional<QDate> deadline;
+    // Where the count stands against `range`, and its text
+    // ("規定まであと74枚・残り23日（1日3.3枚）"); none and empty while the range is not set or the
+    // count it compares is not made yet.
+    std::optional<RangePosition> rangePosition;
+    QString rangeText;
 
     // The count as the writing history records it.
     [[nodiscard]] CountSnapshot snapshot() const;
@@ -149,8 +160,14 @@ public:
     // nothing was counted.
     [[nodiscard]] PageCount countToKeep() const;
 
+    // The range, and its deadline (the last day, none: no deadline). The range's text is made
+    // again at once, with the clock's time for the days left.
     void setRange(const TargetRange& range);
     [[nodiscard]] const TargetRange& range() const { return result_.range; }
+    void setDeadline(std::optional<QDate> deadline);
+    [[nodiscard]] const std::optional<QDate>& deadline() const { return result_.deadline; }
+    // How the days left to the deadline find today (by default the date of the time).
+    void setDayOf(DayOf dayOf) { dayOf_ = std::move(dayOf); }
 
     // Number formats of the character total.
     void setLocale(const QLocale& locale) { locale_ = locale; }
@@ -173,8 +190,11 @@ public:
 private:
     [[nodiscard]] Progress todayProgress(const QDateTime& at) const;
     [[nodiscard]] CountTexts textsOfCount() const;
+    // The position against the range and its text at `at`.
+    void placeInRange(const QDateTime& at);
 
     Clock clock_;
+    DayOf dayOf_;
     QDateTime startedAt_;
     ManuscriptState state_; // the refresh's working state: the file's bytes, text and cache
     Format format_;

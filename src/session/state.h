@@ -38,6 +38,12 @@ struct CountCache {
     Notation notation400 = Notation::Aozora;
     QString kinsokuSet400;
     TextCount count400;
+    // The spaces among the characters of the same text, when they were asked for, and the
+    // inputs they were counted with.
+    bool countedSpaces = false;
+    bool leftOutRubySpaces = false;
+    Notation notationSpaces = Notation::Aozora;
+    qint64 spaces = 0;
     ReadCheck check; // for the bytes of bytes, while `decoded`
 };
 

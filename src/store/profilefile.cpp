@@ -266,6 +266,16 @@ bool ProfileFile::write(const QString& section, const QString& key, const QStrin
     return true;
 }
 
+void ProfileFile::remove(QStringView section, QStringView key) {
+    SectionRange range = findSection(lines_, section);
+    if (range.first < 0)
+        return;
+    for (qsizetype at = findKey(lines_, range, key); at >= 0; at = findKey(lines_, range, key)) {
+        lines_.removeAt(at);
+        --range.last;
+    }
+}
+
 QString ProfileFile::toText() const {
     QString text;
     for (const QString& line : lines_) {

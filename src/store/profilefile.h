@@ -58,6 +58,9 @@ public:
     // was and the result is false.
     [[nodiscard]] bool write(const QString& section, const QString& key, const QString& value);
 
+    // Takes every line of the key out of the section (a section left empty stays).
+    void remove(QStringView section, QStringView key);
+
     // Whether a text holds a CR or an LF, which no value of the file can hold.
     [[nodiscard]] static bool holdsLineBreak(QStringView text);
 

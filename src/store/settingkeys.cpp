@@ -97,7 +97,7 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::AlphaBlend, u"fmTLWH", u"alphablend", ValueKind::Boolean, T::Translucent, {}, 0, {}},
     {K::TargetMin, u"target", u"min", ValueKind::Integer, T::TargetMin, {}, 0, {}},
     {K::TargetMax, u"target", u"max", ValueKind::Integer, T::TargetMax, {}, 0, {}},
-    {K::L13Top, u"target", u"l13top", ValueKind::Integer, T::ControlTop, u"Label13", 58, {}},
+    {K::L13Top, u"target", u"l13top", ValueKind::Integer, T::ControlTop, u"Label13", 56, {}},
     {K::L13Left, u"target", u"l13left", ValueKind::Integer, T::ControlLeft, u"Label13", 176, {}},
     {K::L13Width, u"target", u"l13width", ValueKind::Integer, T::ControlWidth, u"Label13", 0, {}},
     {K::L13Height, u"target", u"l13height", ValueKind::Integer, T::ControlHeight, u"Label13", 0, {}},
@@ -110,6 +110,8 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::L14Left, u"count", u"l14left", ValueKind::Integer, T::ControlLeft, u"Label14", 8, {}},
     {K::L14Width, u"count", u"l14width", ValueKind::Integer, T::ControlWidth, u"Label14", 0, {}},
     {K::L14Height, u"count", u"l14height", ValueKind::Integer, T::ControlHeight, u"Label14", 0, {}},
+    {K::TargetUnit, u"target", u"unit", ValueKind::Word, T::TargetUnit, {}, 0, u"pages"},
+    {K::TargetDeadline, u"target", u"deadline", ValueKind::Word, T::TargetDeadline, {}, 0, u"", true},
     // clang-format on
 }};
 
@@ -122,10 +124,11 @@ constexpr bool rowsFollowEnum() {
 }
 static_assert(rowsFollowEnum(), "the key table must list the keys in SettingKey order");
 static_assert(int(SettingKey::AlphaBlend) + 1 == kBaseSettingKeyCount);
-static_assert(int(SettingKey::L14Height) + 1 == kSettingKeyCount);
+static_assert(int(SettingKey::TargetDeadline) + 1 == kSettingKeyCount);
 
-// Start-up applies the font keys of Label11 and Label12 right after those of Label5, and the
-// positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles.
+// Start-up applies the font keys of Label11 and Label12 right after those of Label5, the
+// positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles, and
+// the range's unit before its bounds (which it limits).
 constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     // clang-format off
     K::FileName1, K::Tate, K::Yoko, K::Kmoji, K::FmColor,
@@ -146,7 +149,8 @@ constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     K::L11Top, K::L11Left, K::L11Width, K::L11Height,
     K::L12Top, K::L12Left, K::L12Width, K::L12Height,
     K::AlphaBlend,
-    K::TargetMin, K::TargetMax, K::L13Top, K::L13Left, K::L13Width, K::L13Height,
+    K::TargetUnit, K::TargetMin, K::TargetMax, K::TargetDeadline,
+    K::L13Top, K::L13Left, K::L13Width, K::L13Height,
     K::TodayByDay, K::DayStart, K::HistoryOn, K::Notation,
     K::Show400, K::L14Top, K::L14Left, K::L14Width, K::L14Height,
     // clang-format on

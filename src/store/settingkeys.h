@@ -63,6 +63,8 @@ enum class SettingKey {
     Notation,   // [count] notation: the notation the manuscript is written in (aozora, …)
     Show400,    // [count] show400: the count on 400字詰め paper is shown (its menu item's mark)
     L14Top, L14Left, L14Width, L14Height, // [count] the 400字詰め label's place and size
+    TargetUnit, // [target] unit: what the range counts (pages, sheets400, characters)
+    TargetDeadline, // [target] deadline: the range's last day (YYYY-MM-DD), no key for none
     // clang-format on
 };
 
@@ -71,52 +73,57 @@ enum class SettingKey {
 // from its default or the file already holds one of its keys, so a file of a writer who never
 // uses a feature stays as it was.
 inline constexpr int kBaseSettingKeyCount = 78;
-inline constexpr int kSettingKeyCount = 93;
+inline constexpr int kSettingKeyCount = 95;
 
 [[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
     return int(key) >= kBaseSettingKeyCount;
 }
 
 // The added keys that are saved together: those of one section, but the 400字詰め switch and
-// its label's place, which share [count] with the notation and are saved apart from it. Two keys
-// of the same group give the same value.
+// its label's place, which share [count] with the notation and are saved apart from it, and the
+// range's unit and its deadline, each saved apart from the range's bounds. Two keys of the same
+// group give the same value.
 [[nodiscard]] constexpr int addedSettingKeyGroup(SettingKey key) {
     if (int(key) >= int(SettingKey::Show400) && int(key) <= int(SettingKey::L14Height))
         return int(SettingKey::Show400);
+    if (key == SettingKey::TargetUnit || key == SettingKey::TargetDeadline)
+        return int(key);
     return -1; // grouped by section
 }
 
 // What a key's value sets at start-up and is taken from at exit.
 enum class SettingTarget {
-    WatchedFile,   // the watched file's full path
-    CharsPerLine,  // characters per line of the format
-    LinesPerPage,  // lines per page of the format
-    KinsokuSet,    // the kinsoku set
-    WindowColour,  // the main window's background colour
-    WindowTop,     // window top edge, screen pixels
-    WindowLeft,    // window left edge
-    WindowWidth,   // window outer width
-    WindowHeight,  // window outer height
-    PreviousPage,  // the previous run's pages: the last count's at exit
-    PreviousLines, // the previous run's lines past the last full page
-    StayOnTop,     // the window stays on top
-    WriteLog,      // write the log
-    LeaveOutRuby,  // leave ruby out of the count
-    Translucent,   // the window is translucent
-    ControlTop,    // `control`'s top in the client area, pixels
-    ControlLeft,   // `control`'s left
-    ControlWidth,  // `control`'s width
-    ControlHeight, // `control`'s height
-    FontSize,      // `control`'s font size in points
-    FontType,      // `control`'s font face name
-    FontColour,    // `control`'s font colour
-    TargetMin,     // lowest sheet count of the page range
-    TargetMax,     // highest sheet count of the page range
-    TodayByDay,    // today's figure counts from the day's start
-    DayStart,      // the hour at which a day starts
-    HistoryOn,     // the writing history is kept
-    Notation,      // the notation of the count, by its name
-    Show400,       // the count on 400字詰め paper is shown beside the format's
+    WatchedFile,    // the watched file's full path
+    CharsPerLine,   // characters per line of the format
+    LinesPerPage,   // lines per page of the format
+    KinsokuSet,     // the kinsoku set
+    WindowColour,   // the main window's background colour
+    WindowTop,      // window top edge, screen pixels
+    WindowLeft,     // window left edge
+    WindowWidth,    // window outer width
+    WindowHeight,   // window outer height
+    PreviousPage,   // the previous run's pages: the last count's at exit
+    PreviousLines,  // the previous run's lines past the last full page
+    StayOnTop,      // the window stays on top
+    WriteLog,       // write the log
+    LeaveOutRuby,   // leave ruby out of the count
+    Translucent,    // the window is translucent
+    ControlTop,     // `control`'s top in the client area, pixels
+    ControlLeft,    // `control`'s left
+    ControlWidth,   // `control`'s width
+    ControlHeight,  // `control`'s height
+    FontSize,       // `control`'s font size in points
+    FontType,       // `control`'s font face name
+    FontColour,     // `control`'s font colour
+    TargetMin,      // lowest sheet count of the page range
+    TargetMax,      // highest sheet count of the page range
+    TodayByDay,     // today's figure counts from the day's start
+    DayStart,       // the hour at which a day starts
+    HistoryOn,      // the writing history is kept
+    Notation,       // the notation of the count, by its name
+    Show400,        // the count on 400字詰め paper is shown beside the format's
+    TargetUnit,     // what the page range counts, by its name
+    TargetDeadline, // the page range's last day
 };
 
 struct SettingKeyInfo {
@@ -128,6 +135,8 @@ struct SettingKeyInfo {
     QStringView control;     // the control's objectName for layout keys ("Label1"), else empty
     qint64 defaultNumber;    // Integer, Boolean (0/1) and Colour (the 32-bit value) defaults
     QStringView defaultText; // Text default
+    // The key is left out of the file (taken out of it) while it holds its default.
+    bool absentWhenDefault = false;
 
     bool operator==(const SettingKeyInfo&) const = default;
 };

@@ -253,6 +253,10 @@ void writeSettings(ProfileFile& file, const SettingsValues& values) {
         if (isAddedSettingKey(key) && !addedSectionMatters(file, values, key))
             continue;
         const SettingValue value = asStored(values.value(key));
+        if (info.absentWhenDefault && value == settingDefault(key)) {
+            file.remove(info.section, info.key);
+            continue;
+        }
         // A line that already gives this value is left exactly as the user wrote it.
         if (alreadyHolds(file.read(info.section, info.key, -1), value))
             continue;

@@ -5,6 +5,7 @@
 // palette, the page count keeping its own colour), the range kept across a format change, saved
 // with the label's place, and Label13 moved in the layout edit mode. Beside it, Label14: the count
 // on 400字詰め paper, switched from the menu, kept, readable and movable like the range label.
+// The range's unit and deadline: set in the dialog, spoken by the label, kept across a restart.
 
 #include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
@@ -15,6 +16,9 @@
 #include "files.h"
 #include "windowtest.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -41,6 +45,22 @@ QColor windowColour(const CounterWindow& form) {
     return ui(form).pagesLabel->parentWidget()->palette().color(QPalette::Window);
 }
 
+// 03:00 on 9 March 2027: with days starting at 05:00 still the 8th.
+const QDateTime kNow(QDate(2027, 3, 9), QTime(3, 0));
+
+// The dialog's boxes set as a writer sets them, then OK.
+void setInDialog(TargetRangeDialog* d, const QString& unit, int min, int max,
+                 std::optional<QDate> deadline) {
+    auto* units = d->findChild<QComboBox*>(QStringLiteral("TargetUnit"));
+    units->setCurrentIndex(units->findData(unit));
+    d->findChild<QSpinBox*>(QStringLiteral("TargetMin"))->setValue(min);
+    d->findChild<QSpinBox*>(QStringLiteral("TargetMax"))->setValue(max);
+    d->findChild<QCheckBox*>(QStringLiteral("TargetDeadlineOn"))->setChecked(deadline.has_value());
+    if (deadline)
+        d->findChild<QDateEdit*>(QStringLiteral("TargetDeadline"))->setDate(*deadline);
+    d->accept();
+}
+
 } // namespace
 
 class TestTargetRangeWindow : public WindowTest {
@@ -52,6 +72,7 @@ private slots:
     void readableOnADarkDesktopAndAnyWindowColour();
     void dialogSetsTheRange();
     void rangeSurvivesFormatChangeAndRestart();
+    void unitAndDeadlineSurviveARestart();
     void layoutEditModeMovesLabel13();
     void show400ItemFollowsTheNotation();
     void label14ShowsThe400Count();
@@ -72,27 +93,82 @@ void TestTargetRangeWindow::menuItemFollowsTheLastPreset() {
 }
 
 void TestTargetRangeWindow::labelFollowsTheCount_data() {
+    QTest::addColumn<QString>("unit"); // [target] unit; empty: no key
     QTest::addColumn<int>("min");
     QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("deadline"); // [target] deadline; empty: no key
     QTest::addColumn<QString>("text");
-    // hundredLines(): 2枚 32行, three sheets.
-    QTest::newRow("no range") << 0 << 0 << "";
-    QTest::newRow("under") << 5 << 10 << "規定まであと2枚";
-    QTest::newRow("partial page meets the lowest bound") << 3 << 10 << "規定内（残り7枚）";
-    QTest::newRow("exactly at the highest bound") << 0 << 3 << "規定内（残り0枚）";
-    QTest::newRow("over") << 1 << 2 << "規定を1枚超過";
+    // hundredLines(): 2枚 32行, three sheets; 5枚 0行 at 20 × 20; 1,000 characters. Today is
+    // 8 March 2027 (kNow, days starting at 05:00).
+    QTest::newRow("no range") << "" << 0 << 0 << ""
+                              << "";
+    QTest::newRow("under") << "" << 5 << 10 << ""
+                           << "規定まであと2枚";
+    QTest::newRow("partial page meets the lowest bound") << "" << 3 << 10 << ""
+                                                         << "規定内（残り7枚）";
+    QTest::newRow("exactly at the highest bound") << "" << 0 << 3 << ""
+                                                  << "規定内（残り0枚）";
+    QTest::newRow("over") << "" << 1 << 2 << ""
+                          << "規定を1枚超過";
+    QTest::newRow("sheets of this format, named") << "pages" << 5 << 10 << ""
+                                                  << "規定まであと2枚";
+    QTest::newRow("400字詰め sheets") << "sheets400" << 8 << 10 << ""
+                                      << "規定まであと3枚（400字詰め）";
+    QTest::newRow("400字詰め sheets, within") << "sheets400" << 0 << 10 << ""
+                                              << "規定内（残り5枚・400字詰め）";
+    QTest::newRow("characters, within") << "characters" << 0 << 1500 << ""
+                                        << "規定内（残り500字）";
+    QTest::newRow("characters, under") << "characters" << 12000 << 0 << ""
+                                       << "規定まであと11,000字";
+    QTest::newRow("an unknown unit counts sheets of this format") << "words" << 5 << 10 << ""
+                                                                  << "規定まであと2枚";
+    QTest::newRow("deadline ahead") << "" << 5 << 10 << "2027-03-30"
+                                    << "規定まであと2枚・残り23日（1日0.1枚）";
+    QTest::newRow("deadline ahead, within") << "" << 3 << 10 << "2027-03-30"
+                                            << "規定内（残り7枚）・残り23日";
+    QTest::newRow("deadline ahead, characters") << "characters" << 12000 << 0 << "2027-03-30"
+                                                << "規定まであと11,000字・残り23日（1日479字）";
+    QTest::newRow("on the deadline day, before the day's start hour")
+        << "" << 5 << 10 << "2027-03-08"
+        << "規定まであと2枚・残り1日（1日2.0枚）";
+    QTest::newRow("after the deadline") << "sheets400" << 8 << 10 << "2027-03-05"
+                                        << "規定まであと3枚（400字詰め）・締切を3日過ぎました";
+    QTest::newRow("a deadline that is no date") << "" << 5 << 10 << "soon"
+                                                << "規定まであと2枚";
     // The longest texts the boxes allow.
-    QTest::newRow("widest within") << 0 << 9999 << "規定内（残り9996枚）";
-    QTest::newRow("widest under") << 9999 << 0 << "規定まであと9996枚";
+    QTest::newRow("widest within") << "" << 0 << 9999 << ""
+                                   << "規定内（残り9996枚）";
+    QTest::newRow("widest under") << "" << 9999 << 0 << ""
+                                  << "規定まであと9996枚";
+    QTest::newRow("widest under with a deadline") << "" << 9999 << 0 << "2027-03-08"
+                                                  << "規定まであと9996枚・残り1日（1日9996.0枚）";
+    QTest::newRow("widest characters with a deadline")
+        << "characters" << 9999999 << 0 << "2027-03-08"
+        << "規定まであと9,998,999字・残り1日（1日9,998,999字）";
+    QTest::newRow("the last deadline the dialog takes")
+        << "characters" << 9999999 << 0 << "2099-12-31"
+        << "規定まであと9,998,999字・残り26597日（1日376字）";
+    QTest::newRow("the first deadline the dialog takes")
+        << "characters" << 0 << 9999999 << "2000-01-01"
+        << "規定内（残り9,998,999字）・締切を9928日過ぎました";
 }
 
 void TestTargetRangeWindow::labelFollowsTheCount() {
+    QFETCH(QString, unit);
     QFETCH(int, min);
     QFETCH(int, max);
+    QFETCH(QString, deadline);
     QFETCH(QString, text);
-    writeBytes(ini(), QStringLiteral("[target]\nmin=%1\nmax=%2\n").arg(min).arg(max).toUtf8());
+    QString settings =
+        QStringLiteral("[today]\ndaystart=5\n[target]\nmin=%1\nmax=%2\n").arg(min).arg(max);
+    if (!unit.isEmpty())
+        settings += QStringLiteral("unit=%1\n").arg(unit);
+    if (!deadline.isEmpty())
+        settings += QStringLiteral("deadline=%1\n").arg(deadline);
+    writeBytes(ini(), settings.toUtf8());
     writeBytes(file("原稿.txt"), hundredLines());
     CounterWindow form(ini());
+    CounterWindowTestAccess::setDateClock(form, [] { return kNow; });
     const QColor pageColour = textColour(ui(form).pagesLabel);
     // Nothing counted yet: nothing to say.
     QCOMPARE(label13(form)->text(), QString());
@@ -123,7 +199,15 @@ void TestTargetRangeWindow::labelFollowsTheCount() {
                                                           .arg(label13(form)->height())));
     }
     // And all of it shows in the window.
-    QVERIFY(label13(form)->parentWidget()->rect().contains(label13(form)->geometry()));
+    const QRect room = label13(form)->parentWidget()->rect();
+    const QRect place = label13(form)->geometry();
+    QVERIFY2(room.contains(place), qPrintable(QStringLiteral("%1x%2 / %3,%4 %5x%6")
+                                                  .arg(room.width())
+                                                  .arg(room.height())
+                                                  .arg(place.x())
+                                                  .arg(place.y())
+                                                  .arg(place.width())
+                                                  .arg(place.height())));
 }
 
 void TestTargetRangeWindow::readableOnADarkDesktopAndAnyWindowColour() {
@@ -229,6 +313,80 @@ void TestTargetRangeWindow::rangeSurvivesFormatChangeAndRestart() {
              QStringLiteral("130"));
     QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("l13left")),
              QStringLiteral("176"));
+    // A unit never chosen and no deadline add no key.
+    QVERIFY(!saved.contains("unit="));
+    QVERIFY(!saved.contains("deadline="));
+}
+
+void TestTargetRangeWindow::unitAndDeadlineSurviveARestart() {
+    writeBytes(ini(), QByteArray("[target]\nmin=80\nmax=130\n"));
+    writeBytes(file("a.txt"), hundredLines());
+    const QDate deadline(2027, 3, 30);
+    {
+        CounterWindow form(ini());
+        CounterWindowTestAccess::setDateClock(form, [] { return kNow; });
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        {
+            // A deadline not set yet is offered from today; the unit is this format's sheets.
+            QString shownUnit;
+            QDate shownDate;
+            bool deadlineOffered = true;
+            DialogDriver<TargetRangeDialog> driver([&](TargetRangeDialog* d) {
+                shownUnit = d->findChild<QComboBox*>(QStringLiteral("TargetUnit"))->currentText();
+                shownDate = d->findChild<QDateEdit*>(QStringLiteral("TargetDeadline"))->date();
+                deadlineOffered =
+                    d->findChild<QCheckBox*>(QStringLiteral("TargetDeadlineOn"))->isChecked();
+                setInDialog(d, QStringLiteral("sheets400"), 8, 10, deadline);
+            });
+            choose(form, QStringLiteral("NTarget"));
+            QCOMPARE(driver.seen, 1);
+            QCOMPARE(shownUnit, QStringLiteral("枚（この書式）"));
+            QCOMPARE(shownDate, QDate(2027, 3, 9));
+            QVERIFY(!deadlineOffered);
+        }
+        refresh(form); // the 20 × 20 count comes with the tick
+        QCOMPARE(label13(form)->text(),
+                 QStringLiteral("規定まであと3枚（400字詰め）・残り22日（1日0.2枚）"));
+        QCOMPARE(label14(form)->text(), QString()); // the 400字詰め label stays off
+        form.close();
+    }
+    QByteArray saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("unit")),
+             QStringLiteral("sheets400"));
+    QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("deadline")),
+             QStringLiteral("2027-03-30"));
+    QVERIFY(!saved.contains("[count]")); // the 400字詰め switch was never used
+    {
+        CounterWindow form(ini());
+        CounterWindowTestAccess::setDateClock(form, [] { return kNow; });
+        QCOMPARE(sessionOf(form).range(), (TargetRange{8, 10, RangeUnit::Sheets400}));
+        QCOMPARE(sessionOf(form).deadline(), deadline);
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        QCOMPARE(label13(form)->text(),
+                 QStringLiteral("規定まであと3枚（400字詰め）・残り22日（1日0.2枚）"));
+        // The dialog shows what was kept; characters and no deadline this time.
+        QString shownUnit;
+        QDate shownDate;
+        DialogDriver<TargetRangeDialog> driver([&](TargetRangeDialog* d) {
+            shownUnit = d->findChild<QComboBox*>(QStringLiteral("TargetUnit"))->currentText();
+            shownDate = d->findChild<QDateEdit*>(QStringLiteral("TargetDeadline"))->date();
+            setInDialog(d, QStringLiteral("characters"), 0, 1500, std::nullopt);
+        });
+        choose(form, QStringLiteral("NTarget"));
+        QCOMPARE(shownUnit, QStringLiteral("枚（400字詰め）"));
+        QCOMPARE(shownDate, deadline);
+        refresh(form);
+        QCOMPARE(label13(form)->text(), QStringLiteral("規定内（残り500字）"));
+        form.close();
+    }
+    saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("unit")),
+             QStringLiteral("characters"));
+    QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("max")),
+             QStringLiteral("1500"));
+    QVERIFY(!saved.contains("deadline")); // no deadline, no key
 }
 
 void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
@@ -258,9 +416,9 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel13() {
     QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("l13left")),
              QStringLiteral("178"));
     QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("l13top")),
-             QStringLiteral("59"));
+             QStringLiteral("57"));
     CounterWindow again(ini());
-    QCOMPARE(label13(again)->pos(), QPoint(178, 59));
+    QCOMPARE(label13(again)->pos(), QPoint(178, 57));
 }
 
 void TestTargetRangeWindow::show400ItemFollowsTheNotation() {

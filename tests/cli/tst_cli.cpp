@@ -184,6 +184,21 @@ void TestCli::plainOutput_data() {
     QTest::newRow("range: lowest bound only, met")
         << QStringList{"--range", "37-"} << QByteArray("a\r\n").repeated(1228)
         << "36枚 4行\t総1228行\t全1,228字\t規定内";
+    // At 20x20 the same lines are 61 pages and 8 lines, 62 sheets; 1,228 characters.
+    QTest::newRow("range in 400字詰め sheets")
+        << QStringList{"--range-unit", "sheets400", "--range", "80-"}
+        << QByteArray("a\r\n").repeated(1228)
+        << "36枚 4行\t総1228行\t全1,228字\t規定まであと18枚（400字詰め）";
+    QTest::newRow("range in characters, the unit after the range")
+        << QStringList{"--range", "1000-3000", "--range-unit=characters"}
+        << QByteArray("a\r\n").repeated(1228)
+        << "36枚 4行\t総1228行\t全1,228字\t規定内（残り1,772字）";
+    QTest::newRow("range in characters leaves the spaces out")
+        << QStringList{"--range-unit", "characters", "--range", "-1000"}
+        << QByteArray("a \r\n").repeated(1228) << "36枚 4行\t総1228行\t全2,456字\t規定を228字超過";
+    QTest::newRow("range in sheets of the format, named")
+        << QStringList{"--range-unit", "pages", "--range", "80-130"}
+        << QByteArray("a\r\n").repeated(1228) << "36枚 4行\t総1228行\t全1,228字\t規定まであと43枚";
     QTest::newRow("own kinsoku set")
         << QStringList{"--format", "5x34", "--kinsoku", "か"}
         << QStringLiteral("あいうえおか").toUtf8() << "0枚 1行\t総1行\t全6字";
@@ -330,27 +345,53 @@ void TestCli::charactersWithoutSpaces() {
 }
 
 void TestCli::jsonRange_data() {
+    QTest::addColumn<QString>("unit"); // --range-unit; empty: none given
     QTest::addColumn<QString>("range");
     QTest::addColumn<QString>("expected"); // the "range" object
-    // The file: 68 pages and 1 line at 42x34, 69 sheets.
-    QTest::newRow("under") << "80-130"
-                           << R"({"max":130,"min":80,"state":"under","to_max":61,"to_min":11})";
+    // The file: 68 pages and 1 line at 42x34, 69 sheets; 115 pages and 13 lines at 20x20, 116
+    // sheets; 2,313 characters.
+    QTest::newRow("under") << ""
+                           << "80-130"
+                           << R"({"max":130,"min":80,"state":"under","to_max":61,"to_min":11,)"
+                              R"("unit":"pages"})";
     QTest::newRow("within, lowest only")
+        << ""
         << "69-"
-        << R"({"max":null,"min":69,"state":"within","to_max":null,"to_min":0})";
+        << R"({"max":null,"min":69,"state":"within","to_max":null,"to_min":0,"unit":"pages"})";
     QTest::newRow("within at the highest bound")
+        << ""
         << "0-69"
-        << R"({"max":69,"min":null,"state":"within","to_max":0,"to_min":null})";
-    QTest::newRow("over") << "-60"
-                          << R"({"max":60,"min":null,"state":"over","to_max":-9,"to_min":null})";
+        << R"({"max":69,"min":null,"state":"within","to_max":0,"to_min":null,"unit":"pages"})";
+    QTest::newRow("over") << ""
+                          << "-60"
+                          << R"({"max":60,"min":null,"state":"over","to_max":-9,"to_min":null,)"
+                             R"("unit":"pages"})";
+    QTest::newRow("400字詰め sheets, under")
+        << "sheets400"
+        << "120-130"
+        << R"({"max":130,"min":120,"state":"under","to_max":14,"to_min":4,"unit":"sheets400"})";
+    QTest::newRow("characters, over")
+        << "characters"
+        << "-2000"
+        << R"({"max":2000,"min":null,"state":"over","to_max":-313,"to_min":null,)"
+           R"("unit":"characters"})";
+    QTest::newRow("characters beyond the sheets' limit")
+        << "characters"
+        << "100000-"
+        << R"({"max":null,"min":100000,"state":"under","to_max":null,"to_min":97687,)"
+           R"("unit":"characters"})";
 }
 
 void TestCli::jsonRange() {
+    QFETCH(QString, unit);
     QFETCH(QString, range);
     QFETCH(QString, expected);
     const QString path =
         write(QStringLiteral("range.txt"), QByteArray("a\n").repeated(68 * 34 + 1));
-    const Run result = run({"--json", "--range", range, path});
+    QStringList arguments{"--json", "--range", range, path};
+    if (!unit.isEmpty())
+        arguments << "--range-unit" << unit;
+    const Run result = run(arguments);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
     const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
@@ -612,6 +653,13 @@ void TestCli::badUsage_data() {
     QTest::newRow("range with the lowest above the highest")
         << QStringList{"--range", "130-80", file};
     QTest::newRow("range without bounds") << QStringList{"--range", "-", file};
+    QTest::newRow("range of characters above their limit")
+        << QStringList{"--range-unit", "characters", "--range", "-10000000", file};
+    QTest::newRow("range of sheets above the sheets' limit")
+        << QStringList{"--range", "-10000", "--range-unit", "sheets400", file};
+    // An unknown unit: messagesInTheLocalesLanguage names it in both languages.
+    QTest::newRow("range unit without a value") << QStringList{file, "--range-unit"};
+    QTest::newRow("range unit without a range") << QStringList{"--range-unit", "characters", file};
     QTest::newRow("template and json") << QStringList{"--json", "--template", "{pages}", file};
     QTest::newRow("watching standard input") << QStringList{"--watch", "-"};
     QTest::newRow("chapter break without a total") << QStringList{"--chapter-break", file};
@@ -635,8 +683,9 @@ void TestCli::badUsage() {
 void TestCli::help() {
     const Run result = run({"--help"});
     QCOMPARE(result.status, 0);
-    for (const char* option : {"--format", "--kinsoku", "--keep-ruby", "--previous", "--range",
-                               "--json", "--chapter-break", "--help", "終了ステータス"})
+    for (const char* option :
+         {"--format", "--kinsoku", "--keep-ruby", "--previous", "--range", "--range-unit", "--json",
+          "--chapter-break", "--help", "終了ステータス"})
         QVERIFY2(result.out.contains(QString::fromUtf8(option)), option);
 }
 
@@ -665,6 +714,17 @@ void TestCli::messagesInTheLocalesLanguage_data() {
         << counter << japanese << QStringList{"--bogus", "a.txt"} << 2 << ""
         << "fumikazo-count: 知らないオプションです: --bogus\n"
            "詳しくは 'fumikazo-count --help' を見てください。\n";
+    QTest::newRow("counter bad range unit, Japanese")
+        << counter << japanese << QStringList{"--range", "80-", "--range-unit", "words", "a.txt"}
+        << 2 << ""
+        << "fumikazo-count: --range-unit 'words' が正しくありません: "
+           "pages|sheets400|characters のどれかを指定してください\n"
+           "詳しくは 'fumikazo-count --help' を見てください。\n";
+    QTest::newRow("counter bad range unit, C")
+        << counter << plain << QStringList{"--range", "80-", "--range-unit", "words", "a.txt"} << 2
+        << ""
+        << "fumikazo-count: bad --range-unit 'words': expected pages|sheets400|characters\n"
+           "Try 'fumikazo-count --help'.\n";
     QTest::newRow("counter unknown option, C")
         << counter << plain << QStringList{"--bogus", "a.txt"} << 2 << ""
         << "fumikazo-count: unknown option --bogus\nTry 'fumikazo-count --help'.\n";
@@ -990,6 +1050,23 @@ void TestCli::outputTemplate_data() {
     QTest::newRow("range fields without a bound")
         << QStringList{"--range", "3-", "--template", "{range_state}/{to_min}/{to_max}"}
         << "under/1/\n";
+    QTest::newRow("range fields in 400字詰め sheets")
+        << QStringList{"--range-unit", "sheets400",  "--range",
+                       "3-5",          "--template", "{range_state} {to_min} {to_max}"}
+        << "under 1 3\n";
+    QTest::newRow("range fields in characters")
+        << QStringList{"--range-unit", "characters", "--range",
+                       "50-70",        "--template", "{range_state} {to_min} {to_max}"}
+        << "over 0 -10\n";
+    QTest::newRow("range of the total in characters")
+        << QStringList{"--total",
+                       "--range-unit",
+                       "characters",
+                       "--range",
+                       "-100",
+                       "--template",
+                       "{file}:{range_state}:{to_max}"}
+        << "FILE:within:20\nFILE:within:20\n合計:over:-60\n";
     QTest::newRow("range of the total")
         << QStringList{"--total", "--range", "-2", "--template", "{file}:{range_state}:{to_max}"}
         << "FILE:within:0\nFILE:within:0\n合計:over:-1\n";

@@ -103,6 +103,48 @@ void TestSession::tickCountsOn400Paper() {
     QCOMPARE(result.texts.sheets400, sheets400Text(expected));
 }
 
+void TestSession::rangeCountsInItsUnitWithItsDeadline() {
+    // 100 paragraphs of ten characters and one full-width space: 3 sheets at 42 × 34, 5 at
+    // 20 × 20, 1,000 characters without the spaces.
+    SessionFixture f;
+    f.write(QStringLiteral("あいうえお　かきくけこ\n").toUtf8().repeated(100));
+    f.session.setFormat({42, 34});
+    f.session.setRange({5, 10, RangeUnit::Pages});
+    QCOMPARE(f.session.tick().rangeText, QStringLiteral("規定まであと2枚"));
+    QCOMPARE(f.session.result().sheets400, std::nullopt); // not needed, not counted
+    QCOMPARE(f.session.result().charactersWithoutSpaces, std::nullopt);
+
+    // In 400字詰め sheets the 20 × 20 count is made though its label is off.
+    f.session.setRange({0, 4, RangeUnit::Sheets400});
+    QCOMPARE(f.session.result().rangeText, QString()); // its count comes with the next tick
+    QCOMPARE(f.session.tick().sheets400, (PageCount{5, 0}));
+    QCOMPARE(f.session.result().texts.sheets400, QString());
+    QCOMPARE(f.session.result().rangeText, QStringLiteral("規定を1枚超過（400字詰め）"));
+    QCOMPARE(f.session.result().rangePosition->state, RangeState::Over);
+
+    // In characters the spaces are left out.
+    f.session.setRange({2000, 0, RangeUnit::Characters});
+    QCOMPARE(f.session.tick().charactersWithoutSpaces, 1000);
+    QCOMPARE(f.session.result().rangeText, QStringLiteral("規定まであと1,000字"));
+
+    // The deadline counts days as the day-start says: at 03:00 with days starting at 05:00 it
+    // is still the day before, so the deadline day is the second day left. A new deadline shows
+    // at once.
+    f.session.setDayOf([](const QDateTime& at) { return at.addSecs(-5 * 3600).date(); });
+    f.now = QDateTime(kDay, QTime(3, 0));
+    f.session.setDeadline(kDay);
+    QCOMPARE(f.session.result().rangeText,
+             QStringLiteral("規定まであと1,000字・残り2日（1日500字）"));
+    f.now = QDateTime(kDay.addDays(2), QTime(5, 0));
+    QCOMPARE(f.session.tick().rangeText,
+             QStringLiteral("規定まであと1,000字・締切を2日過ぎました"));
+    f.session.setDeadline(std::nullopt);
+    QCOMPARE(f.session.result().rangeText, QStringLiteral("規定まであと1,000字"));
+    f.session.setRange({});
+    QCOMPARE(f.session.tick().rangeText, QString());
+    QCOMPARE(f.session.result().rangePosition, std::nullopt);
+}
+
 void TestSession::sheets400FollowsTheSwitches() {
     // 21 characters ending in "。", and a ruby of 25 characters: each switch changes the 400字詰め
     // count of the unchanged file at the next tick.

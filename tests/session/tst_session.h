@@ -30,6 +30,7 @@ private slots:
     void todayByTheDay_data();
     void todayByTheDay();
     void historyHearsACountBeforeTodayIsWorkedOut();
+    void rangeCountsInItsUnitWithItsDeadline();
 
     // refresh
     void refreshTexts_data();

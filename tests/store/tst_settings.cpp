@@ -98,7 +98,7 @@ void TestStore::keyTable() {
         {QStringLiteral("fmTLWH"), 5},    {QStringLiteral("compTLWH"), 63},
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
-        {QStringLiteral("target"), 6},    {QStringLiteral("today"), 2},
+        {QStringLiteral("target"), 8},    {QStringLiteral("today"), 2},
         {QStringLiteral("history"), 1},   {QStringLiteral("count"), 6},
     };
     QCOMPARE(perSection, expected);
@@ -140,8 +140,10 @@ void TestStore::loadOrder() {
     for (const char* label : {"l6", "l7", "l8", "l9", "l10", "l11", "l12"})
         layout(label, four);
     expected << "fmTLWH/alphablend";
-    expected << "target/min"
+    expected << "target/unit"
+             << "target/min"
              << "target/max"
+             << "target/deadline"
              << "target/l13top"
              << "target/l13left"
              << "target/l13width"
@@ -466,7 +468,7 @@ void TestStore::addedKeysAreSavedOnceTheyMatter_data() {
     QTest::addColumn<QByteArray>("after"); // the file after the save, or how it starts
     const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
     // The page-range label's place under 今日, written with the section.
-    const QByteArray label13("l13top=58\nl13left=176\nl13width=0\nl13height=0\n");
+    const QByteArray label13("l13top=56\nl13left=176\nl13width=0\nl13height=0\n");
     QTest::newRow("no range: the base file alone") << QByteArray() << 0 << 0 << golden;
     QTest::newRow("range set: a section of its own")
         << QByteArray() << 80 << 130 << golden + "\n[target]\nmin=80\nmax=130\n" + label13;
@@ -569,6 +571,47 @@ void TestStore::show400IsSavedOnceUsed() {
     QVERIFY(!saveSettings(path, values).failed());
     QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
     QCOMPARE(SettingsLoad(path).read(SettingKey::Show400).value.flag, show400);
+}
+
+void TestStore::rangeUnitAndDeadlineAreSavedOnceChosen_data() {
+    QTest::addColumn<QByteArray>("before"); // the file before the save
+    QTest::addColumn<QString>("unit");      // the range's unit chosen in the window
+    QTest::addColumn<QString>("deadline");  // the deadline chosen, empty: none
+    QTest::addColumn<QByteArray>("after");  // the file after the save
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    QTest::newRow("never chosen: unchanged") << golden << "pages"
+                                             << "" << golden;
+    QTest::newRow("a unit other than before: the unit alone")
+        << golden << "characters"
+        << "" << golden + "\n[target]\nunit=characters\n";
+    QTest::newRow("back to sheets of the format: the key stays")
+        << golden + "\n[target]\nunit=sheets400\n"
+        << "pages"
+        << "" << golden + "\n[target]\nunit=pages\n";
+    QTest::newRow("a deadline: the deadline alone")
+        << golden << "pages"
+        << "2027-03-31" << golden + "\n[target]\ndeadline=2027-03-31\n";
+    QTest::newRow("no deadline any more: its key goes")
+        << golden + "\n[target]\nunit=sheets400\ndeadline=2027-03-31\n"
+        << "sheets400"
+        << "" << golden + "\n[target]\nunit=sheets400\n";
+}
+
+void TestStore::rangeUnitAndDeadlineAreSavedOnceChosen() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, unit);
+    QFETCH(QString, deadline);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, before);
+    SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    values.set(SettingKey::TargetUnit, SettingValue::ofWord(unit));
+    values.set(SettingKey::TargetDeadline, SettingValue::ofWord(deadline));
+    QVERIFY(!saveSettings(path, values).failed());
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
+    const SettingsLoad load(path);
+    QCOMPARE(load.read(SettingKey::TargetUnit).value.text, unit);
+    QCOMPARE(load.read(SettingKey::TargetDeadline).value.text, deadline);
 }
 
 void TestStore::junkFileLoadsAndKeepsItsLines() {

@@ -72,6 +72,8 @@ private slots:
     void notationIsSavedOnceChanged();
     void show400IsSavedOnceUsed_data();
     void show400IsSavedOnceUsed();
+    void rangeUnitAndDeadlineAreSavedOnceChosen_data();
+    void rangeUnitAndDeadlineAreSavedOnceChosen();
     void junkFileLoadsAndKeepsItsLines();
     void windowsFilesAreReadAndRewrittenAsUtf8_data();
     void windowsFilesAreReadAndRewrittenAsUtf8();

@@ -134,8 +134,9 @@ void CounterControls::setupControls(QWidget* client, QObject* owner) {
     charactersLabel = makeLabel(QStringLiteral("Label11"), QString(), {16, 112});
     totalLinesLabel = makeLabel(QStringLiteral("Label12"), QString(), {40, 120});
     // Empty while no page range is set, and then it takes no room at all. Its first place lies
-    // under 今日, below 全…字 and 総…行, clear of every label whatever range it shows.
-    rangeLabel = makeLabel(QStringLiteral("Label13"), QString(), {176, 58});
+    // under 今日, below 全…字 and 総…行, clear of every label whatever range it shows; a text
+    // with a deadline wraps to a second line there, still inside the window's first size.
+    rangeLabel = makeLabel(QStringLiteral("Label13"), QString(), {176, 56});
     rangeLabel->setFont(faceOfHeight(QStringLiteral("ＭＳ 明朝"), 11));
     rangeLabel->resize(0, 0);
     // Empty and taking no room while it is not shown; its first place is under the large figure.

@@ -62,6 +62,9 @@ CounterWindow::CounterWindow(const StoreLocation& location, QWidget* parent)
     setupControls(clientArea(), this);
     session_.setFormat({shownValue(charsPerLineBox), shownValue(linesPerPageBox)});
     session_.setLocale(QLocale());
+    // The days left to the range's deadline count the history's days.
+    session_.setDayOf(
+        [this](const QDateTime& at) { return historyDay(at, validDayStart(dayStartSetting_)); });
     // The history records each count as it is made, and knows the count today is measured
     // against when today counts by the day.
     session_.setCountListener([this](const QDateTime& at, const CountSnapshot& count) {
@@ -396,25 +399,37 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
 
 void CounterWindow::showTargetRange() {
     const SessionResult& result = session_.result();
-    const QString text = result.counted ? rangeText(result.range, result.pages) : QString();
-    if (text.isEmpty()) {
-        rangeLabel->showText(text);
+    const QString& text = result.rangeText;
+    if (text.isEmpty() || !result.rangePosition) {
+        rangeLabel->showText(QString());
         rangeLabel->resize(0, 0); // no range, no room
         return;
     }
-    const RangeState rangeState = rangePosition(result.range, sheetsOf(result.pages)).state;
     const QColor background = clientArea()->palette().color(QPalette::Window);
     QPalette pal = rangeLabel->palette();
-    pal.setColor(QPalette::WindowText, rangeStateColour(rangeState, background));
+    pal.setColor(QPalette::WindowText, rangeStateColour(result.rangePosition->state, background));
     rangeLabel->setPalette(pal);
+    if (rangeLabel->text() == text && !rangeLabel->size().isEmpty())
+        return;
+    // One line while it fits between its place and the window's right edge; a longer text (a
+    // deadline's days and pace) wraps within that room and grows downward.
+    rangeLabel->setWordWrap(false);
     rangeLabel->showText(text);
-    if (rangeLabel->size().isEmpty())
-        rangeLabel->adjustSize();
+    rangeLabel->adjustSize();
+    const int room = clientArea()->width() - rangeLabel->x();
+    if (rangeLabel->width() > room && room > 0) {
+        rangeLabel->setWordWrap(true);
+        rangeLabel->resize(room, rangeLabel->heightForWidth(room));
+    }
 }
 
 void CounterWindow::askPageRange() {
-    if (const std::optional<TargetRange> range = TargetRangeDialog::ask(session_.range(), this)) {
-        session_.setRange(*range);
+    const TargetRangeChoice current{session_.range(), session_.deadline()};
+    const QDate today = historyDay(session_.now(), validDayStart(dayStartSetting_));
+    if (const std::optional<TargetRangeChoice> chosen =
+            TargetRangeDialog::ask(current, today, this)) {
+        session_.setRange(chosen->range);
+        session_.setDeadline(chosen->deadline);
         showTargetRange();
     }
 }

@@ -97,11 +97,26 @@ void SettingsBinding::applyToWindow(const SettingKeyInfo& info, const SettingVal
         f.setTranslucent(value.flag);
         break;
     case SettingTarget::TargetMin:
-        f.session_.setRange(storedTargetRange(value.integer, f.session_.range().max));
+        f.session_.setRange(
+            storedTargetRange(value.integer, f.session_.range().max, f.session_.range().unit));
         break;
     case SettingTarget::TargetMax:
-        f.session_.setRange(storedTargetRange(f.session_.range().min, value.integer));
+        f.session_.setRange(
+            storedTargetRange(f.session_.range().min, value.integer, f.session_.range().unit));
         break;
+    case SettingTarget::TargetUnit: {
+        // A name the program does not know leaves the default.
+        const TargetRange& range = f.session_.range();
+        f.session_.setRange(storedTargetRange(
+            range.min, range.max, rangeUnitFromName(value.text).value_or(RangeUnit::Pages)));
+        break;
+    }
+    case SettingTarget::TargetDeadline: {
+        // Anything but a date is no deadline.
+        const QDate day = QDate::fromString(value.text, Qt::ISODate);
+        f.session_.setDeadline(day.isValid() ? std::optional(day) : std::nullopt);
+        break;
+    }
     default:
         break;
     }
@@ -229,6 +244,11 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
         return SettingValue::ofInteger(f.session_.range().min);
     case SettingTarget::TargetMax:
         return SettingValue::ofInteger(f.session_.range().max);
+    case SettingTarget::TargetUnit:
+        return SettingValue::ofWord(rangeUnitName(f.session_.range().unit));
+    case SettingTarget::TargetDeadline:
+        return SettingValue::ofWord(
+            f.session_.deadline() ? f.session_.deadline()->toString(Qt::ISODate) : QString());
     }
     return settingDefault(info.id);
 }

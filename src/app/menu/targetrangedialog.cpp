@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 the fumikazo developers
 // SPDX-License-Identifier: MIT
-// The page-range dialog: see targetrangedialog.h.
+// The range dialog: see targetrangedialog.h.
 
 #include "app/menu/targetrangedialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,10 +18,14 @@ namespace fumikazo {
 
 namespace {
 
-QSpinBox* boundBox(const QString& name, qint32 value, QWidget* parent) {
+// The days a deadline may be set to.
+const QDate kFirstDeadline(2000, 1, 1);
+const QDate kLastDeadline(2099, 12, 31);
+
+QSpinBox* boundBox(const QString& name, qint32 value, RangeUnit unit, QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(0, kTargetBoundLimit);
+    box->setRange(0, targetBoundLimit(unit));
     box->setSpecialValueText(kTargetRangeNoBound);
     box->setValue(value);
     box->setAccelerated(true);
@@ -27,16 +34,35 @@ QSpinBox* boundBox(const QString& name, qint32 value, QWidget* parent) {
 
 } // namespace
 
-TargetRangeDialog::TargetRangeDialog(TargetRange range, QWidget* parent)
-    : QDialog(parent), min_(boundBox(QStringLiteral("TargetMin"), range.min, this)),
-      max_(boundBox(QStringLiteral("TargetMax"), range.max, this)), problem_(new QLabel(this)),
+TargetRangeDialog::TargetRangeDialog(const TargetRangeChoice& choice, QDate today, QWidget* parent)
+    : QDialog(parent), unit_(new QComboBox(this)),
+      min_(boundBox(QStringLiteral("TargetMin"), choice.range.min, choice.range.unit, this)),
+      max_(boundBox(QStringLiteral("TargetMax"), choice.range.max, choice.range.unit, this)),
+      minLabel_(new QLabel(this)), maxLabel_(new QLabel(this)),
+      deadlineOn_(new QCheckBox(kTargetRangeDeadlineLabel, this)), deadline_(new QDateEdit(this)),
+      problem_(new QLabel(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
     setObjectName(QStringLiteral("TargetRangeDialog"));
     setWindowTitle(kTargetRangeTitle);
 
+    unit_->setObjectName(QStringLiteral("TargetUnit"));
+    for (RangeUnit unit : kRangeUnits)
+        unit_->addItem(rangeUnitCaption(unit), rangeUnitName(unit));
+    unit_->setCurrentIndex(unit_->findData(rangeUnitName(choice.range.unit)));
+    deadlineOn_->setObjectName(QStringLiteral("TargetDeadlineOn"));
+    deadlineOn_->setChecked(choice.deadline.has_value());
+    deadline_->setObjectName(QStringLiteral("TargetDeadline"));
+    deadline_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    deadline_->setCalendarPopup(true);
+    deadline_->setDateRange(kFirstDeadline, kLastDeadline);
+    deadline_->setDate(choice.deadline.value_or(today));
+    deadline_->setEnabled(deadlineOn_->isChecked());
+
     auto* form = new QFormLayout;
-    form->addRow(kTargetRangeMinLabel, min_);
-    form->addRow(kTargetRangeMaxLabel, max_);
+    form->addRow(kTargetRangeUnitLabel, unit_);
+    form->addRow(minLabel_, min_);
+    form->addRow(maxLabel_, max_);
+    form->addRow(deadlineOn_, deadline_);
     auto* hint = new QLabel(kTargetRangeHint, this);
     hint->setWordWrap(true);
     problem_->setObjectName(QStringLiteral("TargetRangeProblem"));
@@ -50,29 +76,56 @@ TargetRangeDialog::TargetRangeDialog(TargetRange range, QWidget* parent)
 
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(unit_, &QComboBox::currentIndexChanged, this, &TargetRangeDialog::unitChanged);
     connect(min_, &QSpinBox::valueChanged, this, &TargetRangeDialog::boundsChanged);
     connect(max_, &QSpinBox::valueChanged, this, &TargetRangeDialog::boundsChanged);
-    boundsChanged();
+    connect(deadlineOn_, &QCheckBox::toggled, deadline_, &QWidget::setEnabled);
+    unitChanged();
     min_->setFocus();
     min_->selectAll();
 }
 
-TargetRange TargetRangeDialog::range() const {
-    return {qint32(min_->value()), qint32(max_->value())};
+RangeUnit TargetRangeDialog::unit() const {
+    return rangeUnitFromName(unit_->currentData().toString()).value_or(RangeUnit::Pages);
+}
+
+TargetRangeChoice TargetRangeDialog::choice() const {
+    TargetRangeChoice chosen;
+    chosen.range = {qint32(min_->value()), qint32(max_->value()), unit()};
+    if (deadlineOn_->isChecked())
+        chosen.deadline = deadline_->date();
+    return chosen;
+}
+
+void TargetRangeDialog::unitChanged() {
+    // A bound beyond the new unit's limit comes down to it.
+    const bool characters = unit() == RangeUnit::Characters;
+    minLabel_->setText(characters ? kTargetRangeMinCharactersLabel : kTargetRangeMinLabel);
+    maxLabel_->setText(characters ? kTargetRangeMaxCharactersLabel : kTargetRangeMaxLabel);
+    min_->setMaximum(targetBoundLimit(unit()));
+    max_->setMaximum(targetBoundLimit(unit()));
+    boundsChanged();
 }
 
 void TargetRangeDialog::boundsChanged() {
-    const bool valid = makeTargetRange(min_->value(), max_->value()).has_value();
+    const bool valid = makeTargetRange(min_->value(), max_->value(), unit()).has_value();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(valid);
     problem_->setText(valid ? QString() : kTargetRangeMaxBelowMin);
     problem_->setVisible(!valid);
 }
 
-std::optional<TargetRange> TargetRangeDialog::ask(TargetRange range, QWidget* parent) {
-    TargetRangeDialog dialog(range, parent);
+std::optional<TargetRangeChoice> TargetRangeDialog::ask(const TargetRangeChoice& choice,
+                                                        QDate today, QWidget* parent) {
+    TargetRangeDialog dialog(choice, today, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return makeTargetRange(dialog.range().min, dialog.range().max);
+    TargetRangeChoice chosen = dialog.choice();
+    const std::optional<TargetRange> range =
+        makeTargetRange(chosen.range.min, chosen.range.max, chosen.range.unit);
+    if (!range)
+        return std::nullopt;
+    chosen.range = *range;
+    return chosen;
 }
 
 } // namespace fumikazo
