@@ -3,11 +3,13 @@
 #
 # fumikazo_add_test(<name> SOURCES <file>... [LIBS <target>...] [DEFINITIONS <def>...]
 #                   [ENVIRONMENT <VAR=value>...] [LAUNCHER <command>...] [TIMEOUT <seconds>]
-#                   [WIDGETS] [LABELS <label>...])
+#                   [COST <seconds>] [WIDGETS] [LABELS <label>...])
 #
 # One Qt Test executable <name> (a tst_<concern>, one test class) and the ctest test of the same
 # name that runs it, through LAUNCHER when given (an X session, say). WIDGETS runs it on the
-# offscreen platform. Every test executable of the project is made here.
+# offscreen platform. COST, about the seconds the test takes in the sanitizer build, lets
+# `ctest -j` start the long tests first in a build folder that has not run them yet (after a run,
+# ctest goes by the times it measured). Every test executable of the project is made here.
 #
 # Each test carries ctest labels that say what it needs, so that a machine without some of it can
 # leave those tests out (`ctest -LE 'e2e|package'`):
@@ -18,7 +20,7 @@
 #   corpus   the novels of ../shared/corpus when they are beside the checkout (skipped without)
 #   fuzz     the inputs kept for the fuzz targets, replayed (the fuzz build only)
 function(fumikazo_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "WIDGETS" "TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WIDGETS" "TIMEOUT;COST"
                           "SOURCES;LIBS;DEFINITIONS;ENVIRONMENT;LAUNCHER;LABELS")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "fumikazo_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -38,6 +40,9 @@ function(fumikazo_add_test name)
     endif()
     if(arg_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+    endif()
+    if(arg_COST)
+        set_tests_properties(${name} PROPERTIES COST ${arg_COST})
     endif()
     if(arg_LAUNCHER)
         set(labels e2e)

@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
                poppler-utils) # the PDF tests: pdfinfo, pdffonts, pdftotext, pdftoppm
 fi
 if [[ "${1:-}" == "--test" || "${1:-}" == "--fuzz" ]]; then
-    packages+=(clang libclang-rt-14-dev) # the libFuzzer targets
+    packages+=(clang libclang-rt-14-dev lld) # the libFuzzer targets; lld links the sanitizer build
 fi
 
 missing=()
