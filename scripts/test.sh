@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 
 # Installs what is missing, checks the sources' formatting, builds everything (benchmarks too) and
-# runs every test (end-to-end tests included), then again with the sanitizers under a Japanese
-# locale, and runs each fuzz target briefly. Each phase's time is printed at its end.
+# runs the tests, then builds again with the sanitizers and runs every test (the end-to-end tests
+# included) under a Japanese locale, and runs each fuzz target briefly. Each phase's time is
+# printed at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -18,7 +19,9 @@ bash scripts/check-format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DFUMIKAZO_BENCHMARKS=ON
 cmake --build build -j2
 phase "release build"
-ctest --test-dir build --output-on-failure -j2
+# The end-to-end suites (the window under Xvfb, the soak run) set their own locale, so they run
+# once, in the sanitizer build below, where any report of a sanitizer fails them as well.
+ctest --test-dir build --output-on-failure -j2 -LE e2e
 phase "release tests"
 
 # The same suites built with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-san/:
