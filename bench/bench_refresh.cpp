@@ -89,13 +89,19 @@ void readAndDecode(benchmark::State& bench, const QString& path) {
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
 }
 
-// The count alone, on the decoded text: ruby left out, `LineCount` characters a line (42, the
-// default, or 20 on 400字詰め paper), the default set.
-void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
+// The decoded text of the file at `path` (the benchmark skipped when it cannot be read).
+QString decodedText(benchmark::State& bench, const QString& path) {
     QByteArray buffer;
     QString text;
     if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
         bench.SkipWithError("not read");
+    return text;
+}
+
+// The count alone, on the decoded text: ruby left out, `LineCount` characters a line (42, the
+// default, or 20 on 400字詰め paper), the default set.
+void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
+    const QString text = decodedText(bench, path);
     const QString kinsokuSet = kDefaultKinsoku;
     for (auto _ : bench) {
         const TextCount count = countText(text, true, LineCount, kinsokuSet);
@@ -107,10 +113,7 @@ void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
 // The count at 42 characters a line and on 400字詰め paper (20 a line) in one pass, as the refresh
 // counts with the 400字詰め label on: to hold against Count alone.
 void countTwice(benchmark::State& bench, const QString& path) {
-    QByteArray buffer;
-    QString text;
-    if (readWatchedFile(path, buffer).kind != FileRead::Kind::Read || !decodeTextInto(buffer, text))
-        bench.SkipWithError("not read");
+    const QString text = decodedText(bench, path);
     const QString kinsokuSet = kDefaultKinsoku;
     for (auto _ : bench) {
         const auto counts = countTextTwice(text, true, 42, kSheet400.charsPerLine, kinsokuSet);

@@ -168,6 +168,8 @@ public:
     [[nodiscard]] const std::optional<QDate>& deadline() const { return result_.deadline; }
     // How the days left to the deadline find today (by default the date of the time).
     void setDayOf(DayOf dayOf) { dayOf_ = std::move(dayOf); }
+    // The day the clock's time belongs to, found that way.
+    [[nodiscard]] QDate today() const { return dayOf_(now()); }
 
     // Number formats of the character total.
     void setLocale(const QLocale& locale) { locale_ = locale; }

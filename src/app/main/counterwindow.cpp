@@ -425,7 +425,7 @@ void CounterWindow::showTargetRange() {
 
 void CounterWindow::askPageRange() {
     const TargetRangeChoice current{session_.range(), session_.deadline()};
-    const QDate today = historyDay(session_.now(), validDayStart(dayStartSetting_));
+    const QDate today = session_.today();
     if (const std::optional<TargetRangeChoice> chosen =
             TargetRangeDialog::ask(current, today, this)) {
         session_.setRange(chosen->range);
