@@ -82,8 +82,8 @@ std::optional<int> answerWithoutWindow(const fumikazo::WindowCommandLine& comman
 // it as a drop and comes forward, and ends. The exit status of such a start, or nothing for the
 // first one, which is the window.
 std::optional<int> handOverToARunningWindow(fumikazo::SingleInstance& instance,
-                                            const QString& file) {
-    switch (instance.start(file)) {
+                                            const QStringList& files) {
+    switch (instance.start(files)) {
     case fumikazo::SingleInstance::Start::HandedOver:
         return 0;
     case fumikazo::SingleInstance::Start::NoAnswer:
@@ -125,14 +125,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(FUMIKAZO_VERSION));
     // The installed desktop entry's name, so the desktop matches the window with its entry.
     QApplication::setDesktopFileName(fumikazo::kApplicationId);
-    if (!command.file.isEmpty() && !QFileInfo(command.file).isFile())
-        print(stderr, QStringLiteral("fumikazo: %1 is not a file (yet); it is counted once it is "
-                                     "one\n")
-                          .arg(command.file));
+    for (const QString& file : command.files) {
+        if (const QFileInfo info(file); !info.isFile() && !info.isDir())
+            print(stderr, QStringLiteral("fumikazo: %1 is not a file (yet); it is counted once it "
+                                         "is one\n")
+                              .arg(file));
+    }
 
     const fumikazo::StoreLocation location = fumikazo::settingsLocation();
     fumikazo::SingleInstance instance(location.settingsFile);
-    if (const std::optional<int> status = handOverToARunningWindow(instance, command.file))
+    if (const std::optional<int> status = handOverToARunningWindow(instance, command.files))
         return *status;
 
     // Qt's own dialogs and menus in the writer's language.
@@ -146,8 +148,12 @@ int main(int argc, char* argv[]) {
     QObject::connect(&terminationSignals, &fumikazo::TerminationSignals::received, &app,
                      [] { QApplication::exit(0); });
     fumikazo::CounterWindow window(location);
-    if (!command.file.isEmpty())
-        window.takeDroppedFiles({QUrl::fromLocalFile(command.file)});
+    if (!command.files.isEmpty()) {
+        QList<QUrl> urls;
+        for (const QString& file : command.files)
+            urls.append(QUrl::fromLocalFile(file));
+        window.takeDroppedFiles(urls);
+    }
     QObject::connect(&instance, &fumikazo::SingleInstance::requested, &window,
                      &fumikazo::CounterWindow::handOver);
     // A start while the window closes (its shutdown may wait on a box) waits for it to end and

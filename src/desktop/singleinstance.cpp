@@ -27,10 +27,11 @@ namespace fumikazo {
 namespace {
 
 // The first word of every request, so that nothing else talking to the socket is taken for one.
-constexpr quint32 kRequestMagic = 0x666d6b7a; // "fmkz"
+constexpr quint32 kRequestMagic = 0x666d6b7a;     // "fmkz": one name follows
+constexpr quint32 kListRequestMagic = 0x666d6b6c; // "fmkl": a list of names follows
 constexpr char kAnswer = '\x06';
 // More than any file name can take (4096 bytes on Linux, as UTF-16, with the header).
-constexpr qint64 kLongestRequest = 64 * 1024;
+constexpr qint64 kLongestRequest = 4 * 1024 * 1024;
 
 // The settings file's path with its folder resolved (links, "..") when the folder exists.
 QString canonicalSettingsPath(const QString& settingsFile) {
@@ -100,7 +101,7 @@ QString SingleInstance::privateTemporaryFolder() {
     return QDir::tempPath() + QStringLiteral("/fumikazo-%1").arg(::getuid());
 }
 
-SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) {
+SingleInstance::Start SingleInstance::start(const QStringList& files, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     // Without a runtime folder the socket and the lock lie in a folder of this user's own in the
     // shared temporary folder; one that another user made or can enter is never used.
@@ -117,7 +118,7 @@ SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) 
                              .arg(socketPath_, server_ ? server_->errorString() : QString());
             return Start::First;
         }
-        if (handOver(file, deadline))
+        if (handOver(files, deadline))
             return Start::HandedOver;
         if (deadline.hasExpired()) {
             error_ = QStringLiteral("the window for %1 does not answer (it may still be closing); "
@@ -130,7 +131,7 @@ SingleInstance::Start SingleInstance::start(const QString& file, int timeoutMs) 
     }
 }
 
-bool SingleInstance::handOver(const QString& file, const QDeadlineTimer& deadline) {
+bool SingleInstance::handOver(const QStringList& files, const QDeadlineTimer& deadline) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     // Only a window of this user is handed the file's name.
@@ -139,7 +140,7 @@ bool SingleInstance::handOver(const QString& file, const QDeadlineTimer& deadlin
         return false;
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
-    out << kRequestMagic << file;
+    out << kListRequestMagic << files;
     socket.write(request);
     socket.flush();
     while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
@@ -183,13 +184,21 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
     QDataStream in(socket);
     in.startTransaction();
     quint32 magic = 0;
-    QString file;
+    QStringList files;
     in >> magic;
-    if (in.status() == QDataStream::Ok && magic != kRequestMagic) {
+    if (in.status() == QDataStream::Ok && magic != kRequestMagic && magic != kListRequestMagic) {
         socket->abort(); // not a start of this program
         return;
     }
-    in >> file;
+    if (magic == kRequestMagic) {
+        // An earlier build's start: one name, empty for none.
+        QString file;
+        in >> file;
+        if (!file.isEmpty())
+            files.append(file);
+    } else {
+        in >> files;
+    }
     if (!in.commitTransaction()) {
         // The rest is still on its way, unless it could never be a file name.
         if (socket->bytesAvailable() > kLongestRequest)
@@ -200,7 +209,7 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
     socket->flush();
     // Answered first: the window may open a box for the request, and the later start must not
     // wait for it.
-    QTimer::singleShot(0, this, [this, file] { emit requested(file); });
+    QTimer::singleShot(0, this, [this, files] { emit requested(files); });
 }
 
 } // namespace fumikazo

@@ -3,13 +3,13 @@
 #pragma once
 // One window per settings file. The first program started for a settings file holds a lock beside
 // a local socket, both named by a hash of the settings file's full path, and listens there; every
-// later start for the same file connects, hands over its FILE (or nothing) and ends, so two
+// later start for the same file connects, hands over its FILEs (or nothing) and ends, so two
 // windows never share one fmkz.ini. The lock dies with its process, so a crash leaves nothing that
 // stops the next start: a lock whose process is gone is taken over and its socket replaced. Only a
 // window of the same user is handed a file's name, and only a start of the same user is heard.
 //
 //     SingleInstance instance(location.settingsFile);
-//     switch (instance.start(command.file)) {
+//     switch (instance.start(command.files)) {
 //     case SingleInstance::Start::HandedOver: return 0;          // the running window has it
 //     case SingleInstance::Start::NoAnswer: ...report, return 1;  // never a second window
 //     case SingleInstance::Start::First: break;                  // this is the window
@@ -20,6 +20,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -49,9 +50,9 @@ public:
     // only while it is a folder of this user with mode 0700 (made so when missing).
     [[nodiscard]] static QString privateTemporaryFolder();
 
-    // Becomes the window for the settings file, or hands `file` (a full path; empty for none)
+    // Becomes the window for the settings file, or hands `files` (full paths; none: nothing)
     // to the one that runs, waiting at most `timeoutMs` for it to answer.
-    Start start(const QString& file, int timeoutMs = 5000);
+    Start start(const QStringList& files, int timeoutMs = 5000);
 
     // The window is closing: later starts are no longer heard. They wait (within their time
     // limit) for this process to end and then become the window themselves.
@@ -61,13 +62,14 @@ public:
     [[nodiscard]] QString errorString() const { return error_; }
 
 signals:
-    // A later start asked the window to come forward and, when `file` is not empty, to take
-    // `file` as if it had been dropped.
-    void requested(const QString& file);
+    // A later start asked the window to come forward and, when `files` is not empty, to take
+    // them as if they had been dropped.
+    void requested(const QStringList& files);
 
 private:
-    // Hands `file` to the window listening at the socket: whether it answered before `deadline`.
-    bool handOver(const QString& file, const QDeadlineTimer& deadline);
+    // Hands `files` to the window listening at the socket: whether it answered before
+    // `deadline`.
+    bool handOver(const QStringList& files, const QDeadlineTimer& deadline);
     bool listen();
     void readRequest(QLocalSocket* socket);
 

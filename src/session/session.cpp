@@ -41,7 +41,31 @@ void Session::begin() {
 }
 
 void Session::watch(const QString& file) {
-    state_.fileName = file;
+    watch(WatchedManuscript::ofFile(file));
+}
+
+void Session::watch(const WatchedManuscript& watched) {
+    watched_ = watched;
+    if (watched.isChapters()) {
+        state_.fileName.clear();
+        chapters_.watch(watched);
+        return;
+    }
+    state_.fileName = watched.files.value(0);
+    chapters_.watch(WatchedManuscript());
+}
+
+QString Session::watchedFile() const {
+    if (!watched_.isChapters())
+        return state_.fileName;
+    const QStringList files = chapters_.files();
+    return files.isEmpty() ? watched_.files.value(0) : files.front();
+}
+
+QStringList Session::texts() const {
+    if (watched_.isChapters())
+        return chapters_.texts();
+    return {state_.textLines.text};
 }
 
 RefreshOutcome Session::load() {
@@ -118,8 +142,19 @@ const SessionResult& Session::tick(const QDateTime& at) {
     in.countSpaces = rangeSet && result_.range.unit == RangeUnit::Characters;
     in.stopwatchRunning = stopwatchRunning_;
     in.now = at.time();
-    const RefreshOutcome outcome = refreshManuscript(state_, in);
+    SessionResult::Read read = SessionResult::Read::Counted;
+    const RefreshOutcome outcome = refreshWatched(in, read);
     result_.failure = outcome.failure;
+    if (watched_.isChapters()) {
+        publishChapters(at);
+    } else {
+        result_.chapters.clear();
+        result_.chapterGrowth.clear();
+    }
+    if (read == SessionResult::Read::Uncountable) {
+        showUncountable();
+        return result_;
+    }
     switch (outcome.kind) {
     case RefreshOutcome::Kind::NoFile:
         result_.read = SessionResult::Read::NoFile;
@@ -135,8 +170,16 @@ const SessionResult& Session::tick(const QDateTime& at) {
         stopwatchRunning_ = true;
     result_.stopwatchRunning = stopwatchRunning_;
     result_.counted = true;
-    result_.file = state_.fileName;
-    result_.fileName = fileNamePart(state_.fileName);
+    if (watched_.isChapters()) {
+        const qsizetype chapters = qsizetype(result_.chapters.size());
+        result_.fileName = chaptersName(watched_, chapters);
+        result_.file = watched_.kind == WatchedManuscript::Kind::Folder
+                           ? watched_.folder
+                           : watchedFile().section(u'/', 0, -2) + u'/' + result_.fileName;
+    } else {
+        result_.file = state_.fileName;
+        result_.fileName = fileNamePart(state_.fileName);
+    }
     result_.encoding = outcome.encoding;
     result_.count = outcome.count;
     result_.format = format_;
@@ -156,6 +199,65 @@ const SessionResult& Session::tick(const QDateTime& at) {
     result_.texts = textsOfCount();
     placeInRange(at);
     return result_;
+}
+
+RefreshOutcome Session::refreshWatched(const RefreshInputs& in, SessionResult::Read& read) {
+    if (!watched_.isChapters())
+        return refreshManuscript(state_, in);
+    const ChapterTotal total = chapters_.refresh(in, state_.kinsokuSet, chapterBreak_);
+    RefreshOutcome outcome;
+    switch (total.kind) {
+    case ChapterTotal::Kind::NoFolder:
+        outcome.kind = RefreshOutcome::Kind::NoFile;
+        return outcome;
+    case ChapterTotal::Kind::Uncountable:
+        read = SessionResult::Read::Uncountable;
+        outcome.kind = RefreshOutcome::Kind::Failed;
+        outcome.failure = {Failure::Kind::Unreadable, kUncountableChapterText};
+        return outcome;
+    case ChapterTotal::Kind::Counted:
+        break;
+    }
+    outcome.kind = RefreshOutcome::Kind::Counted;
+    outcome.count = total.count;
+    outcome.count400 = total.count400;
+    outcome.spaces = total.spaces;
+    outcome.encoding = total.encoding;
+    // The stopwatch starts once the whole manuscript has been read and decoded.
+    if (!in.stopwatchRunning) {
+        state_.stopwatchStart = in.now;
+        outcome.startStopwatch = true;
+    }
+    return outcome;
+}
+
+void Session::publishChapters(const QDateTime& at) {
+    result_.chapters = chapters_.chapters();
+    result_.chapterGrowth.assign(result_.chapters.size(), 0);
+    const QDate day = dayOf_(at);
+    for (std::size_t i = 0; i < result_.chapters.size(); ++i) {
+        const ChapterCount& chapter = result_.chapters[i];
+        if (!chapter.counted)
+            continue;
+        ChapterBase& base = chapterBases_[chapter.file];
+        if (base.day != day)
+            base = {day, chapter.count.characters};
+        result_.chapterGrowth[i] = chapter.count.characters - base.characters;
+    }
+}
+
+void Session::showUncountable() {
+    // The figures of the whole are not shown: a total of the chapters that could be counted
+    // would pose as the manuscript's.
+    result_.read = SessionResult::Read::Uncountable;
+    result_.texts.pages = kUncountableChapterText;
+    result_.texts.characters.clear();
+    result_.texts.totalLines.clear();
+    result_.texts.sheets400.clear();
+    result_.texts.caption = captionText(chaptersName(watched_, qsizetype(result_.chapters.size())),
+                                        result_.stopwatchText());
+    result_.rangePosition.reset();
+    result_.rangeText.clear();
 }
 
 Progress Session::todayProgress(const QDateTime& at) const {

@@ -19,6 +19,7 @@
 //     labels.show(result.texts);
 //     history.counted(result.at, result.snapshot());
 
+#include "session/chapterset.h"
 #include "session/refresh.h"
 #include "session/state.h"
 #include "text/pages.h"
@@ -26,12 +27,14 @@
 #include "watch/stopwatch.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QTime>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace fumikazo {
 
@@ -65,6 +68,9 @@ struct SessionResult {
         NoFile,  // nothing watched, or no readable regular file of that name
         Failed,  // reading or decoding failed: `failure` says why
         Counted, // the watched file was counted
+        // A chapter of the manuscript is missing or could not be read or decoded (`chapters`
+        // says which): the texts show no total, and nothing is recorded.
+        Uncountable,
     };
     QDateTime at;             // when the tick read the clock
     Read read = Read::NoFile; // what this tick did
@@ -72,8 +78,10 @@ struct SessionResult {
 
     // The last successful count of the run (all empty until `counted`).
     bool counted = false;
-    QString file;     // the watched file's full path
-    QString fileName; // its name part
+    // The watched file's full path; for chapters, the folder's, or the first file's followed by
+    // the number of the others ("/…/第1章.txtほか4章"), the name the history keeps them under.
+    QString file;
+    QString fileName; // its name part; for chapters, chaptersName()
     Encoding encoding = Encoding::Utf8;
     TextCount count; // characters and manuscript lines
     Format format;   // the format counted with
@@ -90,6 +98,11 @@ struct SessionResult {
 
     bool stopwatchRunning = false;
     StopwatchTexts stopwatch; // at `at`
+
+    // A manuscript in chapters: each chapter as this tick left it (none for one file), and each
+    // one's growth in characters since its first count of the day in this run.
+    std::vector<ChapterCount> chapters;
+    std::vector<qint64> chapterGrowth;
 
     TargetRange range;
     std::optional<QDate> deadline;
@@ -118,7 +131,14 @@ public:
 
     // The watched file (a full path; empty: none).
     void watch(const QString& file);
-    [[nodiscard]] const QString& watchedFile() const { return state_.fileName; }
+    // The watched file, or the chapters of a manuscript kept in several files or in a folder.
+    void watch(const WatchedManuscript& watched);
+    [[nodiscard]] const WatchedManuscript& watched() const { return watched_; }
+    // The watched file; for chapters, the first chapter (empty while a folder holds none).
+    [[nodiscard]] QString watchedFile() const;
+    // Each chapter starts on a new sheet (the rest of the page before it counts as written).
+    void setChapterBreak(bool on) { chapterBreak_ = on; }
+    [[nodiscard]] bool chapterBreak() const { return chapterBreak_; }
     // The start-up read: the file is read and decoded, not counted (the stopwatch does not start).
     // A failure is returned with its message.
     [[nodiscard]] RefreshOutcome load();
@@ -184,12 +204,20 @@ public:
     [[nodiscard]] bool stopwatchRunning() const { return stopwatchRunning_; }
     [[nodiscard]] QTime stopwatchStart() const { return state_.stopwatchStart; }
 
-    // The text of the last read (line breaks included), as the preview lays it out.
-    [[nodiscard]] const QString& text() const { return state_.textLines.text; }
+    // The text of the last read (line breaks included), as the preview lays it out; for chapters,
+    // the text of each, in order.
+    [[nodiscard]] QStringList texts() const;
     // The number of text lines of the last read.
     [[nodiscard]] qsizetype textLines() const { return state_.textLines.size(); }
 
 private:
+    // Refreshes the watched file or the chapters; Uncountable in `read` when a chapter could not
+    // be counted.
+    [[nodiscard]] RefreshOutcome refreshWatched(const RefreshInputs& in, SessionResult::Read& read);
+    // The chapters' counts and their growth today into the result.
+    void publishChapters(const QDateTime& at);
+    // The result of a tick that found a chapter it cannot count.
+    void showUncountable();
     [[nodiscard]] Progress todayProgress(const QDateTime& at) const;
     [[nodiscard]] CountTexts textsOfCount() const;
     // The position against the range and its text at `at`.
@@ -199,6 +227,15 @@ private:
     DayOf dayOf_;
     QDateTime startedAt_;
     ManuscriptState state_; // the refresh's working state: the file's bytes, text and cache
+    WatchedManuscript watched_;
+    ChapterSet chapters_; // while chapters are watched
+    bool chapterBreak_ = false;
+    // Each chapter's first count of the day in this run, which its growth today is measured from.
+    struct ChapterBase {
+        QDate day;
+        qint64 characters = 0;
+    };
+    QHash<QString, ChapterBase> chapterBases_;
     Format format_;
     bool formatChanged_ = false;
     bool leaveOutRuby_ = true;

@@ -278,7 +278,8 @@ std::optional<SettingKey> keyWithLineBreak(const SettingsValues& values) {
 
 } // namespace
 
-Failure saveSettings(const QString& iniPath, const SettingsValues& values) {
+Failure saveSettings(const QString& iniPath, const SettingsValues& values,
+                     const std::function<void(ProfileFile&)>& alsoWrite) {
     if (const std::optional<SettingKey> key = keyWithLineBreak(values)) {
         const SettingKeyInfo& info = settingKeyInfo(*key);
         return Failure::unwritable(kLineBreakInValueText.arg(
@@ -290,6 +291,8 @@ Failure saveSettings(const QString& iniPath, const SettingsValues& values) {
         return Failure::unwritable(kCannotWriteText.arg(QFileInfo(iniPath).absoluteFilePath()));
     }
     writeSettings(current.file, values);
+    if (alsoWrite)
+        alsoWrite(current.file);
     return saveProfileFile(iniPath, current.file);
 }
 

@@ -49,6 +49,7 @@
 
 #include <array>
 #include <bitset>
+#include <functional>
 
 namespace fumikazo {
 
@@ -150,6 +151,9 @@ private:
 // failure too. On failure the result holds "<full path> に書き込めません". A text that holds a
 // line break (CR or LF) would split its line: the save is refused before the file is touched,
 // with kLineBreakInValueText.
-[[nodiscard]] Failure saveSettings(const QString& iniPath, const SettingsValues& values);
+// `alsoWrite` writes the sections the key table does not own (the chapters) into the same file
+// before it is replaced.
+[[nodiscard]] Failure saveSettings(const QString& iniPath, const SettingsValues& values,
+                                   const std::function<void(ProfileFile&)>& alsoWrite = {});
 
 } // namespace fumikazo

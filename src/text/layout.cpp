@@ -172,4 +172,40 @@ ManuscriptLayout layOutText(QStringView text, bool leaveOutRuby, qint32 LineCoun
                             kinsokuSet);
 }
 
+namespace {
+
+// Text lines in a notation, one chapter after another: `chapter` is appended to `whole`, its
+// sheets and indents moved to where its lines now stand.
+void appendChapter(NotationText& whole, const NotationText& chapter, bool ownSheet) {
+    const qint32 offset = whole.lineCount;
+    const auto addSheet = [&whole](qint32 line) {
+        if (whole.newSheets.isEmpty() || whole.newSheets.back() != line)
+            whole.newSheets.append(line);
+    };
+    if (ownSheet && offset > 0)
+        addSheet(offset);
+    whole.text += chapter.text;
+    for (const qint32 line : chapter.newSheets)
+        addSheet(offset + line);
+    for (LineIndent indent : chapter.indents) {
+        indent.line += offset;
+        whole.indents.append(indent);
+    }
+    whole.lineCount += chapter.lineCount;
+}
+
+} // namespace
+
+ManuscriptLayout layOutChapters(const QStringList& texts, Notation notation, bool leaveOutRuby,
+                                qint32 LineCount, qint32 linesPerPage, QStringView kinsokuSet,
+                                bool chapterBreak) {
+    if (texts.size() == 1)
+        return layOutText(texts.front(), notation, leaveOutRuby, LineCount, linesPerPage,
+                          kinsokuSet);
+    NotationText whole;
+    for (const QString& text : texts)
+        appendChapter(whole, notationText(text, notation, leaveOutRuby), chapterBreak);
+    return layOutNotationText(whole, LineCount, linesPerPage, kinsokuSet);
+}
+
 } // namespace fumikazo

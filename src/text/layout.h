@@ -84,4 +84,12 @@ struct ManuscriptLayout {
                                           qint32 LineCount, qint32 linesPerPage,
                                           QStringView kinsokuSet);
 
+// A manuscript of several texts (chapters), each starting a text line of its own, laid out one
+// after the other as the chapters' counts add up (linesAfter()); with `chapterBreak` each chapter
+// after the first starts on a new sheet. One text is layOutText() of it.
+[[nodiscard]] ManuscriptLayout layOutChapters(const QStringList& texts, Notation notation,
+                                              bool leaveOutRuby, qint32 LineCount,
+                                              qint32 linesPerPage, QStringView kinsokuSet,
+                                              bool chapterBreak);
+
 } // namespace fumikazo

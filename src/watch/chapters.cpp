@@ -150,4 +150,26 @@ QStringList chapterFilesOf(const QString& folder) {
     return inChapterOrder(files);
 }
 
+WatchedManuscript WatchedManuscript::ofFile(const QString& file) {
+    WatchedManuscript watched;
+    watched.files = QStringList{file};
+    return watched;
+}
+
+WatchedManuscript WatchedManuscript::ofFiles(const QStringList& files) {
+    if (files.size() == 1)
+        return ofFile(files.front());
+    WatchedManuscript watched;
+    watched.kind = Kind::Files;
+    watched.files = inChapterOrder(files);
+    return watched;
+}
+
+WatchedManuscript WatchedManuscript::ofFolder(const QString& folder) {
+    WatchedManuscript watched;
+    watched.kind = Kind::Folder;
+    watched.folder = folder;
+    return watched;
+}
+
 } // namespace fumikazo

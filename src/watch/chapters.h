@@ -18,6 +18,23 @@
 
 namespace fumikazo {
 
+// What the window watches: one file, several files given at once, or the .txt files of a folder.
+struct WatchedManuscript {
+    enum class Kind { File, Files, Folder };
+    Kind kind = Kind::File;
+    QString folder;    // Folder: its full path
+    QStringList files; // File: the one file (or none); Files: the files in chapter order
+
+    [[nodiscard]] static WatchedManuscript ofFile(const QString& file);
+    // Several files (put in chapter order here); one file is a File.
+    [[nodiscard]] static WatchedManuscript ofFiles(const QStringList& files);
+    [[nodiscard]] static WatchedManuscript ofFolder(const QString& folder);
+
+    [[nodiscard]] bool isChapters() const { return kind != Kind::File; }
+    [[nodiscard]] bool isEmpty() const { return kind == Kind::File && files.value(0).isEmpty(); }
+    bool operator==(const WatchedManuscript&) const = default;
+};
+
 // Whether `a` comes before `b` in natural order (see above).
 [[nodiscard]] bool naturalNameLess(const QString& a, const QString& b);
 

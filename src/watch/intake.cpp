@@ -32,7 +32,7 @@ QString nonUtf8NameMessage(const QString& fileName) {
 }
 
 std::optional<QString> handOverRefusal(const QString& name, const QString& watched) {
-    if (QFileInfo(name).isFile())
+    if (const QFileInfo info(name); info.isFile() || info.isDir())
         return std::nullopt;
     const QString refused = QStringLiteral("%1 はファイルではないので読み込みません。").arg(name);
     if (watched.isEmpty())
@@ -53,10 +53,22 @@ bool isFileDrop(const QList<QUrl>& urls) {
            std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); });
 }
 
-QString droppedFileName(const QList<QUrl>& urls) {
-    if (urls.size() != 1)
-        return {};
-    return urls.front().toLocalFile();
+std::optional<WatchedManuscript> droppedManuscript(const QList<QUrl>& urls) {
+    if (urls.size() == 1) {
+        const QString name = urls.front().toLocalFile();
+        if (QFileInfo(name).isDir())
+            return WatchedManuscript::ofFolder(name);
+        return WatchedManuscript::ofFile(name);
+    }
+    QStringList files;
+    for (const QUrl& url : urls) {
+        const QString name = url.toLocalFile();
+        if (!QFileInfo(name).isDir())
+            files.append(name);
+    }
+    if (files.isEmpty())
+        return std::nullopt;
+    return WatchedManuscript::ofFiles(files);
 }
 
 bool hasNonUtf8Name(const QUrl& url) {
@@ -68,11 +80,15 @@ bool hasNonUtf8Name(const QUrl& url) {
 }
 
 std::optional<QString> dropRefusal(const QList<QUrl>& urls) {
-    const QString name = droppedFileName(urls);
-    if (urls.size() == 1 && hasNonUtf8Name(urls.front()))
-        return nonUtf8NameMessage(name);
-    if (hasLineBreak(name))
-        return lineBreakNameMessage(name);
+    // One name that cannot be watched refuses the whole drop: a manuscript is never counted
+    // without one of its chapters.
+    for (const QUrl& url : urls) {
+        const QString name = url.toLocalFile();
+        if (hasNonUtf8Name(url))
+            return nonUtf8NameMessage(name);
+        if (hasLineBreak(name))
+            return lineBreakNameMessage(name);
+    }
     return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 // The watched file's intake: which name a drop gives, whether the open command has a file to
 // open, and the texts the intake shows. The window calls these and does what they decide.
 
+#include "watch/chapters.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -32,12 +34,12 @@ inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち
 [[nodiscard]] bool hasNonUtf8Name(const QUrl& url);
 
 // Why a file drop cannot be watched, as the message to show, or nothing when it can: a name that
-// is not UTF-8 or that holds a line break. Several items at once are never refused (they forget
-// the watched file).
+// is not UTF-8 or that holds a line break, the first such name among several items.
 [[nodiscard]] std::optional<QString> dropRefusal(const QList<QUrl>& urls);
 
 // Why a name handed over by a later start of the program cannot be watched instead of `watched`,
-// or nothing when it can: it must name a regular file (or a link to one) as it is handed over.
+// or nothing when it can: it must name a regular file or a folder of chapters (or a link to
+// one) as it is handed over.
 [[nodiscard]] std::optional<QString> handOverRefusal(const QString& name, const QString& watched);
 
 // The action a file drop is taken with: a copy when the source offers one, else a link, never a
@@ -52,9 +54,14 @@ inline const QString kForgetMessageLine2 = QStringLiteral("終了後再び立ち
 // before it can touch the watched name.
 [[nodiscard]] bool isFileDrop(const QList<QUrl>& urls);
 
-// The watched name after a file drop: the one item's full local path, taken whole and
-// unchecked (a folder is taken as a name too); empty when several items were dropped at once.
-[[nodiscard]] QString droppedFileName(const QList<QUrl>& urls);
+// A drop of several items that are all folders: one folder at a time makes a manuscript.
+inline const QString kSeveralFoldersMessage =
+    QStringLiteral("フォルダーは1つずつドロップしてください。");
+
+// What a file drop (or the command line) gives to watch: for one item, a folder's chapters, or
+// else the item's full local path taken whole and unchecked; for several, the items that are not
+// folders, as chapters in chapter order; nothing when every one of several items is a folder.
+[[nodiscard]] std::optional<WatchedManuscript> droppedManuscript(const QList<QUrl>& urls);
 
 // What the open command hands to the desktop: the watched file as a URL, or nothing when no
 // file is watched (the command then shows kNoWatchedFileMessage). Only emptiness is tested.

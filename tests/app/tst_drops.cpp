@@ -53,8 +53,9 @@ private slots:
     void dropsAreTakenAsCopyOrLink();
     void fileNameWithALineBreakIsRefused();
     void dropOfOneFileWatchesIt();
-    void dropOfTwoFilesForgetsTheWatchedFile();
-    void dropOfAFolderTakesItAsAName();
+    void dropOfSeveralFilesCountsThemAsChapters();
+    void dropOfAFolderCountsItsChapters();
+    void dropOfSeveralFoldersIsRefused();
     void dropOfANonUtf8NameTells();
     void dropOfSomethingElseIsRefused();
     void doubleClickOnTheBackgroundOpensTheFileOrTells();
@@ -150,42 +151,102 @@ void TestDrops::dropOfOneFileWatchesIt() {
     QVERIFY(form.caption().startsWith(QStringLiteral("b.txtのカウント　")));
 }
 
-void TestDrops::dropOfTwoFilesForgetsTheWatchedFile() {
-    writeBytes(file("a.txt"), hundredLines());
-    writeBytes(file("b.txt"), QByteArray("一\n"));
+void TestDrops::dropOfSeveralFilesCountsThemAsChapters() {
+    writeBytes(file("第10章.txt"), QByteArray("一\n"));
+    writeBytes(file("第2章.txt"), hundredLines());
     BoxWatcher boxes;
     CounterWindow form(ini());
-    sessionOf(form).watch(file("a.txt"));
-    refresh(form);
-    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    dropOn(form, {QUrl::fromLocalFile(file("b.txt")), QUrl::fromLocalFile(file("a.txt"))});
-    QVERIFY(sessionOf(form).watchedFile().isEmpty());
-    // The display freezes at its last texts; no message.
-    writeBytes(file("a.txt"), QByteArray("一\n"));
-    for (int tick = 0; tick < 3; ++tick)
-        refresh(form);
+    QVERIFY(dropOn(
+        form, {QUrl::fromLocalFile(file("第10章.txt")), QUrl::fromLocalFile(file("第2章.txt"))}));
+    refresh(form);
+    // 100 lines, then 1: the whole manuscript, named by its first chapter.
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 33行"));
+    QCOMPARE(ui(form).totalLinesLabel->text(), QStringLiteral("総101行"));
+    QVERIFY2(form.caption().startsWith(QStringLiteral("第2章.txtほか1章のカウント　")),
+             qPrintable(form.caption()));
+
+    // Each chapter on a new sheet: the first one's page is filled.
+    choose(form, QString::fromUtf16(kChapterBreakItem));
+    refresh(form);
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("3枚 1行"));
+
+    // A chapter gone: no total posing as the whole, until it is back.
+    QVERIFY(QFile::rename(file("第10章.txt"), file("第10章.bak")));
+    refresh(form);
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("数えられないファイルがあります"));
+    QCOMPARE(ui(form).charactersLabel->text(), QString());
+    QVERIFY(QFile::rename(file("第10章.bak"), file("第10章.txt")));
+    refresh(form);
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("3枚 1行"));
+
+    // One file dropped afterwards: back to one file.
+    QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("第10章.txt"))}));
+    refresh(form);
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("0枚 1行"));
+    QVERIFY(form.caption().startsWith(QStringLiteral("第10章.txtのカウント　")));
     boxes.scan();
-    QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
-    QVERIFY(ui(form).stopwatchTimer->isActive());
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
-void TestDrops::dropOfAFolderTakesItAsAName() {
+void TestDrops::dropOfAFolderCountsItsChapters() {
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("novels")));
     BoxWatcher boxes;
     CounterWindow form(ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("novels"))}));
-    QCOMPARE(sessionOf(form).watchedFile(), file("novels"));
+    // Nothing to count yet: the window waits, without a box.
     for (int tick = 0; tick < 3; ++tick)
         refresh(form);
-    boxes.scan();
     QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("ここにドラッグ＆ドロップ"));
     QVERIFY(!ui(form).stopwatchTimer->isActive());
+
+    // Chapters written into it join at their place; other files and subfolders do not.
+    writeBytes(file("novels/二.txt"), hundredLines());
+    writeBytes(file("novels/一.txt"), QByteArray("一\n"));
+    writeBytes(file("novels/メモ.md"), hundredLines());
+    QVERIFY(QDir(folder()).mkpath(QStringLiteral("novels/資料")));
+    writeBytes(file("novels/資料/参考.txt"), hundredLines());
+    refresh(form);
+    QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 33行"));
+    QVERIFY2(form.caption().startsWith(QStringLiteral("novels（2章）のカウント　")),
+             qPrintable(form.caption()));
+    QVERIFY(ui(form).stopwatchTimer->isActive());
+
+    // The chapters are kept across runs; an older build finds the first chapter in FileName1.
+    form.close();
+    const QString kept = QString::fromUtf8(readBytes(ini()));
+    QVERIFY2(kept.contains(QStringLiteral("[chapters]\nfolder=\"") + file("novels") + u'"'),
+             qPrintable(kept));
+    QVERIFY(kept.contains(QStringLiteral("FileName1=\"") + file("novels/一.txt") + u'"'));
+    QVERIFY(!kept.contains(u"break="));
+    CounterWindow again(ini());
+    refresh(again);
+    QTRY_COMPARE(ui(again).pagesLabel->text(), QStringLiteral("2枚 33行"));
+    QCOMPARE(sessionOf(again).watched().folder, file("novels"));
+
+    // Back to one file: the chapter keys go, so nothing stale is read again.
+    QVERIFY(dropOn(again, {QUrl::fromLocalFile(file("novels/二.txt"))}));
+    again.close();
+    QVERIFY(!QString::fromUtf8(readBytes(ini())).contains(u"folder="));
+    boxes.scan();
     QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestDrops::dropOfSeveralFoldersIsRefused() {
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("a")));
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("b")));
+    writeBytes(file("c.txt"), QByteArray("一\n"));
+    BoxWatcher boxes;
+    CounterWindow form(ini());
+    sessionOf(form).watch(file("c.txt"));
+    QVERIFY(
+        !form.takeDroppedFiles({QUrl::fromLocalFile(file("a")), QUrl::fromLocalFile(file("b"))}));
+    QCOMPARE(sessionOf(form).watchedFile(), file("c.txt"));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("フォルダーは1つずつドロップしてください。"));
 }
 
 void TestDrops::dropOfANonUtf8NameTells() {
@@ -277,7 +338,7 @@ void TestDrops::handedOverNameIsWatchedOnlyWhenItIsAFile_data() {
     QTest::addColumn<bool>("taken");
     QTest::newRow("a file") << "b.txt" << true;
     QTest::newRow("a name with no file yet") << "c.txt" << false;
-    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a folder of chapters") << "folder" << true;
 }
 
 void TestDrops::handedOverNameIsWatchedOnlyWhenItIsAFile() {
@@ -287,16 +348,17 @@ void TestDrops::handedOverNameIsWatchedOnlyWhenItIsAFile() {
     writeBytes(file("a.txt"), hundredLines());
     writeBytes(file("b.txt"), QByteArray("一\n"));
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("folder")));
+    writeBytes(file("folder/1.txt"), QByteArray("二\n"));
     const QString handed = QDir(folder()).filePath(name);
     BoxWatcher boxes;
     CounterWindow form(ini());
     sessionOf(form).watch(file("a.txt"));
     refresh(form);
     QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("2枚 32行"));
-    form.handOver(handed);
+    form.handOver({handed});
     refresh(form);
     if (taken) {
-        QCOMPARE(sessionOf(form).watchedFile(), handed);
+        QCOMPARE(sessionOf(form).watchedFile(), name == u"folder" ? file("folder/1.txt") : handed);
         QCOMPARE(ui(form).pagesLabel->text(), QStringLiteral("0枚 1行"));
         boxes.scan();
         QVERIFY(boxes.boxes.isEmpty());

@@ -46,28 +46,30 @@ const MenuRow kMenuRows[] = {
     {"NShow400", "400字詰め換算も表示する", "", 3, 1},
     {"N16", "読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)", "", 4, 0},
     {"NPaper", "原稿用紙で見る…", "", 5, 0},
-    {"N11", "", "", 6, 0},
-    {"N22", "応募規定を調べる", "", 7, 0},
-    {"N9", "---↓ワンタッチ換算切り替え(応募規定の変更に注意！)↓---", "", 8, 0},
-    {"N42171", "42×17換算にする(文庫用フォーマット)", "", 9, 0},
-    {"N20201", "20×20換算にする(通常400字詰め原稿用紙)", "", 10, 0},
-    {"N42341", "42×34換算にする(電撃,GA,ガガガ,集英社DX,京アニ,一迅)", "", 11, 0},
-    {"N40341", "40×34換算にする(MF,講ラ,オーバーラップ)", "", 12, 0},
-    {"N40321", "40×32換算にする(スニーカー,HJ)", "", 13, 0},
-    {"N40161", "40×16換算にする(富士見ファンタジア・ラノベ文芸)", "", 14, 0},
-    {"NTarget", "目標枚数を設定…", "", 15, 0},
-    {"N10", "", "", 16, 0},
-    {"N34", "何も読み込ませていない状態に戻す（本ソフトの再起動が必要）", "", 17, 0},
-    {"N14", "メインフォームの見た目を変更", "", 18, 0},
-    {"N8", "表示しているページ数のフォント変更", "", 19, 0},
-    {"N2", "禁則文字の編集", "", 20, 0},
-    {"N13", "執筆状況を記録する(log.csv生成)", "", 21, 2},
-    {"NTodayByDay", "今日を日付で区切る", "", 22, 1},
-    {"NHistory", "執筆の記録…", "", 23, 0},
-    {"NHistoryOn", "執筆の記録を残す(history.sqlite3)", "", 24, 2},
-    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 25, 0},
-    {"N21", "このソフトについて", "", 26, 0},
-    {"N33", "アップデートを調べる", "", 27, 0},
+    {"NChapterBreak", "章ごとに改ページ", "", 6, 1},
+    {"NChapterList", "章の一覧…", "", 7, 0},
+    {"N11", "", "", 8, 0},
+    {"N22", "応募規定を調べる", "", 9, 0},
+    {"N9", "---↓ワンタッチ換算切り替え(応募規定の変更に注意！)↓---", "", 10, 0},
+    {"N42171", "42×17換算にする(文庫用フォーマット)", "", 11, 0},
+    {"N20201", "20×20換算にする(通常400字詰め原稿用紙)", "", 12, 0},
+    {"N42341", "42×34換算にする(電撃,GA,ガガガ,集英社DX,京アニ,一迅)", "", 13, 0},
+    {"N40341", "40×34換算にする(MF,講ラ,オーバーラップ)", "", 14, 0},
+    {"N40321", "40×32換算にする(スニーカー,HJ)", "", 15, 0},
+    {"N40161", "40×16換算にする(富士見ファンタジア・ラノベ文芸)", "", 16, 0},
+    {"NTarget", "目標枚数を設定…", "", 17, 0},
+    {"N10", "", "", 18, 0},
+    {"N34", "何も読み込ませていない状態に戻す（本ソフトの再起動が必要）", "", 19, 0},
+    {"N14", "メインフォームの見た目を変更", "", 20, 0},
+    {"N8", "表示しているページ数のフォント変更", "", 21, 0},
+    {"N2", "禁則文字の編集", "", 22, 0},
+    {"N13", "執筆状況を記録する(log.csv生成)", "", 23, 2},
+    {"NTodayByDay", "今日を日付で区切る", "", 24, 1},
+    {"NHistory", "執筆の記録…", "", 25, 0},
+    {"NHistoryOn", "執筆の記録を残す(history.sqlite3)", "", 26, 2},
+    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 27, 0},
+    {"N21", "このソフトについて", "", 28, 0},
+    {"N33", "アップデートを調べる", "", 29, 0},
     {"N23", "電撃文庫", "N22", 0, 0},
     {"N24", "富士見", "N22", 1, 0},
     {"MF1", "MF文庫", "N22", 2, 0},
@@ -133,17 +135,19 @@ void TestWindowRules::commandLine_data() {
     using Action = WindowCommandLine::Action;
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<WindowCommandLine>("expected");
-    const auto run = [](const QString& file) { return WindowCommandLine{Action::Run, file, {}}; };
+    const auto run = [](const QStringList& files) {
+        return WindowCommandLine{Action::Run, files, {}};
+    };
     const auto usage = [](const QString& error) {
         return WindowCommandLine{Action::UsageError, {}, error};
     };
     QTest::newRow("nothing") << QStringList{} << run({});
-    QTest::newRow("relative file") << QStringList{"原稿.txt"} << run("/home/ふみ/原稿.txt");
+    QTest::newRow("relative file") << QStringList{"原稿.txt"} << run({"/home/ふみ/原稿.txt"});
     QTest::newRow("absolute file, cleaned")
-        << QStringList{"/tmp/a/../b c.txt"} << run("/tmp/b c.txt");
-    QTest::newRow("file URL") << QStringList{"file:///tmp/%E5%8E%9F.txt"} << run("/tmp/原.txt");
+        << QStringList{"/tmp/a/../b c.txt"} << run({"/tmp/b c.txt"});
+    QTest::newRow("file URL") << QStringList{"file:///tmp/%E5%8E%9F.txt"} << run({"/tmp/原.txt"});
     QTest::newRow("after --, a dash name is a file")
-        << QStringList{"--", "-x.txt"} << run("/home/ふみ/-x.txt");
+        << QStringList{"--", "-x.txt"} << run({"/home/ふみ/-x.txt"});
     QTest::newRow("help") << QStringList{"--help"} << WindowCommandLine{Action::Help, {}, {}};
     QTest::newRow("short help") << QStringList{"-h"} << WindowCommandLine{Action::Help, {}, {}};
     QTest::newRow("version") << QStringList{"a.txt", "--version"}
@@ -153,8 +157,10 @@ void TestWindowRules::commandLine_data() {
     QTest::newRow("unknown option")
         << QStringList{"--bogus", "a.txt"} << usage("unknown option --bogus");
     QTest::newRow("lone dash") << QStringList{"-"} << usage("unknown option -");
-    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"}
-                               << usage("only one FILE can be watched");
+    QTest::newRow("chapters, in the order given")
+        << QStringList{"第10章.txt", "/tmp/第2章.txt"}
+        << run({"/home/ふみ/第10章.txt", "/tmp/第2章.txt"});
+    QTest::newRow("a folder") << QStringList{"長編/"} << run({"/home/ふみ/長編"});
     QTest::newRow("empty name") << QStringList{""} << usage("an empty FILE name");
 }
 
@@ -289,7 +295,7 @@ void TestWindowRules::menuTreeAsDesigned() {
                                                     : MenuItemData::Mark::Ticked;
     QCOMPARE(found->mark, expected);
     // Menus hold exactly the designed items.
-    QCOMPARE(tree.size(), 28);
+    QCOMPARE(tree.size(), 30);
     QCOMPARE(submenu(QStringLiteral("N22"))->size(), 13);
     QCOMPARE(submenu(QStringLiteral("NNotation"))->size(), 5);
     QCOMPARE(submenu(QStringLiteral("N14"))->size(), 3);

@@ -748,11 +748,11 @@ void TestCli::messagesInTheLocalesLanguage_data() {
         << QStringList{"--json"} << 2 << ""
         << "fumikazo-count: no FILE given\nTry 'fumikazo-count --help'.\n";
     QTest::newRow("window help, Japanese") << window << japanese << QStringList{"--help"} << 0
-                                           << "使い方: fumikazo [オプション]... [ファイル]\n"
+                                           << "使い方: fumikazo [オプション]... [ファイル]...\n"
                                            << "";
-    QTest::newRow("window help, C")
-        << window << plain << QStringList{"--help"} << 0 << "Usage: fumikazo [OPTION]... [FILE]\n"
-        << "";
+    QTest::newRow("window help, C") << window << plain << QStringList{"--help"} << 0
+                                    << "Usage: fumikazo [OPTION]... [FILE]...\n"
+                                    << "";
     QTest::newRow("window unknown option, Japanese")
         << window << japanese << QStringList{"--bogus"} << 2 << ""
         << "fumikazo: 知らないオプションです: --bogus\n"

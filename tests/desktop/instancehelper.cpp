@@ -23,7 +23,10 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     };
     fumikazo::SingleInstance instance(arguments.at(1));
-    switch (instance.start(arguments.value(2))) {
+    // The names to hand over: the arguments after the settings file (an empty one: none).
+    QStringList files = arguments.mid(2);
+    files.removeAll(QString());
+    switch (instance.start(files)) {
     case fumikazo::SingleInstance::Start::HandedOver:
         say(QStringLiteral("handed"));
         return 0;
@@ -34,8 +37,9 @@ int main(int argc, char* argv[]) {
         break;
     }
     say(QStringLiteral("first"));
-    QObject::connect(&instance, &fumikazo::SingleInstance::requested,
-                     [&](const QString& file) { say(QStringLiteral("got:") + file); });
+    QObject::connect(
+        &instance, &fumikazo::SingleInstance::requested,
+        [&](const QStringList& files) { say(QStringLiteral("got:") + files.join(u'|')); });
     const int lifetime = qEnvironmentVariableIsSet("LIFETIME_MS")
                              ? qEnvironmentVariableIntValue("LIFETIME_MS")
                              : 10000;

@@ -34,9 +34,9 @@ QString helper() {
 
 // Runs a later start to its end while this process's event loop keeps running (a window in this
 // process must answer it): its status and its output lines.
-QPair<int, QStringList> secondStart(const QString& settings, const QString& file) {
+QPair<int, QStringList> secondStart(const QString& settings, const QStringList& files) {
     QProcess p;
-    p.start(helper(), {settings, file});
+    p.start(helper(), QStringList{settings} + files);
     if (!p.waitForStarted())
         return {-1, {}};
     QElapsedTimer clock;
@@ -125,26 +125,28 @@ void TestSingleInstance::socketPathLiesInTheRuntimeFolder() {
 }
 
 void TestSingleInstance::laterStartHandsItsFileOver_data() {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("with FILE") << QStringLiteral("/home/ふみ/原稿 第1稿.txt");
-    QTest::newRow("without FILE: come forward") << QString();
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("with FILE") << QStringList{QStringLiteral("/home/ふみ/原稿 第1稿.txt")};
+    QTest::newRow("without FILE: come forward") << QStringList{};
     QTest::newRow("a name the window refuses is still handed over whole")
-        << QStringLiteral("/tmp/a\nb.txt");
+        << QStringList{QStringLiteral("/tmp/a\nb.txt")};
+    QTest::newRow("chapters, in the order given") << QStringList{
+        QStringLiteral("/home/ふみ/第10章.txt"), QStringLiteral("/home/ふみ/第2章.txt")};
 }
 
 void TestSingleInstance::laterStartHandsItsFileOver() {
-    QFETCH(QString, file);
+    QFETCH(QStringList, files);
     const QString ini = dir_->filePath(QStringLiteral("fmkz.ini"));
     SingleInstance window(ini);
-    QCOMPARE(window.start(QString()), SingleInstance::Start::First);
+    QCOMPARE(window.start(QStringList()), SingleInstance::Start::First);
     QSignalSpy requested(&window, &SingleInstance::requested);
 
     // The later start is a real process: it ends at once, with 0, while the window runs.
-    const auto [status, lines] = secondStart(ini, file);
+    const auto [status, lines] = secondStart(ini, files);
     QCOMPARE(status, 0);
     QCOMPARE(lines, QStringList{QStringLiteral("handed")});
     QTRY_COMPARE(requested.size(), 1);
-    QCOMPARE(requested.at(0).at(0).toString(), file);
+    QCOMPARE(requested.at(0).at(0).toStringList(), files);
 }
 
 void TestSingleInstance::crashedWindowIsTakenOver() {
@@ -162,13 +164,13 @@ void TestSingleInstance::crashedWindowIsTakenOver() {
     SingleInstance window(ini);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(window.start(QString(), 5000), SingleInstance::Start::First);
+    QCOMPARE(window.start(QStringList(), 5000), SingleInstance::Start::First);
     QVERIFY2(clock.elapsed() < 3000, "the stale lock made the start wait");
     QVERIFY(window.errorString().isEmpty());
     QSignalSpy requested(&window, &SingleInstance::requested);
-    QCOMPARE(secondStart(ini, QStringLiteral("/tmp/x.txt")).first, 0);
+    QCOMPARE(secondStart(ini, {QStringLiteral("/tmp/x.txt")}).first, 0);
     QTRY_COMPARE(requested.size(), 1);
-    QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("/tmp/x.txt"));
+    QCOMPARE(requested.at(0).at(0).toStringList(), QStringList{QStringLiteral("/tmp/x.txt")});
 }
 
 void TestSingleInstance::startWhileTheWindowClosesWaitsForIt() {
@@ -176,12 +178,12 @@ void TestSingleInstance::startWhileTheWindowClosesWaitsForIt() {
     // handed to it, but waits for it to end and becomes the window.
     const QString ini = dir_->filePath(QStringLiteral("fmkz.ini"));
     auto window = std::make_unique<SingleInstance>(ini);
-    QCOMPARE(window->start(QString()), SingleInstance::Start::First);
+    QCOMPARE(window->start(QStringList()), SingleInstance::Start::First);
     QSignalSpy requested(window.get(), &SingleInstance::requested);
     window->stopListening();
     QTimer::singleShot(800, this, [&window] { window.reset(); });
     const ScopedEnvironment shortLife("LIFETIME_MS", "100");
-    const auto [status, lines] = secondStart(ini, QStringLiteral("/tmp/x.txt"));
+    const auto [status, lines] = secondStart(ini, {QStringLiteral("/tmp/x.txt")});
     QCOMPARE(status, 0);
     QCOMPARE(lines, QStringList{QStringLiteral("first")});
     QCOMPARE(requested.size(), 0);
@@ -221,7 +223,7 @@ void TestSingleInstance::oneWindowOfManyStartsAtOnce() {
 
 void TestSingleInstance::anotherSettingsFileIsAnotherWindow() {
     SingleInstance window(dir_->filePath(QStringLiteral("fmkz.ini")));
-    QCOMPARE(window.start(QString()), SingleInstance::Start::First);
+    QCOMPARE(window.start(QStringList()), SingleInstance::Start::First);
     QDir().mkpath(dir_->filePath(QStringLiteral("other")));
     QProcess other;
     other.start(helper(), {dir_->filePath(QStringLiteral("other/fmkz.ini"))});
@@ -234,7 +236,7 @@ void TestSingleInstance::anotherSettingsFileIsAnotherWindow() {
 void TestSingleInstance::strangerOnTheSocketIsIgnored() {
     const QString ini = dir_->filePath(QStringLiteral("fmkz.ini"));
     SingleInstance window(ini);
-    QCOMPARE(window.start(QString()), SingleInstance::Start::First);
+    QCOMPARE(window.start(QStringList()), SingleInstance::Start::First);
     QSignalSpy requested(&window, &SingleInstance::requested);
     QLocalSocket stranger;
     stranger.connectToServer(SingleInstance::socketPath(ini));
@@ -243,7 +245,7 @@ void TestSingleInstance::strangerOnTheSocketIsIgnored() {
     stranger.flush();
     QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 5000);
     QCOMPARE(requested.size(), 0);
-    QCOMPARE(secondStart(ini, QStringLiteral("/tmp/y.txt")).first, 0);
+    QCOMPARE(secondStart(ini, {QStringLiteral("/tmp/y.txt")}).first, 0);
     QTRY_COMPARE(requested.size(), 1);
 }
 
@@ -284,7 +286,7 @@ void TestSingleInstance::temporaryFolderIsPrivate() {
     }
     const QString ini = dir_->filePath(QStringLiteral("fmkz.ini"));
     SingleInstance window(ini);
-    QCOMPARE(window.start(QString()), SingleInstance::Start::First);
+    QCOMPARE(window.start(QStringList()), SingleInstance::Start::First);
     const QString socket = SingleInstance::socketPath(ini);
     QVERIFY(socket.startsWith(folder + u'/'));
     if (used) {
@@ -295,7 +297,7 @@ void TestSingleInstance::temporaryFolderIsPrivate() {
         QVERIFY(QFileInfo::exists(socket + QStringLiteral(".lock")));
         // A later start of the same user meets it.
         QSignalSpy requested(&window, &SingleInstance::requested);
-        QCOMPARE(secondStart(ini, QStringLiteral("/a.txt")).first, 0);
+        QCOMPARE(secondStart(ini, {QStringLiteral("/a.txt")}).first, 0);
         QTRY_COMPARE(requested.size(), 1);
     } else {
         QVERIFY2(window.errorString().contains(folder), qPrintable(window.errorString()));

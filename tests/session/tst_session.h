@@ -31,6 +31,13 @@ private slots:
     void todayByTheDay();
     void historyHearsACountBeforeTodayIsWorkedOut();
     void rangeCountsInItsUnitWithItsDeadline();
+    // a manuscript in chapters
+    void chaptersCountAsOneManuscript_data();
+    void chaptersCountAsOneManuscript();
+    void chaptersNameTheManuscript();
+    void chapterThatCannotBeCountedStopsTheTotal();
+    void folderFollowsItsFiles();
+    void chapterGrowsFromItsFirstCountOfTheDay();
 
     // refresh
     void refreshTexts_data();

@@ -108,29 +108,57 @@ void TestWatch::twoDigitsPadsBelowTen() {
 }
 
 void TestWatch::dropGivesWatchedName_data() {
-    QTest::addColumn<QList<QUrl>>("urls");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile("/home/a/原稿.txt")}
-                              << "/home/a/原稿.txt";
-    QTest::newRow("a folder is taken as a name")
-        << QList<QUrl>{QUrl::fromLocalFile("/home/a/novels")} << "/home/a/novels";
-    QTest::newRow("two files empty the name")
-        << QList<QUrl>{QUrl::fromLocalFile("/a/1.txt"), QUrl::fromLocalFile("/a/2.txt")} << "";
-    QTest::newRow("a name with a comma and spaces")
-        << QList<QUrl>{QUrl::fromLocalFile("/a/b c/第1,2章 .txt")} << "/a/b c/第1,2章 .txt";
+    // Names under a folder holding "novels/" (a folder) and files "10.txt", "2.txt".
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<int>("kind"); // -1: nothing is watched
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("files");
+    using K = WatchedManuscript::Kind;
+    QTest::newRow("one file") << QStringList{"2.txt"} << int(K::File) << "" << QStringList{"2.txt"};
+    QTest::newRow("a name not there yet is taken whole")
+        << QStringList{"第1,2章 .txt"} << int(K::File) << "" << QStringList{"第1,2章 .txt"};
+    QTest::newRow("one folder") << QStringList{"novels"} << int(K::Folder) << "novels"
+                                << QStringList{};
+    QTest::newRow("two files in chapter order")
+        << QStringList{"10.txt", "2.txt"} << int(K::Files) << "" << QStringList{"2.txt", "10.txt"};
+    QTest::newRow("a folder among files is left out")
+        << QStringList{"10.txt", "novels", "2.txt"} << int(K::Files) << ""
+        << QStringList{"2.txt", "10.txt"};
+    QTest::newRow("one file and a folder")
+        << QStringList{"novels", "10.txt"} << int(K::File) << "" << QStringList{"10.txt"};
+    QTest::newRow("two folders") << QStringList{"novels", "novels"} << -1 << "" << QStringList{};
     const QString longPath = "/" + QString(300, QChar(u'長')) + ".txt";
     QTest::newRow("a path of 300 characters is taken whole")
-        << QList<QUrl>{QUrl::fromLocalFile(longPath)} << longPath;
+        << QStringList{longPath} << int(K::File) << "" << QStringList{longPath};
     QTest::newRow("a percent-encoded utf-8 name is taken")
-        << QList<QUrl>{QUrl(QStringLiteral("file:///home/a/%E5%8E%9F%E7%A8%BF.txt"))}
-        << "/home/a/原稿.txt";
+        << QStringList{"file:///home/a/%E5%8E%9F%E7%A8%BF.txt"} << int(K::File) << ""
+        << QStringList{"/home/a/原稿.txt"};
 }
 
 void TestWatch::dropGivesWatchedName() {
-    QFETCH(QList<QUrl>, urls);
-    QFETCH(QString, name);
-    QCOMPARE(droppedFileName(urls), name);
+    QFETCH(QStringList, dropped);
+    QFETCH(int, kind);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("novels")));
+    // A name of the table under the folder, or as it stands when it is a full path or a URL.
+    const auto full = [&dir](const QString& name) {
+        return name.startsWith(u'/') ? name : dir.filePath(name);
+    };
+    QList<QUrl> urls;
+    for (const QString& name : dropped)
+        urls << (name.startsWith(u"file:") ? QUrl(name) : QUrl::fromLocalFile(full(name)));
+    const std::optional<WatchedManuscript> watched = droppedManuscript(urls);
+    QCOMPARE(watched.has_value(), kind >= 0);
+    if (!watched)
+        return;
+    QCOMPARE(int(watched->kind), kind);
+    QCOMPARE(watched->folder, folder.isEmpty() ? QString() : full(folder));
+    QStringList fullFiles;
+    for (const QString& name : files)
+        fullFiles << full(name);
+    QCOMPARE(watched->files, fullFiles);
 }
 
 void TestWatch::nonUtf8NamesAreFound_data() {
@@ -160,9 +188,10 @@ void TestWatch::dropRefusalNamesTheReason_data() {
     const QString notUtf8 = QStringLiteral(
         "ファイル名が UTF-8 でないファイルは読み込めません。ファイル名を付け直してください。\r\n");
     QTest::newRow("plain name") << QList<QUrl>{QUrl::fromLocalFile("/a/原稿.txt")} << QString();
-    QTest::newRow("several items")
-        << QList<QUrl>{QUrl(QStringLiteral("file:///a/%82%A0.txt")), QUrl::fromLocalFile("/a/b")}
-        << QString();
+    QTest::newRow("several items: the first bad name refuses them all")
+        << QList<QUrl>{QUrl::fromLocalFile("/a/b"), QUrl(QStringLiteral("file:///a/%82%A0.txt")),
+                       QUrl::fromLocalFile("/a/x\ny.txt")}
+        << notUtf8 + QStringLiteral("/a/\uFFFD\uFFFD.txt");
     QTest::newRow("line feed in the name") << QList<QUrl>{QUrl::fromLocalFile("/a/x\ny.txt")}
                                            << lineBreak + QStringLiteral("/a/x\ny.txt");
     QTest::newRow("carriage return in the name") << QList<QUrl>{QUrl::fromLocalFile("/a/x\ry.txt")}

@@ -16,7 +16,7 @@ namespace fumikazo {
 
 namespace {
 
-const char kWindowHelp[] = R"(Usage: fumikazo [OPTION]... [FILE]
+const char kWindowHelp[] = R"(Usage: fumikazo [OPTION]... [FILE]...
 ふみかぞえ。: a small always-on-top window that shows a Japanese manuscript's length as
 manuscript-paper pages, re-reading the file ten times a second, with the progress since the last
 run, a stopwatch and a writing log.
@@ -25,7 +25,11 @@ With FILE, the window watches FILE from the start, as if it had been dropped on 
 previous run's count stays the previous count). Without it, the window watches the file it
 watched when it was last closed. Drop a file on the window to watch another one.
 
-There is one window per settings file. A second start opens no second window: it hands FILE to
+Several FILEs, or a FOLDER (its .txt files, not its subfolders), are one manuscript in chapters,
+in natural name order (第2章 before 第10章): the window shows their total, as
+`fumikazo-count --total` gives it. Dropping several files or a folder does the same.
+
+There is one window per settings file. A second start opens no second window: it hands FILEs to
 the running window, which takes it as a drop and comes forward (without FILE it only comes
 forward), and ends at once with status 0.
 
@@ -58,13 +62,18 @@ window did not answer, or with --history when there is no history (of FILE) to p
 usage.
 )";
 
-const char kWindowHelpJapanese[] = R"(使い方: fumikazo [オプション]... [ファイル]
+const char kWindowHelpJapanese[] = R"(使い方: fumikazo [オプション]... [ファイル]...
 ふみかぞえ。: 日本語の原稿の長さを原稿用紙の枚数で表示する、常に手前の小さなウィンドウ。
 ファイルを毎秒十回読み直し、前回からの進み具合、ストップウォッチ、執筆ログも表示します。
 
 ファイルを指定すると、ウィンドウにドロップしたときと同じく、始めからそのファイルを見ます
 (前の回の数は前回の数のまま)。指定しなければ、前に閉じたときに見ていたファイルを見ます。
 別のファイルを見るには、ウィンドウにドロップしてください。
+
+ファイルをいくつも、またはフォルダー (その中の .txt ファイル。下のフォルダーは含めない) を
+指定すると、章に分けた1つの原稿として、名前の自然な順 (第2章 は 第10章 の前) に数え、
+`fumikazo-count --total` と同じ合計を表示します。いくつものファイルやフォルダーを
+ドロップしても同じです。
 
 ウィンドウは設定ファイルごとに1つです。2度目に起動しても2つ目のウィンドウは開かず、
 ファイルを動いているウィンドウに渡し (ドロップと同じに扱われ、ウィンドウが手前に出ます;
@@ -265,15 +274,13 @@ void readOption(CommandLineReading& reading, const QStringList& arguments, qsize
 void readFile(CommandLineReading& reading, const QString& argument) {
     if (argument.isEmpty())
         reading.fail(reading.say("an empty FILE name", "ファイル名が空です"));
-    else if (!reading.result.file.isEmpty())
-        reading.fail(reading.say("only one FILE can be watched", "見られるファイルは1つだけです"));
     else
-        reading.result.file = fullPath(argument, reading.currentDirectory);
+        reading.result.files.append(fullPath(argument, reading.currentDirectory));
 }
 
 // What was read, once every argument has been: the options that go together checked.
 WindowCommandLine finished(CommandLineReading& reading) {
-    if (reading.history && !reading.result.file.isEmpty())
+    if (reading.history && !reading.result.files.isEmpty())
         reading.fail(
             reading.say("--history prints the history and watches no FILE (use --file FILE)",
                         "--history は記録を表示するだけでファイルを見ません (--file "

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// The window program's command line: `fumikazo [FILE]`, `--help`, `--version`, and
+// The window program's command line: `fumikazo [FILE]...` (one file, several files or a folder
+// as the chapters of one manuscript), `--help`, `--version`, and
 // `--history [--json] [--days N] [--file FILE]`, which prints the writing history without a window.
 // Qt's own options (such as -platform) are set apart first, so that the whole command line is read
 // before the window system is contacted.
@@ -19,12 +20,12 @@ namespace fumikazo {
 struct WindowCommandLine {
     enum class Action { Run, Help, Version, UsageError, History };
     WindowCommandLine() = default;
-    WindowCommandLine(Action what, QString fileName = {}, QString message = {},
+    WindowCommandLine(Action what, QStringList fileNames = {}, QString message = {},
                       HistoryRequest request = {})
-        : action(what), file(std::move(fileName)), error(std::move(message)),
+        : action(what), files(std::move(fileNames)), error(std::move(message)),
           history(std::move(request)) {}
     Action action = Action::Run;
-    QString file;           // Run: the file to watch from the start, as a full path; empty for none
+    QStringList files;      // Run: what to watch from the start, as full paths; none for nothing
     QString error;          // UsageError: what is wrong, in one line
     HistoryRequest history; // History: what to print (the day-start hour comes from fmkz.ini)
 
@@ -42,7 +43,7 @@ struct SplitCommandLine {
 [[nodiscard]] SplitCommandLine splitQtOptions(const QStringList& arguments);
 
 // Reads `arguments` (the first is the program's name). --help and --version answer whatever
-// else is given; otherwise the first unknown option or a second FILE is a usage error. A FILE
+// else is given; otherwise the first unknown option is a usage error. A FILE
 // (or a file: URL) is made a full path against `currentDirectory`; after "--" every argument
 // is a FILE. With --history, --json, --days N (a whole number from 1) and --file FILE (made a full
 // path the same way) may follow in any order, also as --days=N and --file=FILE; they mean nothing

@@ -6,6 +6,7 @@
 
 #include "app/main/counterwindow.h"
 
+#include "app/chapters/chapterlist.h"
 #include "app/history/historywindow.h"
 #include "app/layout/layoutgeometry.h"
 #include "app/main/classicpalette.h"
@@ -121,6 +122,7 @@ void CounterWindow::createMenu() {
     todayByDayItem = popupMenu->item(QString::fromUtf16(kTodayByDayItem));
     historyOnItem = popupMenu->item(QString::fromUtf16(kHistoryOnItem));
     show400Item = popupMenu->item(QString::fromUtf16(kShow400Item));
+    chapterBreakItem = popupMenu->item(QString::fromUtf16(kChapterBreakItem));
     connect(popupMenu, &PopupMenu::commandChosen, this, &CounterWindow::runCommand);
     connect(popupMenu, &QMenu::aboutToShow, this, &CounterWindow::showSwitches);
 
@@ -134,6 +136,8 @@ void CounterWindow::createMenu() {
     on(u"N4", [this] { startLayoutEditing(); });
     on(u"NTarget", [this] { askPageRange(); });
     on(u"NPaper", [this] { openPaperPreview(); });
+    on(kChapterBreakItem, [this] { toggleChapterBreak(); });
+    on(kChapterListItem, [this] { openChapterList(); });
     on(u"N12", [this] { toggleLeaveOutRuby(); });
     for (const Notation notation : kNotations) {
         notationItems_.append(popupMenu->item(notationItem(notation)));
@@ -181,6 +185,7 @@ void CounterWindow::showSwitches() {
     todayByDayItem->setChecked(session_.todayByDay());
     historyOnItem->setChecked(history_->enabled());
     show400Item->setChecked(session_.show400());
+    chapterBreakItem->setChecked(session_.chapterBreak());
 }
 
 void CounterWindow::toggleShow400() {
@@ -233,7 +238,14 @@ void CounterWindow::startUp() {
 
     const SettingsLoad load(location_.settingsFile);
     session_.watch(load.fileName1());
-    const RefreshOutcome first = session_.load();
+    // A manuscript in chapters is watched as it was; an older build sees its first chapter.
+    const ChapterSettings chapters = readChapterSettings(load.file());
+    session_.setChapterBreak(chapters.chapterBreak);
+    if (!chapters.folder.isEmpty())
+        session_.watch(WatchedManuscript::ofFolder(chapters.folder));
+    else if (chapters.hasChapters())
+        session_.watch(WatchedManuscript::ofFiles(chapters.files));
+    const RefreshOutcome first = chapters.hasChapters() ? RefreshOutcome{} : session_.load();
     if (first.kind == RefreshOutcome::Kind::Failed) {
         // The refreshes that follow meet the same failure: it is shown once, here. The file
         // stays the watched file (it is counted once it can be read) and the load goes on, so
@@ -286,7 +298,10 @@ void CounterWindow::shutdown(ShutdownFailure failure) {
     location_.makeFolderFor(location_.settingsFile);
     // A settings file that cannot be written costs the settings only: the run's log record is
     // appended all the same.
-    const Failure saved = saveSettings(location_.settingsFile, SettingsBinding(*this).all());
+    const ChapterSettings chapters = chapterSettings();
+    const Failure saved = saveSettings(
+        location_.settingsFile, SettingsBinding(*this).all(),
+        [&chapters](ProfileFile& file) { (void)writeChapterSettings(file, chapters); });
     if (saved.failed())
         report(saved.message);
     if (switches_.writeLog) {
@@ -372,6 +387,17 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
             refreshErrors_.admit(session_.watchedFile(), result.failure.message))
             openErrorBox(this, result.failure.message);
         return;
+    case SessionResult::Read::Uncountable:
+        // No total while a chapter cannot be counted: the figure says so, the list says which.
+        pagesLabel->showText(result.texts.pages);
+        charactersLabel->showText(result.texts.characters);
+        totalLinesLabel->showText(result.texts.totalLines);
+        showSheets400(QString());
+        setCaption(result.texts.caption);
+        showTargetRange();
+        if (chapterList_)
+            chapterList_->follow(result);
+        return;
     case SessionResult::Read::Counted:
         break;
     }
@@ -395,6 +421,8 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
     }
     showTargetRange();
     followInPreview();
+    if (chapterList_)
+        chapterList_->follow(result);
 }
 
 void CounterWindow::showTargetRange() {
@@ -493,8 +521,15 @@ void CounterWindow::followInPreview() {
     if (!preview_)
         return;
     PreviewSource source;
-    source.fileName = session_.watchedFile();
-    source.text = session_.text();
+    const SessionResult& result = session_.result();
+    if (session_.watched().isChapters()) {
+        source.fileName = result.file;
+        source.name = result.fileName;
+    } else {
+        source.fileName = session_.watchedFile();
+    }
+    source.texts = session_.texts();
+    source.chapterBreak = session_.chapterBreak();
     source.leaveOutRuby = session_.leaveOutRuby();
     source.notation = session_.notation();
     source.charsPerLine = session_.format().charsPerLine;
@@ -502,6 +537,35 @@ void CounterWindow::followInPreview() {
     source.kinsoku = session_.kinsokuSet();
     source.fontFamily = QFontInfo(pagesLabel->font()).family();
     preview_->follow(source);
+}
+
+void CounterWindow::toggleChapterBreak() {
+    session_.setChapterBreak(!session_.chapterBreak());
+}
+
+void CounterWindow::openChapterList() {
+    if (!chapterList_) {
+        chapterList_ =
+            new ChapterListWindow([this](const QString& file) { openInEditor(file); }, this);
+        chapterList_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    chapterList_->follow(session_.result());
+    if (!chapterList_->isVisible())
+        placeBesideCounter(chapterList_);
+    chapterList_->show();
+    chapterList_->raise();
+    chapterList_->activateWindow();
+}
+
+ChapterSettings CounterWindow::chapterSettings() const {
+    ChapterSettings chapters;
+    const WatchedManuscript& watched = session_.watched();
+    if (watched.kind == WatchedManuscript::Kind::Folder)
+        chapters.folder = watched.folder;
+    else if (watched.kind == WatchedManuscript::Kind::Files)
+        chapters.files = watched.files;
+    chapters.chapterBreak = session_.chapterBreak();
+    return chapters;
 }
 
 void CounterWindow::stopwatchTick() {
@@ -531,8 +595,13 @@ bool CounterWindow::takeDroppedFiles(const QList<QUrl>& urls) {
         openErrorBox(this, *refusal);
         return false;
     }
-    // Whatever the drop holds, it replaces the file watched so far (several items: none).
-    session_.watch(droppedFileName(urls));
+    // The drop replaces what was watched so far: one file, or the chapters of a manuscript.
+    const std::optional<WatchedManuscript> watched = droppedManuscript(urls);
+    if (!watched) {
+        openMessageBox(this, kSeveralFoldersMessage);
+        return false;
+    }
+    session_.watch(*watched);
     return true;
 }
 
@@ -540,31 +609,36 @@ void CounterWindow::backgroundDoubleClicked() {
     openInEditor();
 }
 
-void CounterWindow::openInEditor() {
-    const std::optional<QUrl> target = openTarget(session_.watchedFile());
+void CounterWindow::openInEditor(const QString& chosen) {
+    const QString file = chosen.isEmpty() ? session_.watchedFile() : chosen;
+    const std::optional<QUrl> target = openTarget(file);
     if (!target) {
         showMessage(kNoWatchedFileMessage);
         return;
     }
     // The desktop's editor for the file's type, never this program itself: when the desktop
     // would open it here, the next application for the type does.
-    const EditorLaunch launch =
-        editorLaunchFor(session_.watchedFile(), {kApplicationId + QStringLiteral(".desktop"),
-                                                 QCoreApplication::applicationFilePath()});
+    const EditorLaunch launch = editorLaunchFor(file, {kApplicationId + QStringLiteral(".desktop"),
+                                                       QCoreApplication::applicationFilePath()});
     if (launch.kind == EditorLaunch::Kind::None) {
-        showMessage(noEditorMessage(session_.watchedFile()));
+        showMessage(noEditorMessage(file));
         return;
     }
     startEditor(launch);
 }
 
-void CounterWindow::handOver(const QString& file) {
-    if (!file.isEmpty()) {
-        if (const std::optional<QString> refusal = handOverRefusal(file, session_.watchedFile()))
+void CounterWindow::handOver(const QStringList& files) {
+    QList<QUrl> urls;
+    for (const QString& file : files) {
+        if (const std::optional<QString> refusal = handOverRefusal(file, session_.watchedFile())) {
             openErrorBox(this, *refusal);
-        else
-            takeDroppedFiles({QUrl::fromLocalFile(file)});
+            urls.clear();
+            break;
+        }
+        urls.append(QUrl::fromLocalFile(file));
     }
+    if (!urls.isEmpty())
+        takeDroppedFiles(urls);
     bringForward();
 }
 

@@ -19,6 +19,7 @@
 #include "app/menu/commandwindow.h"
 #include "history/historyrecorder.h"
 #include "session/session.h"
+#include "store/chaptersettings.h"
 #include "store/location.h"
 
 #include <QDateTime>
@@ -36,6 +37,7 @@ class QAction;
 namespace fumikazo {
 
 class AppearanceCommands;
+class ChapterListWindow;
 class HistoryWindow;
 class MenuCommands;
 class PaperPreview;
@@ -66,15 +68,16 @@ public:
     [[nodiscard]] quint32 formColour() const { return formColour_; }
     void setFormColour(quint32 value) override;
 
-    // A file given on the command line or dropped: watched from now on. False when it is refused
-    // (a name with a line break), with a message.
+    // Files or a folder given on the command line or dropped: watched from now on (one file, or
+    // several files or a folder's .txt files as the chapters of one manuscript). False when
+    // they are refused (a name with a line break, several folders), with a message.
     bool takeDroppedFiles(const QList<QUrl>& urls);
     // Brings the window forward (out of the taskbar too), as a second start of the program asks.
     void bringForward();
-    // A later start of the program hands over `file` (empty: none): watched from now on when it
-    // is a file, else refused with a box while the file watched so far stays; the window comes
-    // forward either way.
-    void handOver(const QString& file);
+    // A later start of the program hands over `files` (none: nothing): watched from now on when
+    // each is a file or a folder, else refused with a box while what was watched so far stays;
+    // the window comes forward either way.
+    void handOver(const QStringList& files);
 
 signals:
     // The window starts to close: from now on it takes no file handed over by a later start.
@@ -104,7 +107,8 @@ private:
     // Either format box shows another number: the session's format is what both show now.
     void formatBoxChanged();
     void backgroundDoubleClicked();
-    void openInEditor();
+    // Opens the watched file (for chapters, `file`, or the first chapter) in the editor.
+    void openInEditor(const QString& file = QString());
     void forgetWatchedFile();
     void toggleStayOnTop();
     void toggleTranslucent();
@@ -129,6 +133,12 @@ private:
     // none of it.
     void placeBesideCounter(QWidget* window) const;
     void followInPreview();
+    // "章ごとに改ページ": each chapter of a manuscript in chapters on a new sheet, or not.
+    void toggleChapterBreak();
+    // "章の一覧…": opens the list of the chapters, or brings it to the front.
+    void openChapterList();
+    // The chapters as they stand, for the settings file.
+    [[nodiscard]] ChapterSettings chapterSettings() const;
     // Label13 from the page range and the last count, coloured by where the count stands.
     void showTargetRange();
     // Opens the popup menu at the pointer, once per request.
@@ -184,6 +194,7 @@ private:
     QAction* todayByDayItem = nullptr;   // today's figure counts from the day's start
     QAction* show400Item = nullptr;      // the count on 400字詰め paper is shown
     QAction* historyOnItem = nullptr;    // the writing history is kept
+    QAction* chapterBreakItem = nullptr; // each chapter starts on a new sheet
 
     // The layout editor: off until N4Click switches it on, then on until the window goes. It
     // goes before the controls it edits.
@@ -198,6 +209,7 @@ private:
     RepeatedErrorGate refreshErrors_;
     std::unique_ptr<HistoryRecorder> history_;
     QPointer<HistoryWindow> historyWindow_;
+    QPointer<ChapterListWindow> chapterList_;
     // [today] daystart as stored: the hour a day starts (hours outside 0 to 23 count from
     // midnight).
     int dayStartSetting_ = 0;

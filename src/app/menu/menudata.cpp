@@ -48,6 +48,8 @@ const QList<MenuItemData>& popupMenuTree() {
         item(kShow400Item, u"400字詰め換算も表示する", Mark::Unticked),
         item(u"N16", u"読み込み中のファイルを開く(※メインフォームをダブルクリックでも可能)"),
         item(u"NPaper", u"原稿用紙で見る…"),
+        item(kChapterBreakItem, u"章ごとに改ページ", Mark::Unticked),
+        item(kChapterListItem, u"章の一覧…"),
         item(u"N11", u"-"),
         submenu(u"N22", u"応募規定を調べる",
                 {item(u"N23", u"電撃文庫"), item(u"N24", u"富士見"), item(u"MF1", u"MF文庫"),

@@ -40,6 +40,11 @@ inline constexpr char16_t kNotationMenu[] = u"NNotation";
 // The switch that shows the count on 400字詰め paper beside the format's, after the notation.
 inline constexpr char16_t kShow400Item[] = u"NShow400";
 
+// The items of a manuscript in chapters, after NPaper: each chapter on a new sheet, and the
+// list of the chapters.
+inline constexpr char16_t kChapterBreakItem[] = u"NChapterBreak";
+inline constexpr char16_t kChapterListItem[] = u"NChapterList";
+
 // The whole popup menu, top level first, in display order.
 [[nodiscard]] const QList<MenuItemData>& popupMenuTree();
 

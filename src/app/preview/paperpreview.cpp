@@ -45,8 +45,8 @@ const QString kGlyphNoticeMore = QStringLiteral("ほか%1字");
 // Whether the two lay their text out by the same rules: ruby, format and kinsoku set.
 bool sameRules(const PreviewSource& a, const PreviewSource& b) {
     return a.leaveOutRuby == b.leaveOutRuby && a.notation == b.notation &&
-           a.charsPerLine == b.charsPerLine && a.linesPerPage == b.linesPerPage &&
-           a.kinsoku == b.kinsoku;
+           a.chapterBreak == b.chapterBreak && a.charsPerLine == b.charsPerLine &&
+           a.linesPerPage == b.linesPerPage && a.kinsoku == b.kinsoku;
 }
 
 } // namespace
@@ -252,12 +252,12 @@ void PaperPreview::follow(const PreviewSource& source) {
     source_ = source;
     const bool firstTime = !followed_;
     followed_ = true;
-    setWindowTitle(paperPreviewTitle(source.fileName));
+    setWindowTitle(paperPreviewTitle(source.name.isEmpty() ? source.fileName : source.name));
     if (chosenFont_.isEmpty() && !source.fontFamily.isEmpty()) {
         const QSignalBlocker blocker(fontBox_);
         fontBox_->setCurrentFont(QFont(source.fontFamily));
     }
-    if (firstTime || before.text != source.text || !sameRules(before, source))
+    if (firstTime || before.texts != source.texts || !sameRules(before, source))
         relayOut(before);
     redraw();
 }
@@ -269,8 +269,9 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
     // The last sheet of a text in view: the end stays in view as the text grows or shrinks.
     const bool atEnd = hadLine && sheet_ == sheetCount() - 1;
-    layout_ = layOutText(source_.text, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
-                         source_.linesPerPage, source_.kinsoku);
+    layout_ =
+        layOutChapters(source_.texts, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
+                       source_.linesPerPage, source_.kinsoku, source_.chapterBreak);
     // Another notation numbers the text lines anew: the sheet in view then stays as it is.
     if (atEnd) {
         sheet_ = sheetCount() - 1;
@@ -366,7 +367,7 @@ Failure PaperPreview::writePdf(const QString& path) const {
     options.paper = Paper(paperBox_->currentData().toInt());
     options.landscape = isVertical();
     options.style = style();
-    options.title = QFileInfo(source_.fileName).fileName();
+    options.title = source_.name.isEmpty() ? QFileInfo(source_.fileName).fileName() : source_.name;
     return writeManuscriptPdf(layout_, options, path);
 }
 

@@ -34,9 +34,11 @@ inline const QString kPdfExportCaption = QStringLiteral("PDFに書き出す…")
 
 // What the preview shows: the watched text as last read and the rules it was counted with.
 struct PreviewSource {
-    QString fileName;         // full path of the watched file; empty while nothing is watched
-    QString text;             // its decoded text, ruby included
-    bool leaveOutRuby = true; // ruby left out, as the count does when its switch is on
+    QString fileName;          // full path of the watched file; empty while nothing is watched
+    QString name;              // the name shown for it (the chapters' name); empty: its file name
+    QStringList texts;         // its decoded text, ruby included; of each chapter, in order
+    bool chapterBreak = false; // each chapter starts on a new sheet
+    bool leaveOutRuby = true;  // ruby left out, as the count does when its switch is on
     Notation notation = Notation::Aozora; // the notation the count follows
     qint32 charsPerLine = 42;
     qint32 linesPerPage = 34;
