@@ -57,12 +57,13 @@ Options:
                          counted as one text in the order given, each file's last paragraph ending
                          where its file ends (--previous and --range then apply to it too);
                          while a file cannot be counted, a line that says so takes its place
-  --chapter-break        with --total, each file (a chapter) starts on a new page; the rest of
-                         the page before it counts as written
+  --chapter-break        with --total or --pdf, each file (a chapter) starts on a new page; the
+                         rest of the page before it counts as written
   --watch                print the results, then print again each result whose count changes
                          (and the total) until interrupted or the output is closed; it follows
                          regular files only
-  --pdf OUT.pdf          also write the one FILE out as OUT.pdf on manuscript paper: one page of
+  --pdf OUT.pdf          also write the FILEs (several: the chapters of one manuscript, in the
+                         order given) out as OUT.pdf on manuscript paper: one page of
                          paper per manuscript page, the lines and hanging characters as counted,
                          vertical writing on A4 landscape, the grid drawn, page numbers at the foot;
                          OUT is replaced only once the PDF is whole, and never when it is one of
@@ -140,11 +141,12 @@ UTF-8 として正しいものは UTF-8、それ以外は Shift_JIS (コード�
                          ひとつの文章として数え、各ファイルの最後の段落はそのファイルの終わりで
                          終わる (--previous と --range も合計に効く); 数えられないファイルが
                          ある間は、そう伝える行が代わりに出る
-  --chapter-break        --total で、各ファイル (章) を新しい枚の頭から始める。前の枚の残りは
-                         書いたものとして数える
+  --chapter-break        --total と --pdf で、各ファイル (章) を新しい枚の頭から始める。
+                         前の枚の残りは書いたものとして数える
   --watch                結果を出した後、数が変わるたびにその結果 (と合計) を出し直す。
                          中断されるか出力が閉じられるまで続ける; 通常のファイルだけを追う
-  --pdf 出力.pdf         1つのファイルを原稿用紙に書いた PDF も出す: 原稿1枚が用紙1枚、
+  --pdf 出力.pdf         ファイルを原稿用紙に書いた PDF も出す (いくつものファイルは、指定した
+                         順に1つの原稿の章として): 原稿1枚が用紙1枚、
                          行もぶら下げも数えたとおり、A4 横に縦書き、マス目あり、下にページ番号;
                          出力はPDFができあがってから置き換え、入力ファイル (リンク経由も)
                          や PDF でない既存のファイルは決して上書きしない
@@ -237,14 +239,9 @@ QString pdfInconsistency(const CountOptions& options, MessageLanguage language) 
     const auto say = [language](const char* english, const char* japanese) {
         return inLanguage(language, english, japanese);
     };
-    if (options.files.size() != 1)
-        return say("--pdf writes one FILE", "--pdf が書き出すのは1つのファイルです");
     if (options.watch)
         return say("--pdf and --watch cannot be used together",
                    "--pdf と --watch は一緒に使えません");
-    if (options.total)
-        return say("--pdf and --total cannot be used together",
-                   "--pdf と --total は一緒に使えません");
     if (options.pdf->path.isEmpty())
         return say("--pdf needs a file name", "--pdf にはファイル名が要ります");
     return {};
@@ -268,8 +265,9 @@ QString inconsistency(const CountOptions& options, MessageLanguage language) {
         if (QString wrong = pdfInconsistency(options, language); !wrong.isEmpty())
             return wrong;
     }
-    if (options.chapterBreak && !options.total)
-        return say("--chapter-break needs --total", "--chapter-break には --total が要ります");
+    if (options.chapterBreak && !options.total && !options.pdf)
+        return say("--chapter-break needs --total or --pdf",
+                   "--chapter-break には --total か --pdf が要ります");
     const bool readsStandardInput =
         std::any_of(options.files.begin(), options.files.end(),
                     [](const FileArgument& file) { return file.native == "-"; });

@@ -188,7 +188,7 @@ bool countAndPrint(std::vector<CountedFile>& files, const CountOptions& options,
     uncounted.isTotal = true;
     uncounted.counted = false;
     // Without --watch one state serves every file in turn: nothing of a file outlives its line,
-    // but with --pdf the one file's text, which the PDF is written from.
+    // but with --pdf the files' texts, which the PDF is written from.
     ManuscriptState once;
     const bool keepState = options.watch || options.pdf;
     for (CountedFile& counted : files) {
@@ -272,19 +272,32 @@ std::optional<QString> pdfOutputRefusal(const CountOptions& options) {
     return std::nullopt;
 }
 
-// --pdf: the one file, as just counted, written out on manuscript paper. False, with the reason
-// on standard error, when the PDF cannot be written.
-bool writePdf(const CountedFile& counted, const CountOptions& options) {
+// The PDF's title: the file's name, for chapters the first one's with the number of the others.
+QString pdfTitle(const std::vector<CountedFile>& files) {
+    const CountedFile& first = files.front();
+    const QString name = first.file.native == "-" ? QString() : fileNamePart(first.file.shown);
+    if (files.size() == 1)
+        return name;
+    return QStringLiteral("%1ほか%2章").arg(name).arg(files.size() - 1);
+}
+
+// --pdf: the files, as just counted, written out on manuscript paper as one manuscript, one
+// chapter after the other. False, with the reason on standard error, when the PDF cannot be
+// written.
+bool writePdf(const std::vector<CountedFile>& files, const CountOptions& options) {
     const PdfRequest& request = *options.pdf;
+    QStringList texts;
+    for (const CountedFile& counted : files)
+        texts.append(counted.state.textLines.text);
     const ManuscriptLayout layout =
-        layOutText(counted.state.textLines.text, options.notation, options.leaveOutRuby,
-                   options.charsPerLine, options.linesPerPage, options.kinsoku);
+        layOutChapters(texts, options.notation, options.leaveOutRuby, options.charsPerLine,
+                       options.linesPerPage, options.kinsoku, options.chapterBreak);
     PdfOptions pdf;
     pdf.paper = request.paper;
     pdf.landscape = request.isLandscape();
     pdf.style.vertical = request.vertical;
     pdf.style.grid = request.grid;
-    pdf.title = counted.file.native == "-" ? QString() : fileNamePart(counted.file.shown);
+    pdf.title = pdfTitle(files);
     QStringList withoutGlyph;
     const Failure failure =
         writeManuscriptPdf(layout, pdf, QFile::decodeName(request.path), &withoutGlyph);
@@ -361,7 +374,7 @@ int runCount(const ParsedArguments& arguments, bool standardInputWasClosed) {
         watchFiles(files, options);
     const bool allCounted = countAndPrint(files, options, false);
     const bool written = outputWritten();
-    const bool pdfWritten = !options.pdf || (allCounted && writePdf(files.front(), options));
+    const bool pdfWritten = !options.pdf || (allCounted && writePdf(files, options));
     return allCounted && written && pdfWritten ? 0 : 1;
 }
 

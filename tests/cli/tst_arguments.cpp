@@ -197,12 +197,10 @@ void TestArguments::usageErrors_data() {
         << QStringList{"a.txt", "--pdf"} << "option --pdf needs a value";
     QTest::newRow("pdf with an empty name")
         << QStringList{"--pdf=", "a.txt"} << "--pdf needs a file name";
-    QTest::newRow("pdf of two files")
-        << QStringList{"--pdf", "o.pdf", "a.txt", "b.txt"} << "--pdf writes one FILE";
     QTest::newRow("pdf and watch") << QStringList{"--pdf", "o.pdf", "--watch", "a.txt"}
                                    << "--pdf and --watch cannot be used together";
-    QTest::newRow("pdf and total") << QStringList{"--pdf", "o.pdf", "--total", "a.txt"}
-                                   << "--pdf and --total cannot be used together";
+    QTest::newRow("chapter break alone") << QStringList{"--chapter-break", "a.txt", "b.txt"}
+                                         << "--chapter-break needs --total or --pdf";
     QTest::newRow("paper without pdf")
         << QStringList{"--paper", "B5", "a.txt"} << "--paper needs --pdf";
     QTest::newRow("horizontal without pdf")

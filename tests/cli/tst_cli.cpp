@@ -5,6 +5,7 @@
 // the exit status.
 
 #include "notationcases.h"
+#include "session/session.h"
 #include "text/notation.h"
 #include "version.h"
 
@@ -117,6 +118,8 @@ private slots:
     void totalMatchesTheJoinedChapters();
     void totalWithChapterBreak_data();
     void totalWithChapterBreak();
+    void windowTotalIsTheCountersTotal_data();
+    void windowTotalIsTheCountersTotal();
     void totalInPlainOutput();
     void totalWhileAFileCannotBeCounted_data();
     void totalWhileAFileCannotBeCounted();
@@ -907,6 +910,49 @@ void TestCli::totalWithChapterBreak() {
             run(arguments).out.split(u'\n', Qt::SkipEmptyParts).constLast().toUtf8())
             .object();
     QVERIFY(runOn.value("lines").toInt() <= sum.value("lines").toInt());
+}
+
+void TestCli::windowTotalIsTheCountersTotal_data() {
+    totalWithChapterBreak_data();
+}
+
+void TestCli::windowTotalIsTheCountersTotal() {
+    // The window, given the same files in the same order, shows the counter's total: for every
+    // notation, with the chapter break and without.
+    QFETCH(QStringList, chapters);
+    QStringList files;
+    for (int i = 0; i < chapters.size(); ++i) {
+        QString text = chapters.at(i);
+        if (i == 1) // markup of every notation, and a page break where the notation has one
+            text += QStringLiteral("｜漢字《かんじ》《《強調》》[newpage]\n［＃改ページ］\n末\n");
+        files << write(QStringLiteral("第%1章.txt").arg(i + 1), text.toUtf8());
+    }
+    using namespace fumikazo;
+    for (const Notation notation : kNotations) {
+        for (const bool chapterBreak : {false, true}) {
+            QStringList arguments{"--json", "--total",    "--format",
+                                  "20x7",   "--notation", notationName(notation)};
+            if (chapterBreak)
+                arguments << QStringLiteral("--chapter-break");
+            const Run total = run(arguments + files);
+            QCOMPARE(total.status, 0);
+            const QJsonObject sum =
+                QJsonDocument::fromJson(
+                    total.out.split(u'\n', Qt::SkipEmptyParts).constLast().toUtf8())
+                    .object();
+            Session session;
+            session.setFormat({20, 7});
+            session.setNotation(notation);
+            session.setChapterBreak(chapterBreak);
+            session.watch(WatchedManuscript::ofFiles(files));
+            const SessionResult& shown = session.tick();
+            const QString row = notationName(notation) + (chapterBreak ? u" break"_qs : QString());
+            QVERIFY2(shown.read == SessionResult::Read::Counted, qPrintable(row));
+            QVERIFY2(sum.value("characters").toInteger() == shown.count.characters,
+                     qPrintable(row));
+            QVERIFY2(sum.value("lines").toInt() == shown.count.manuscriptLines, qPrintable(row));
+        }
+    }
 }
 
 void TestCli::totalInPlainOutput() {

@@ -108,6 +108,7 @@ private slots:
     void pages_data();
     void pages();
     void fontsEmbeddedAndTextTrue();
+    void chaptersInOnePdf();
     void notationMarkupLeftOutOfTheText_data();
     void notationMarkupLeftOutOfTheText();
     void unwritableOutputFails();
@@ -226,6 +227,38 @@ void TestPdfExport::notationMarkupLeftOutOfTheText() {
         run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).out;
     // The page number follows the text.
     QVERIFY2(withoutSpaces(text).startsWith(shown), qPrintable(text));
+}
+
+void TestPdfExport::chaptersInOnePdf() {
+    // Three chapters at 20×20: 3 lines, 25 lines, 1 line; each on a new sheet, 4 sheets.
+    const auto chapter = [this](const char* name, const QString& text) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+            qFatal("cannot write %s", name);
+        return path;
+    };
+    const QStringList files{chapter("第一章.txt", u"はじまり\n"_qs.repeated(3)),
+                            chapter("第二章.txt", u"なかほど\n"_qs.repeated(25)),
+                            chapter("第三章.txt", u"おわり\n"_qs)};
+    const QString pdf = dir.filePath(QStringLiteral("chapters.pdf"));
+    QFile::remove(pdf);
+    const QStringList format{"--format", "20x20", "--horizontal"};
+    Run written = count(QStringList{"--pdf", pdf, "--chapter-break"} + format + files);
+    QVERIFY2(written.status == 0, qPrintable(written.err));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(), 4);
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), u"第一章.txtほか2章"_qs);
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).out;
+    const qsizetype first = text.indexOf(u"はじまり"_qs);
+    const qsizetype second = text.indexOf(u"なかほど"_qs);
+    const qsizetype third = text.indexOf(u"おわり"_qs);
+    QVERIFY2(first >= 0 && first < second && second < third, qPrintable(text));
+    // Run on, the chapters fill 29 lines: 2 sheets.
+    QFile::remove(pdf);
+    written = count(QStringList{"--pdf", pdf} + format + files);
+    QVERIFY2(written.status == 0, qPrintable(written.err));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(), 2);
 }
 
 void TestPdfExport::unwritableOutputFails() {
