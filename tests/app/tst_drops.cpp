@@ -3,6 +3,7 @@
 // Files dropped on the window, and the commands on the watched file: opening it by a double click
 // on the background, and forgetting it.
 
+#include "app/chapters/chapterlist.h"
 #include "app/main/commandline.h"
 #include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
@@ -11,6 +12,7 @@
 #include "app/menu/appearancecommands.h"
 #include "app/menu/menudata.h"
 #include "app/menu/popupmenu.h"
+#include "app/preview/paperpreview.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "store/settings.h"
@@ -24,11 +26,13 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
@@ -56,6 +60,8 @@ private slots:
     void dropOfSeveralFilesCountsThemAsChapters();
     void dropOfAFolderCountsItsChapters();
     void dropOfSeveralFoldersIsRefused();
+    void chapterListFollowsTheCount();
+    void chapterListOpensTheChapterDoubleClicked();
     void dropOfANonUtf8NameTells();
     void dropOfSomethingElseIsRefused();
     void doubleClickOnTheBackgroundOpensTheFileOrTells();
@@ -247,6 +253,74 @@ void TestDrops::dropOfSeveralFoldersIsRefused() {
     QCOMPARE(sessionOf(form).watchedFile(), file("c.txt"));
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("フォルダーは1つずつドロップしてください。"));
+}
+
+void TestDrops::chapterListFollowsTheCount() {
+    writeBytes(file("1.txt"), QByteArray("一\n").repeated(3));
+    writeBytes(file("2.txt"), QByteArray("二\n").repeated(2));
+    CounterWindow form(ini());
+    sessionOf(form).setFormat({20, 20});
+    sessionOf(form).watch(WatchedManuscript::ofFiles({file("2.txt"), file("1.txt")}));
+    refresh(form);
+    choose(form, QString::fromUtf16(kChapterListItem));
+    auto* list = form.findChild<ChapterListWindow*>();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QStringLiteral("章の一覧"));
+    QVERIFY(!list->isModal());
+    const auto row = [list](int r) {
+        QStringList texts;
+        for (int c = 0; c < list->table()->columnCount(); ++c)
+            texts << (list->table()->item(r, c) ? list->table()->item(r, c)->text() : QString());
+        return texts.join(u'|');
+    };
+    QCOMPARE(list->table()->rowCount(), 3);
+    QCOMPARE(row(0), QStringLiteral("1.txt|0枚 3行|3字|0字"));
+    QCOMPARE(row(1), QStringLiteral("2.txt|0枚 2行|2字|0字"));
+    QCOMPARE(row(2), QStringLiteral("合計|0枚 5行|5字|0字"));
+
+    // A save of one chapter: its row and the foot follow; the chapter break shows in the foot.
+    writeBytes(file("2.txt"), QByteArray("二\n").repeated(25));
+    choose(form, QString::fromUtf16(kChapterBreakItem));
+    refresh(form);
+    QCOMPARE(row(1), QStringLiteral("2.txt|1枚 5行|25字|+23字"));
+    QCOMPARE(row(2), QStringLiteral("合計|2枚 5行|28字|+23字"));
+    // The preview lays out the whole manuscript, the break included.
+    choose(form, QStringLiteral("NPaper"));
+    auto* preview = form.findChild<PaperPreview*>();
+    QVERIFY(preview);
+    QCOMPARE(preview->layout().count(), (PageCount{2, 5}));
+    QCOMPARE(preview->windowTitle(), QStringLiteral("原稿用紙　1.txtほか1章"));
+
+    // A chapter gone: its row says so, and the foot shows no total.
+    QVERIFY(QFile::remove(file("1.txt")));
+    refresh(form);
+    QCOMPARE(row(0), QStringLiteral("1.txt|見つかりません||"));
+    QCOMPARE(row(2), QStringLiteral("合計|数えられないファイルがあります||"));
+}
+
+void TestDrops::chapterListOpensTheChapterDoubleClicked() {
+    writeBytes(file("1.txt"), QByteArray("一\n"));
+    writeBytes(file("2.txt"), QByteArray("二\n"));
+    Session session;
+    session.watch(WatchedManuscript::ofFiles({file("1.txt"), file("2.txt")}));
+    QStringList opened;
+    ChapterListWindow list([&opened](const QString& chapter) { opened << chapter; });
+    QCOMPARE(list.findChild<QLabel*>(QStringLiteral("noChaptersLabel"))->text(),
+             QStringLiteral("章に分けた原稿を数えていません。いくつものファイルか、フォルダーを"
+                            "ドロップしてください。"));
+    list.follow(session.tick());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTableWidget* table = list.table();
+    const auto doubleClick = [table](int row) {
+        // A double click as the pointer gives it: a click, then the second press.
+        const QPoint at = table->visualItemRect(table->item(row, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(1);
+    doubleClick(2); // the foot opens nothing
+    QCOMPARE(opened, QStringList{file("2.txt")});
 }
 
 void TestDrops::dropOfANonUtf8NameTells() {
