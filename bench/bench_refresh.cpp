@@ -6,8 +6,10 @@
 // file changed, the refresh over an unchanged file (its status only, and its bytes compared), the
 // count alone on the decoded text, and two floors: reading the file and decoding its bytes into
 // one text, and the start-up read (read and decode); the whole refresh with the second count on
-// 400字詰め paper; and the whole refresh of 吾輩は猫である in every notation.
+// 400字詰め paper; the whole refresh of 吾輩は猫である in every notation; and a manuscript of 100
+// chapters in a folder (2 MB), unchanged and after a save of one chapter.
 
+#include "session/chapterset.h"
 #include "session/refresh.h"
 #include "text/manuscript.h"
 #include "text/notation.h"
@@ -167,6 +169,50 @@ QByteArray generatedManuscript() {
     return bytes;
 }
 
+// A folder of 100 chapters, 20 kB each, of the generated paragraphs.
+bool writeChapters(const QString& folder, const QByteArray& manuscript) {
+    if (!QDir().mkpath(folder))
+        return false;
+    qsizetype start = 0;
+    for (int chapter = 1; chapter <= 100; ++chapter) {
+        const qsizetype end = manuscript.indexOf("\r\n", chapter * 20000) + 2;
+        QFile file(folder + QStringLiteral("/第%1章.txt").arg(chapter));
+        if (!file.open(QIODevice::WriteOnly) || file.write(manuscript.mid(start, end - start)) < 0)
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+// The refresh of a manuscript in chapters: with `saveOne`, one chapter (a different one each
+// time) was saved since the last refresh and is read and counted again; without, nothing
+// changed and each chapter's status and the folder's are looked at once.
+void chaptersRefresh(benchmark::State& bench, const QString& folder, bool saveOne) {
+    ChapterSet chapters;
+    chapters.watch(WatchedManuscript::ofFolder(folder));
+    RefreshInputs in;
+    in.stopwatchRunning = true;
+    if (chapters.refresh(in, QStringLiteral("、」。"), false).kind != ChapterTotal::Kind::Counted)
+        bench.SkipWithError("not counted");
+    int next = 0;
+    for (auto _ : bench) {
+        if (saveOne) {
+            bench.PauseTiming();
+            const QString file = folder + QStringLiteral("/第%1章.txt").arg(next % 100 + 1);
+            QFile chapter(file);
+            if (!chapter.open(QIODevice::Append) || chapter.write("\r\n") != 2)
+                bench.SkipWithError("cannot save a chapter");
+            chapter.close();
+            ++next;
+            bench.ResumeTiming();
+        }
+        const ChapterTotal total = chapters.refresh(in, QStringLiteral("、」。"), false);
+        if (total.kind != ChapterTotal::Kind::Counted)
+            bench.SkipWithError("not counted");
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
@@ -182,7 +228,9 @@ int main(int argc, char** argv) {
     const QString generated = dir.filePath(QStringLiteral("generated-10MB.utf8.txt"));
     const QString loneCrs = dir.filePath(QStringLiteral("lone-crs-64MiB.txt"));
     const QString shortLines = dir.filePath(QStringLiteral("a-lf-5M-lines.txt"));
-    if (!writeFile(generated, generatedManuscript()) ||
+    const QByteArray manuscript = generatedManuscript();
+    const QString chapters = dir.filePath(QStringLiteral("chapters-100"));
+    if (!writeFile(generated, manuscript) || !writeChapters(chapters, manuscript) ||
         !writeFile(loneCrs, QByteArray(64 * 1024 * 1024, '\r')) ||
         !writeFile(shortLines, QByteArray("a\n").repeated(5 * 1000 * 1000)))
         return 1;
@@ -243,6 +291,10 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    benchmark::RegisterBenchmark("RefreshChapters/unchanged/100", chaptersRefresh, chapters, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RefreshChapters/oneSaved/100", chaptersRefresh, chapters, true)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -59,6 +59,8 @@ def measure(program, seconds, manuscript):
         with open(os.path.join(work, "fmkz.ini"), "w", encoding="utf-8") as ini:
             ini.write(f'[YFileName]\nFileName1="{os.path.abspath(manuscript)}"\n'
                       "[alllog]\nchk=0\n")
+            if os.path.isdir(manuscript):  # a folder of chapters
+                ini.write(f'[chapters]\nfolder="{os.path.abspath(manuscript)}"\n')
         env = dict(os.environ, QT_ACCESSIBILITY="0")
         # The writer's editor: another window, away from ours, that takes the focus.
         editor = subprocess.Popen(["xmessage", "-title", EDITOR, "-geometry", "+700+500", "editor"],
@@ -90,7 +92,9 @@ def main():
     for path in manuscripts:
         for program in programs:
             behind, active, rss = measure(program, seconds, path)
-            print(f"{os.path.basename(path):28} {os.path.getsize(path):>11,} "
+            size = (sum(os.path.getsize(os.path.join(path, name)) for name in os.listdir(path))
+                    if os.path.isdir(path) else os.path.getsize(path))
+            print(f"{os.path.basename(path):28} {size:>11,} "
                   f"{os.path.basename(os.path.dirname(os.path.abspath(program)))[-16:]:>16} "
                   f"{behind:>14.3f} {active:>14.3f} {rss:>8.1f}", flush=True)
 
