@@ -47,6 +47,7 @@ TextCount totalOfChapters(const std::vector<TextCount>& counts, qint32 linesPerP
 }
 
 void ChapterSet::watch(const WatchedManuscript& watched) {
+    last_.reset();
     const bool sameFolder = watched.kind == WatchedManuscript::Kind::Folder &&
                             watched_.kind == WatchedManuscript::Kind::Folder &&
                             watched.folder == watched_.folder;
@@ -99,8 +100,47 @@ bool ChapterSet::listFolder() {
     return true;
 }
 
+namespace {
+
+// The longest the chapters go without a look at their status when no notice came.
+constexpr int kLookIntervalMs = 1000;
+
+// Whether two sets of inputs give the same counts.
+bool sameCountInputs(const RefreshInputs& a, const RefreshInputs& b) {
+    return a.charsPerLine == b.charsPerLine && a.linesPerPage == b.linesPerPage &&
+           a.leaveOutRuby == b.leaveOutRuby && a.notation == b.notation &&
+           a.count400 == b.count400 && a.countSpaces == b.countSpaces;
+}
+
+} // namespace
+
 ChapterTotal ChapterSet::refresh(const RefreshInputs& in, const QString& kinsokuSet,
                                  bool chapterBreak) {
+    // Taken first: a change during the refresh below is reported at the next tick.
+    const bool noticed = notice_.takeChanges();
+    if (last_ && !noticed && !last_->due.hasExpired() && sameCountInputs(last_->in, in) &&
+        last_->kinsokuSet == kinsokuSet && last_->chapterBreak == chapterBreak)
+        return last_->total;
+    ChapterTotal total = refreshAll(in, kinsokuSet, chapterBreak);
+    notice_.watch(folders());
+    last_ = LastRefresh{in, kinsokuSet, chapterBreak, total, QDeadlineTimer(kLookIntervalMs)};
+    return total;
+}
+
+QStringList ChapterSet::folders() const {
+    if (watched_.kind == WatchedManuscript::Kind::Folder)
+        return {watched_.folder};
+    QStringList folders;
+    for (const ChapterCount& chapter : counts_) {
+        const QString folder = QFileInfo(chapter.file).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+ChapterTotal ChapterSet::refreshAll(const RefreshInputs& in, const QString& kinsokuSet,
+                                    bool chapterBreak) {
     ChapterTotal total;
     if (watched_.kind == WatchedManuscript::Kind::Folder && !listFolder())
         return total;

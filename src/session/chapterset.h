@@ -7,9 +7,11 @@
 // read and count kept, and the total as the command-line counter's --total gives it.
 //
 // It keeps true: an unchanged tick looks at each chapter's stamp once and, for a folder, at the
-// folder's stamp once (the folder is listed again only when that changed); a save of one chapter
-// reads and counts that chapter only; while any chapter cannot be counted there is no total, never
-// a total of the others posing as the whole.
+// folder's stamp once (the folder is listed again only when that changed), and while the system
+// gives notice of changes in the chapters' folders (inotify) and none came, it looks at nothing
+// but that notice, save once a second (for what the notice cannot see: network file systems, the
+// target of a link); a save of one chapter reads and counts that chapter only; while any chapter
+// cannot be counted there is no total, never a total of the others posing as the whole.
 //
 //     ChapterSet set;
 //     set.watch(WatchedManuscript::ofFolder(u"/home/writer/長編"_s));
@@ -20,6 +22,9 @@
 #include "text/failure.h"
 #include "text/manuscript.h"
 #include "watch/chapters.h"
+#include "watch/foldernotice.h"
+
+#include <QDeadlineTimer>
 
 #include <QString>
 #include <QStringList>
@@ -92,7 +97,24 @@ private:
     bool listFolder();
     void setFiles(const QStringList& files);
 
+    // The whole refresh, when the notice of changes cannot spare it.
+    [[nodiscard]] ChapterTotal refreshAll(const RefreshInputs& in, const QString& kinsokuSet,
+                                          bool chapterBreak);
+    // The folders the chapters lie in.
+    [[nodiscard]] QStringList folders() const;
+
     WatchedManuscript watched_;
+    FolderNotice notice_;
+    // The last whole refresh: what it was made with and gave, and when the next one is due
+    // even without a notice.
+    struct LastRefresh {
+        RefreshInputs in;
+        QString kinsokuSet;
+        bool chapterBreak = false;
+        ChapterTotal total;
+        QDeadlineTimer due;
+    };
+    std::optional<LastRefresh> last_;
     std::vector<ManuscriptState> states_; // one per chapter, in order
     std::vector<ChapterCount> counts_;    // the same order
     std::optional<qint64> folderStamp_;   // the folder's change time when last listed (ns)

@@ -178,6 +178,7 @@ private slots:
     void manuscriptPaperFromTheMenu();
     void notationFromTheMenu();
     void secondStartHandsItsFileOver();
+    void folderOfChaptersDroppedAndHandedOver();
     void endedBySignalKeepsTheRun_data();
     void endedBySignalKeepsTheRun();
     void fileSizeLimitCostsOnlyTheWritesOverIt();
@@ -191,6 +192,7 @@ private:
     // Starts the copied program in `workingDirectory` (the test's folder when empty).
     void startProgram(const QStringList& arguments = {}, const QString& workingDirectory = {});
     void waitForWindow();
+    void dragOntoWindow(const QStringList& paths);
     void closeThroughWindowManager();
     void setIniValue(const QString& section, const QString& key, const QString& value);
     // The format 42×34 in the settings file of the next start.
@@ -314,25 +316,12 @@ void EndToEnd::closeThroughWindowManager() {
     QCOMPARE(program_.exitCode(), 0);
 }
 
-void EndToEnd::firstStartDropEditClose() {
-    startProgram();
-
-    // First start, no settings file: top-left corner, 363 x 113, its name as caption, on top.
-    QVERIFY(waitFor([&] { return geometryOf(window_).width == 363; }, 3000));
-    const Geometry g = geometryOf(window_);
-    QCOMPARE(g.x, 0);
-    QCOMPARE(g.y, 0);
-    QCOMPARE(g.width, 363);
-    QCOMPARE(g.height, 113);
-    QCOMPARE(xdotool({QStringLiteral("getwindowname"), window_}), QStringLiteral("ふみかぞえ。"));
-    QVERIFY(run(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")})
-                .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-
-    // Drop the manuscript on the window with a real drag from another client.
+// Drags `paths` from another client onto the window with a real XDND drag, and sees it dropped.
+void EndToEnd::dragOntoWindow(const QStringList& paths) {
     QProcess source;
-    source.start(env("E2E_HELPER"), {QStringLiteral("drag"), QStringLiteral("700"),
-                                     QStringLiteral("400"), manuscript_});
+    source.start(env("E2E_HELPER"),
+                 QStringList{QStringLiteral("drag"), QStringLiteral("700"), QStringLiteral("400")} +
+                     paths);
     QVERIFY(source.waitForReadyRead(10000));
     QCOMPARE(source.readLine().trimmed(), QByteArray("ready"));
     const QString sourceWindow =
@@ -354,6 +343,25 @@ void EndToEnd::firstStartDropEditClose() {
     QVERIFY(source.waitForReadyRead(10000));
     QCOMPARE(source.readLine().trimmed(), QByteArray("dropped"));
     source.waitForFinished(5000);
+}
+
+void EndToEnd::firstStartDropEditClose() {
+    startProgram();
+
+    // First start, no settings file: top-left corner, 363 x 113, its name as caption, on top.
+    QVERIFY(waitFor([&] { return geometryOf(window_).width == 363; }, 3000));
+    const Geometry g = geometryOf(window_);
+    QCOMPARE(g.x, 0);
+    QCOMPARE(g.y, 0);
+    QCOMPARE(g.width, 363);
+    QCOMPARE(g.height, 113);
+    QCOMPARE(xdotool({QStringLiteral("getwindowname"), window_}), QStringLiteral("ふみかぞえ。"));
+    QVERIFY(run(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window_, QStringLiteral("_NET_WM_STATE")})
+                .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+
+    // Drop the manuscript on the window with a real drag from another client.
+    dragOntoWindow({manuscript_});
 
     // The count appears: the caption names the file and shows the stopwatch.
     const QRegularExpression counting(
@@ -1097,6 +1105,62 @@ void EndToEnd::secondStartHandsItsFileOver() {
     QCOMPARE(records.size(), 1);
     QVERIFY2(records.first().endsWith(QStringLiteral(",第二稿.txt,") + pagesText(count)),
              qPrintable(records.first()));
+}
+
+void EndToEnd::folderOfChaptersDroppedAndHandedOver() {
+    // A folder of chapters dropped on the window is one manuscript: the figure is the counter's
+    // --total of its .txt files in natural order; a later start hands another folder over.
+    const QString novel = dir_.filePath(QStringLiteral("長編"));
+    QVERIFY(QDir().mkpath(novel + QStringLiteral("/資料")));
+    const QString paragraph = QStringLiteral("　下人は、老婆の答が存外、平凡なのに失望した。");
+    QStringList chapters;
+    for (const int n : {1, 2, 10}) {
+        chapters << novel + QStringLiteral("/第%1章.txt").arg(n);
+        QVERIFY(writeParagraphs(chapters.last(), paragraph, 30 * n));
+    }
+    QVERIFY(writeParagraphs(novel + QStringLiteral("/資料/メモ.txt"), paragraph, 500));
+    const QString out =
+        run(env("FUMIKAZO_COUNT"),
+            QStringList{QStringLiteral("--json"), QStringLiteral("--total")} + chapters);
+    const QJsonObject total =
+        QJsonDocument::fromJson(out.split(u'\n', Qt::SkipEmptyParts).constLast().toUtf8()).object();
+    QVERIFY2(total["lines"].toInt() > 0, qPrintable(out));
+    // The tests after this one find the settings as they were before it.
+    const QString iniPath = dir_.filePath(QStringLiteral("fmkz.ini"));
+    QFile before(iniPath);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray kept = before.readAll();
+    before.close();
+    startProgram({}, novel + QStringLiteral("/資料"));
+    dragOntoWindow({novel});
+    const QRegularExpression counting(
+        QStringLiteral("^長編（3章）のカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString title = waitForTitle(counting, 5000);
+    QVERIFY2(counting.match(title).hasMatch(), qPrintable(title));
+    QVERIFY2(waitForLabel(pagesText(total), 3000), qPrintable(labels().join(u'|')));
+    QVERIFY(labels().contains(QStringLiteral("総%1行").arg(total["lines"].toInt())));
+
+    // A later start with another folder: handed over, counted there.
+    const QString other = dir_.filePath(QStringLiteral("短編集"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(writeParagraphs(other + QStringLiteral("/一.txt"), paragraph, 3));
+    QVERIFY(writeParagraphs(other + QStringLiteral("/二.txt"), paragraph, 4));
+    QProcess again;
+    again.start(exe_, {other});
+    QVERIFY(again.waitForFinished(10000));
+    QCOMPARE(again.exitCode(), 0);
+    const QRegularExpression handed(
+        QStringLiteral("^短編集（2章）のカウント　\\d\\d:\\d\\d:\\d\\d$"));
+    const QString handedTitle = waitForTitle(handed, 5000);
+    QVERIFY2(handed.match(handedTitle).hasMatch(), qPrintable(handedTitle));
+    closeThroughWindowManager();
+    const auto ini = readIni(iniPath);
+    QCOMPARE(ini.value(QStringLiteral("chapters/folder")), u'"' + other + u'"');
+    QCOMPARE(ini.value(QStringLiteral("yfilename/filename1")),
+             u'"' + other + QStringLiteral("/一.txt\""));
+    QFile restore(iniPath);
+    QVERIFY(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(restore.write(kept), kept.size());
 }
 
 void EndToEnd::endedBySignalKeepsTheRun_data() {

@@ -4,6 +4,7 @@
 // The stopwatch arithmetic and the drop-intake rules, from tables.
 
 #include "watch/chapters.h"
+#include "watch/foldernotice.h"
 #include "watch/intake.h"
 #include "watch/stopwatch.h"
 
@@ -34,6 +35,7 @@ private slots:
     void chaptersGoInNaturalOrder_data();
     void chaptersGoInNaturalOrder();
     void folderGivesItsTextFilesInOrder();
+    void folderNoticeTellsOfChanges();
 };
 
 void TestWatch::stopwatchShowsElapsedTime_data() {
@@ -299,4 +301,40 @@ void TestWatch::folderGivesItsTextFilesInOrder() {
 }
 
 QTEST_GUILESS_MAIN(TestWatch)
+void TestWatch::folderNoticeTellsOfChanges() {
+    QTemporaryDir dir;
+    const QString sub = dir.filePath(QStringLiteral("章"));
+    QVERIFY(QDir().mkdir(sub));
+    FolderNotice notice;
+    notice.watch({dir.path(), sub});
+    QVERIFY(notice.noticed());
+    QVERIFY(notice.takeChanges()); // a first look finds what may have changed before it
+    QVERIFY(!notice.takeChanges());
+    const auto write = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::Append) && file.write("a") == 1;
+    };
+    // A save in either folder, a new file, a rename, a deletion: each is told once.
+    QVERIFY(write(sub + QStringLiteral("/1.txt")));
+    QVERIFY(notice.takeChanges());
+    QVERIFY(!notice.takeChanges());
+    QVERIFY(write(dir.filePath(QStringLiteral("2.txt"))));
+    QVERIFY(notice.takeChanges());
+    QVERIFY(QFile::rename(sub + QStringLiteral("/1.txt"), sub + QStringLiteral("/3.txt")));
+    QVERIFY(notice.takeChanges());
+    QVERIFY(QFile::remove(sub + QStringLiteral("/3.txt")));
+    QVERIFY(notice.takeChanges());
+    QVERIFY(!notice.takeChanges());
+    // A watched folder gone: no notice can come from it, so every look says so.
+    QVERIFY(QDir(sub).removeRecursively());
+    QVERIFY(notice.takeChanges());
+    QVERIFY(notice.takeChanges());
+    QVERIFY(!notice.noticed());
+    // A folder that is not there cannot be watched: the same.
+    FolderNotice missing;
+    missing.watch({dir.filePath(QStringLiteral("無い"))});
+    QVERIFY(missing.takeChanges());
+    QVERIFY(missing.takeChanges());
+}
+
 #include "tst_watch.moc"
