@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,9 +184,16 @@ void TestDrops::dropOfSeveralFilesCountsThemAsChapters() {
     refresh(form);
     QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("数えられないファイルがあります"));
     QCOMPARE(ui(form).charactersLabel->text(), QString());
+    // Drawn smaller than the figure's font where it would not fit, the font itself kept.
+    const QFont figureFont = ui(form).pagesLabel->font();
+    QVERIFY(QFontMetrics(figureFont).horizontalAdvance(ui(form).pagesLabel->text()) >
+            form.clientArea()->width());
+    QVERIFY(ui(form).pagesLabel->geometry().right() < form.clientArea()->width());
     QVERIFY(QFile::rename(file("第10章.bak"), file("第10章.txt")));
     refresh(form);
     QTRY_COMPARE(ui(form).pagesLabel->text(), QStringLiteral("3枚 1行"));
+    QCOMPARE(ui(form).pagesLabel->font(), figureFont);
+    QCOMPARE(ui(form).pagesLabel->size(), ui(form).pagesLabel->sizeHint());
 
     // One file dropped afterwards: back to one file.
     QVERIFY(dropOn(form, {QUrl::fromLocalFile(file("第10章.txt"))}));

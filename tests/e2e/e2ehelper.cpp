@@ -6,7 +6,8 @@
 //   the
 //                     files as a real XDND drag (text/uri-list). Prints "ready" once the window is
 //                     mapped and the drop's result ("dropped" or "refused") when the drag ends.
-//   shot OUT.png      saves a screenshot of the whole screen.
+//   shot OUT.png [X Y W H]
+//                     saves a screenshot of the whole screen (or of the rectangle given).
 
 #include <QApplication>
 #include <QDrag>
@@ -56,7 +57,7 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: fumikazo-e2e-helper drag X Y FILE... | shot OUT.png\n");
+    std::fprintf(stderr, "usage: fumikazo-e2e-helper drag X Y FILE... | shot OUT.png [X Y W H]\n");
     return 2;
 }
 
@@ -74,9 +75,12 @@ int main(int argc, char** argv) {
         source.show();
         return app.exec();
     }
-    if (args.size() == 2 && args[0] == QLatin1String("shot")) {
+    if ((args.size() == 2 || args.size() == 6) && args[0] == QLatin1String("shot")) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        return screen->grabWindow(0).save(args[1], "PNG") ? 0 : 1;
+        QPixmap shot = screen->grabWindow(0);
+        if (args.size() == 6)
+            shot = shot.copy(args[2].toInt(), args[3].toInt(), args[4].toInt(), args[5].toInt());
+        return shot.save(args[1], "PNG") ? 0 : 1;
     }
     return usage();
 }

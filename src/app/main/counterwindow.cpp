@@ -388,8 +388,9 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
             openErrorBox(this, result.failure.message);
         return;
     case SessionResult::Read::Uncountable:
-        // No total while a chapter cannot be counted: the figure says so, the list says which.
-        pagesLabel->showText(result.texts.pages);
+        // No total while a chapter cannot be counted: the figure says so (drawn smaller when it
+        // would not fit in the window), the list says which.
+        pagesLabel->showTextWithin(result.texts.pages, clientArea()->width() - pagesLabel->x());
         charactersLabel->showText(result.texts.characters);
         totalLinesLabel->showText(result.texts.totalLines);
         showSheets400(QString());

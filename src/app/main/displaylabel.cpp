@@ -6,6 +6,8 @@
 #include "app/main/displaylabel.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QtMath>
 
 namespace fumikazo {
 
@@ -19,10 +21,34 @@ DisplayLabel::DisplayLabel(const QString& name, const QString& text, QWidget* pa
 }
 
 void DisplayLabel::showText(const QString& text) {
-    if (this->text() == text)
+    if (this->text() == text && scale_ == 1.0)
         return;
+    scale_ = 1.0;
     setText(text);
     adjustSize();
+}
+
+void DisplayLabel::showTextWithin(const QString& text, int width) {
+    fitWidth_ = width;
+    setText(text);
+    adjustSize();
+    const QSize natural = size();
+    scale_ = natural.width() > width && width > 0 ? double(width) / natural.width() : 1.0;
+    resize(qCeil(natural.width() * scale_), qCeil(natural.height() * scale_));
+    update();
+}
+
+void DisplayLabel::paintEvent(QPaintEvent* event) {
+    if (scale_ == 1.0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.scale(scale_, scale_);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRectF(0, 0, width() / scale_, height() / scale_),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
 }
 
 void DisplayLabel::setFontColour(quint32 value, const QColor& shown) {
@@ -35,8 +61,12 @@ void DisplayLabel::setFontColour(quint32 value, const QColor& shown) {
 
 void DisplayLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        adjustSize();
+    if (event->type() == QEvent::FontChange) {
+        if (scale_ < 1.0)
+            showTextWithin(text(), fitWidth_);
+        else
+            adjustSize();
+    }
 }
 
 } // namespace fumikazo

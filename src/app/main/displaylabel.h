@@ -20,6 +20,9 @@ public:
 
     // Shows `text`; showing the text already shown does nothing (no resize, no repaint).
     void showText(const QString& text);
+    // Shows `text` on one line in at most `width` pixels: drawn smaller when the label's font
+    // would make it wider (the font itself, which the settings keep, stays as it is).
+    void showTextWithin(const QString& text, int width);
 
     [[nodiscard]] quint32 fontColour() const { return fontColour_; }
     // Sets the font colour from its colour value and the colour it stands for here.
@@ -27,9 +30,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     quint32 fontColour_ = kWindowTextColour;
+    double scale_ = 1.0; // below 1 while showTextWithin() draws the text smaller
+    int fitWidth_ = 0;
 };
 
 } // namespace fumikazo
