@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -816,7 +817,17 @@ void EndToEnd::presetChosenFromThePopupMenu() {
                  5000),
              "no menu");
     QCOMPARE(m.x, g.x + 40);
-    QCOMPARE(m.y, g.y + 60);
+    // Below the pointer when the screen has room for it there; else above it, kept on the screen
+    // (the menu is taller than the room under the window's lower part).
+    const int screenHeight = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
+                                 .split(u' ')
+                                 .value(1)
+                                 .trimmed()
+                                 .toInt();
+    QVERIFY(screenHeight > 0);
+    const int pointerY = g.y + 60;
+    QCOMPARE(m.y,
+             pointerY + m.height <= screenHeight ? pointerY : std::max(0, pointerY - m.height));
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
