@@ -147,8 +147,11 @@ HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Cloc
         totals->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
     }
     // The daily goal's runs under the writing days' runs, while there is a goal.
-    totals->addWidget(goalCaption_, 3, 0);
-    totals->addWidget(goalStreaks_, 3, 1, 1, 3);
+    // One row of its own across the columns, which keep the widths of the figures above.
+    auto* goalRow = new QHBoxLayout;
+    goalRow->addWidget(goalCaption_);
+    goalRow->addWidget(goalStreaks_, 1);
+    totals->addLayout(goalRow, 3, 0, 1, 4);
     goalCaption_->hide();
     goalStreaks_->hide();
     totals->setColumnStretch(1, 1);
