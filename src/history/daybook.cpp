@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace fumikazo {
 
@@ -76,8 +78,9 @@ public:
         nextDay_ = byDay_.cbegin();
     }
 
-    // Takes the day ends up to `day`: the growth of `day` itself and whether it had a count.
-    void takeThrough(QDate day, qint64& growth, bool& counted) {
+    // Takes the day ends up to `day`: the growth of `day` itself and whether it had a count go
+    // to `total` (none: days before the first shown).
+    void takeThrough(QDate day, DayTotal* total) {
         for (; nextDay_ != byDay_.cend() && nextDay_.key() <= day; ++nextDay_) {
             for (const CountSample& dayEnd : nextDay_.value()) {
                 const auto previous = figures_.constFind(dayEnd.file);
@@ -86,10 +89,11 @@ public:
                 if (previous == figures_.cend())
                     characters_ += before.characters;
                 characters_ += dayEnd.characters - before.characters;
-                if (nextDay_.key() == day) {
-                    growth += (dayEnd.characters - dayEnd.ruleShift) -
-                              (before.characters - before.ruleShift);
-                    counted = true;
+                if (total && nextDay_.key() == day) {
+                    total->growth += (dayEnd.characters - dayEnd.ruleShift) -
+                                     (before.characters - before.ruleShift);
+                    total->counted = true;
+                    addLineGrowth(*total, before, dayEnd);
                 }
                 figures_.insert(dayEnd.file, dayEnd);
             }
@@ -100,6 +104,27 @@ public:
     [[nodiscard]] const QHash<qint64, CountSample>& figures() const { return figures_; }
 
 private:
+    // A file's lines of the day, when they compare with its lines before it: the same format and
+    // no change of the counting rule in between (its rule shift unchanged).
+    static void addLineGrowth(DayTotal& total, const CountSample& before,
+                              const CountSample& dayEnd) {
+        if (!total.lineGrowth)
+            return;
+        const Format format{dayEnd.lineWidth, dayEnd.pageLines};
+        const bool compares = before.lineWidth == dayEnd.lineWidth &&
+                              before.pageLines == dayEnd.pageLines &&
+                              before.ruleShift == dayEnd.ruleShift;
+        const qint64 lines = dayEnd.lines - before.lines;
+        if (!compares ||
+            (lines != 0 && total.lineGrowth->format && *total.lineGrowth->format != format)) {
+            total.lineGrowth.reset();
+            return;
+        }
+        total.lineGrowth->lines += lines;
+        if (lines != 0 || !total.lineGrowth->format)
+            total.lineGrowth->format = format;
+    }
+
     const QHash<qint64, FileCounts>& files_;
     QMap<QDate, QList<CountSample>> byDay_;
     QMap<QDate, QList<CountSample>>::const_iterator nextDay_;
@@ -138,14 +163,12 @@ QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate fi
         return days;
     const QHash<qint64, FileCounts> files = fileCountsOf(samples, dayStartHour);
     DayWalk walk(files);
-    qint64 ignoredGrowth = 0;
-    bool ignoredCounted = false;
-    walk.takeThrough(first.addDays(-1), ignoredGrowth, ignoredCounted);
+    walk.takeThrough(first.addDays(-1), nullptr);
     days.reserve(first.daysTo(last) + 1);
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         DayTotal total;
         total.date = day;
-        walk.takeThrough(day, total.growth, total.counted);
+        walk.takeThrough(day, &total);
         total.characters = walk.characters();
         addFigures(total, walk.figures());
         days.append(total);
@@ -153,13 +176,49 @@ QList<DayTotal> dayTotals(QList<CountSample> samples, int dayStartHour, QDate fi
     return days;
 }
 
-HistorySummary summarize(const QList<DayTotal>& days, QDate today, Qt::DayOfWeek firstDayOfWeek) {
+namespace {
+
+// The longest run of days that `counts` in a row, and the run that ends today or yesterday.
+template <typename Counts>
+std::pair<int, int> streaks(const QList<DayTotal>& days, QDate today, Counts counts) {
+    int run = 0;
+    int longest = 0;
+    QDate previous;
+    for (const DayTotal& day : days) {
+        if (day.date > today)
+            break;
+        if (counts(day)) {
+            run = (previous.isValid() && previous.addDays(1) == day.date) ? run + 1 : 1;
+            previous = day.date;
+            longest = std::max(longest, run);
+        }
+    }
+    const bool current = previous.isValid() && (previous == today || previous == today.addDays(-1));
+    return {current ? run : 0, longest};
+}
+
+} // namespace
+
+bool metDailyGoal(const DayTotal& day, const DailyGoal& goal) {
+    if (!goal.isSet())
+        return false;
+    if (goal.unit == RangeUnit::Characters)
+        return day.growth >= goal.amount;
+    if (!day.lineGrowth)
+        return false;
+    const LineGrowth& growth = *day.lineGrowth;
+    const Format format = growth.format.value_or(kSheet400);
+    if (goal.unit == RangeUnit::Sheets400 && growth.lines > 0 && format != kSheet400)
+        return false;
+    return growth.lines >= goal.amount * qint64(format.linesPerPage);
+}
+
+HistorySummary summarize(const QList<DayTotal>& days, QDate today, Qt::DayOfWeek firstDayOfWeek,
+                         const DailyGoal& goal) {
     HistorySummary summary;
     const int back = (today.dayOfWeek() - int(firstDayOfWeek) + 7) % 7;
     const QDate weekStart = today.addDays(-back);
     const QDate monthStart(today.year(), today.month(), 1);
-    int run = 0;
-    QDate previous;
     for (const DayTotal& day : days) {
         if (day.date > today)
             break;
@@ -170,14 +229,11 @@ HistorySummary summarize(const QList<DayTotal>& days, QDate today, Qt::DayOfWeek
             summary.week += day.growth;
         if (day.date >= monthStart)
             summary.month += day.growth;
-        if (day.growth != 0) {
-            run = (previous.isValid() && previous.addDays(1) == day.date) ? run + 1 : 1;
-            previous = day.date;
-            summary.longestStreak = std::max(summary.longestStreak, run);
-        }
     }
-    if (previous.isValid() && (previous == today || previous == today.addDays(-1)))
-        summary.currentStreak = run;
+    std::tie(summary.currentStreak, summary.longestStreak) =
+        streaks(days, today, [](const DayTotal& day) { return day.growth != 0; });
+    std::tie(summary.goalCurrentStreak, summary.goalLongestStreak) =
+        streaks(days, today, [&goal](const DayTotal& day) { return metDailyGoal(day, goal); });
     return summary;
 }
 

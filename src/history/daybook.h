@@ -15,6 +15,7 @@
 //     const HistorySummary summary = summarize(days, today, QLocale::system().firstDayOfWeek());
 
 #include "text/pages.h"
+#include "text/targetrange.h"
 
 #include <QDate>
 #include <QList>
@@ -50,6 +51,14 @@ inline constexpr int kLatestDayStart = 23;
 // The day "now" belongs to.
 [[nodiscard]] QDate historyDay(const class QDateTime& now, int dayStartHour);
 
+// A day's growth in manuscript lines, and the format of the counts it was measured between (none
+// on a day without a count).
+struct LineGrowth {
+    qint64 lines = 0;
+    std::optional<Format> format;
+    bool operator==(const LineGrowth&) const = default;
+};
+
 // One day of the table.
 struct DayTotal {
     QDate date;
@@ -62,6 +71,10 @@ struct DayTotal {
     // The pages at the day's end, each file at the format it was last counted with (the lines
     // of the files that share a format make pages together); none: `lines` at `pageLines`.
     std::optional<PageCount> pagesAtFormats;
+    // The day's growth in lines, summed over the files: none when it would subtract lines that
+    // do not compare (a file's format or counting rule is not that of its count before the day,
+    // or files of two formats grew on the day).
+    std::optional<LineGrowth> lineGrowth = LineGrowth{};
     [[nodiscard]] PageCount pages() const {
         return pagesAtFormats.value_or(pagesOf(lines, pageLines));
     }
@@ -90,11 +103,23 @@ struct HistorySummary {
     int currentStreak = 0; // writing days in a row up to today (or up to yesterday while today
                            // has no writing yet)
     int longestStreak = 0;
+    int goalCurrentStreak = 0; // days that met the daily goal in a row, counted as the writing
+                               // days are (0 without a goal)
+    int goalLongestStreak = 0;
     bool operator==(const HistorySummary&) const = default;
 };
 // A writing day is a day whose net growth is not zero. `days` must be consecutive and oldest first.
 [[nodiscard]] HistorySummary summarize(const QList<DayTotal>& days, QDate today,
-                                       Qt::DayOfWeek firstDayOfWeek);
+                                       Qt::DayOfWeek firstDayOfWeek, const DailyGoal& goal = {});
+
+// Whether a day met the daily goal, by what the history can tell; false without a goal.
+// Characters: the day's net growth in characters as the history counts them (spaces included:
+// it keeps no count without them). Sheets of the format: the day's growth in lines reaches the
+// goal's pages of lines at the format the day was counted with (3 pages of 42×34: 102 lines).
+// Sheets of 400字詰め paper: the same on a day counted at 20×20; the history keeps lines at the
+// format counted with only, so a day counted at another format is not marked. A day whose growth
+// in lines does not compare (see DayTotal::lineGrowth) is not marked either.
+[[nodiscard]] bool metDailyGoal(const DayTotal& day, const DailyGoal& goal);
 
 // Today's growth of one file in pages and lines, against its count at the end of the previous
 // day (or its first count today; none: no growth yet). Not measurable when that count was made

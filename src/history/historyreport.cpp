@@ -23,16 +23,18 @@ QString dayLineText(const DayTotal& day) {
         .arg(p.lines);
 }
 
-QString dayLineJson(const DayTotal& day) {
+QString dayLineJson(const DayTotal& day, const DailyGoal& goal) {
     const PageCount p = day.pages();
     // Written as fumikazo-count writes its results: compact, the keys in alphabetical order.
-    const QJsonObject object{
+    QJsonObject object{
         {QStringLiteral("date"), day.date.toString(Qt::ISODate)},
         {QStringLiteral("characters"), day.characters},
         {QStringLiteral("growth"), day.growth},
         {QStringLiteral("pages"), p.pages},
         {QStringLiteral("remaining"), p.lines},
     };
+    if (goal.isSet())
+        object.insert(QStringLiteral("goal_met"), metDailyGoal(day, goal));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -76,7 +78,7 @@ HistoryOutput historyTable(const QString& databasePath, const HistoryRequest& re
             days.removeFirst();
     }
     for (const DayTotal& day : days)
-        output.out += (request.json ? dayLineJson(day) : dayLineText(day)) + u'\n';
+        output.out += (request.json ? dayLineJson(day, request.goal) : dayLineText(day)) + u'\n';
     return output;
 }
 
@@ -97,7 +99,7 @@ HistoryRecords loadRecords(HistoryStore& store, int dayStartHour, const QString&
 
 HistoryOverview overviewOf(const HistoryRecords& records, const std::optional<LiveCount>& live,
                            const QDateTime& now, int dayStartHour, const QString& file,
-                           Qt::DayOfWeek firstDayOfWeek) {
+                           Qt::DayOfWeek firstDayOfWeek, const DailyGoal& goal) {
     HistoryOverview overview;
     overview.files = records.ids.keys();
     std::sort(overview.files.begin(), overview.files.end());
@@ -125,15 +127,16 @@ HistoryOverview overviewOf(const HistoryRecords& records, const std::optional<Li
     if (!first.isValid() || first > today)
         first = today;
     overview.days = dayTotals(samples, dayStartHour, first, today);
-    overview.summary = summarize(overview.days, today, firstDayOfWeek);
+    overview.summary = summarize(overview.days, today, firstDayOfWeek, goal);
     overview.runs = records.runs;
     return overview;
 }
 
 HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now, int dayStartHour,
-                             const QString& file, Qt::DayOfWeek firstDayOfWeek) {
+                             const QString& file, Qt::DayOfWeek firstDayOfWeek,
+                             const DailyGoal& goal) {
     return overviewOf(loadRecords(store, dayStartHour, file), std::nullopt, now, dayStartHour, file,
-                      firstDayOfWeek);
+                      firstDayOfWeek, goal);
 }
 
 namespace {

@@ -23,15 +23,17 @@ namespace fumikazo {
 // One day as the command line prints it: date, characters at the day's end, net growth, pages
 // and lines at the day's format ("2026-12-17 45678 +1234 36枚 4行"), or as one compact JSON
 // object with its keys in alphabetical order, as fumikazo-count writes its results
-// ({"characters":45678,"date":"2026-12-17","growth":1234,"pages":36,"remaining":4}).
+// ({"characters":45678,"date":"2026-12-17","growth":1234,"pages":36,"remaining":4}); with a
+// daily goal the object also says whether the day met it ("goal_met":true, metDailyGoal()).
 [[nodiscard]] QString dayLineText(const DayTotal& day);
-[[nodiscard]] QString dayLineJson(const DayTotal& day);
+[[nodiscard]] QString dayLineJson(const DayTotal& day, const DailyGoal& goal = {});
 
 struct HistoryRequest {
     bool json = false;
     int days = 30;        // the last N days, today included
     QString file;         // full path; empty: every file
     int dayStartHour = 0; // the hour a day starts
+    DailyGoal goal = {};  // [target] daily in [target] unit; none: no "goal_met"
     bool operator==(const HistoryRequest&) const = default;
 };
 
@@ -58,7 +60,8 @@ inline constexpr int kOverviewRuns = 500;
 // `file`: one file's full path, or empty for every file. Reads only; makes no file.
 [[nodiscard]] HistoryOverview loadOverview(HistoryStore& store, const QDateTime& now,
                                            int dayStartHour, const QString& file,
-                                           Qt::DayOfWeek firstDayOfWeek);
+                                           Qt::DayOfWeek firstDayOfWeek,
+                                           const DailyGoal& goal = {});
 
 // What the history window reads from the database, kept between its reloads.
 struct HistoryRecords {
@@ -78,7 +81,7 @@ struct LiveCount {
 [[nodiscard]] HistoryOverview overviewOf(const HistoryRecords& records,
                                          const std::optional<LiveCount>& live, const QDateTime& now,
                                          int dayStartHour, const QString& file,
-                                         Qt::DayOfWeek firstDayOfWeek);
+                                         Qt::DayOfWeek firstDayOfWeek, const DailyGoal& goal = {});
 
 // The per-day table as CSV (UTF-8 after a byte order mark, a header line, CR LF line ends,
 // RFC 4180 quoting); its last column names `file` (a full path) on every day when the days are

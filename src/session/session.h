@@ -32,6 +32,7 @@
 #include <QString>
 #include <QTime>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -186,6 +187,10 @@ public:
     [[nodiscard]] const TargetRange& range() const { return result_.range; }
     void setDeadline(std::optional<QDate> deadline);
     [[nodiscard]] const std::optional<QDate>& deadline() const { return result_.deadline; }
+    // The daily goal in the range's unit (0: none); the writing history marks the days that
+    // met it.
+    void setDailyGoal(qint32 amount) { dailyGoal_ = std::max<qint32>(amount, 0); }
+    [[nodiscard]] DailyGoal dailyGoal() const { return {dailyGoal_, result_.range.unit}; }
     // How the days left to the deadline find today (by default the date of the time).
     void setDayOf(DayOf dayOf) { dayOf_ = std::move(dayOf); }
     // The day the clock's time belongs to, found that way.
@@ -242,6 +247,7 @@ private:
     Notation notation_ = Notation::Aozora;
     bool todayByDay_ = false;
     bool show400_ = false;
+    qint32 dailyGoal_ = 0;
     TodayBase todayBase_;
     CountListener countListener_;
     PageCount previous_;

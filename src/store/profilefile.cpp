@@ -276,6 +276,29 @@ void ProfileFile::remove(QStringView section, QStringView key) {
     }
 }
 
+void ProfileFile::removeSection(QStringView section) {
+    const SectionRange range = findSection(lines_, section);
+    if (range.first < 0)
+        return;
+    // The blank lines that part it from the next section stay, the one before it goes.
+    qsizetype last = range.last;
+    while (last - 1 > range.first && trimBlanks(lineContent(lines_[last - 1])).isEmpty())
+        --last;
+    qsizetype first = range.first;
+    if (first > 0 && trimBlanks(lineContent(lines_[first - 1])).isEmpty())
+        --first;
+    lines_.remove(first, last - first);
+}
+
+QStringList ProfileFile::sectionNames() const {
+    QStringList names;
+    for (const QString& line : lines_) {
+        if (const std::optional<QStringView> name = sectionName(line))
+            names.append(name->toString());
+    }
+    return names;
+}
+
 QString ProfileFile::toText() const {
     QString text;
     for (const QString& line : lines_) {

@@ -60,6 +60,11 @@ public:
 
     // Takes every line of the key out of the section (a section left empty stays).
     void remove(QStringView section, QStringView key);
+    // Takes the first section of that name out, its "[name]" line and every line up to the next
+    // section, with the blank line that parted it from the section before.
+    void removeSection(QStringView section);
+    // The names of the sections, in the order of the file (as spelt there).
+    [[nodiscard]] QStringList sectionNames() const;
 
     // Whether a text holds a CR or an LF, which no value of the file can hold.
     [[nodiscard]] static bool holdsLineBreak(QStringView text);

@@ -112,6 +112,7 @@ constexpr std::array<SettingKeyInfo, kSettingKeyCount> kKeys{{
     {K::L14Height, u"count", u"l14height", ValueKind::Integer, T::ControlHeight, u"Label14", 0, {}},
     {K::TargetUnit, u"target", u"unit", ValueKind::Word, T::TargetUnit, {}, 0, u"pages"},
     {K::TargetDeadline, u"target", u"deadline", ValueKind::Word, T::TargetDeadline, {}, 0, u"", true},
+    {K::TargetDaily, u"target", u"daily", ValueKind::Integer, T::TargetDaily, {}, 0, {}, true},
     // clang-format on
 }};
 
@@ -124,11 +125,11 @@ constexpr bool rowsFollowEnum() {
 }
 static_assert(rowsFollowEnum(), "the key table must list the keys in SettingKey order");
 static_assert(int(SettingKey::AlphaBlend) + 1 == kBaseSettingKeyCount);
-static_assert(int(SettingKey::TargetDeadline) + 1 == kSettingKeyCount);
+static_assert(int(SettingKey::TargetDaily) + 1 == kSettingKeyCount);
 
 // Start-up applies the font keys of Label11 and Label12 right after those of Label5, the
 // positions and sizes of the stopwatch labels, Label11 and Label12 after the three toggles, and
-// the range's unit before its bounds (which it limits).
+// the range's unit before its bounds and the daily goal (which it limits).
 constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     // clang-format off
     K::FileName1, K::Tate, K::Yoko, K::Kmoji, K::FmColor,
@@ -149,7 +150,7 @@ constexpr std::array<SettingKey, kSettingKeyCount> kLoadOrder{{
     K::L11Top, K::L11Left, K::L11Width, K::L11Height,
     K::L12Top, K::L12Left, K::L12Width, K::L12Height,
     K::AlphaBlend,
-    K::TargetUnit, K::TargetMin, K::TargetMax, K::TargetDeadline,
+    K::TargetUnit, K::TargetMin, K::TargetMax, K::TargetDeadline, K::TargetDaily,
     K::L13Top, K::L13Left, K::L13Width, K::L13Height,
     K::TodayByDay, K::DayStart, K::HistoryOn, K::Notation,
     K::Show400, K::L14Top, K::L14Left, K::L14Width, K::L14Height,

@@ -65,6 +65,7 @@ enum class SettingKey {
     L14Top, L14Left, L14Width, L14Height, // [count] the 400字詰め label's place and size
     TargetUnit, // [target] unit: what the range counts (pages, sheets400, characters)
     TargetDeadline, // [target] deadline: the range's last day (YYYY-MM-DD), no key for none
+    TargetDaily,    // [target] daily: the daily goal in the range's unit, no key for none
     // clang-format on
 };
 
@@ -73,7 +74,7 @@ enum class SettingKey {
 // from its default or the file already holds one of its keys, so a file of a writer who never
 // uses a feature stays as it was.
 inline constexpr int kBaseSettingKeyCount = 78;
-inline constexpr int kSettingKeyCount = 95;
+inline constexpr int kSettingKeyCount = 96;
 
 [[nodiscard]] constexpr bool isAddedSettingKey(SettingKey key) {
     return int(key) >= kBaseSettingKeyCount;
@@ -81,12 +82,13 @@ inline constexpr int kSettingKeyCount = 95;
 
 // The added keys that are saved together: those of one section, but the 400字詰め switch and
 // its label's place, which share [count] with the notation and are saved apart from it, and the
-// range's unit and its deadline, each saved apart from the range's bounds. Two keys of the same
-// group give the same value.
+// range's unit, its deadline and the daily goal, each saved apart from the range's bounds. Two
+// keys of the same group give the same value.
 [[nodiscard]] constexpr int addedSettingKeyGroup(SettingKey key) {
     if (int(key) >= int(SettingKey::Show400) && int(key) <= int(SettingKey::L14Height))
         return int(SettingKey::Show400);
-    if (key == SettingKey::TargetUnit || key == SettingKey::TargetDeadline)
+    if (key == SettingKey::TargetUnit || key == SettingKey::TargetDeadline ||
+        key == SettingKey::TargetDaily)
         return int(key);
     return -1; // grouped by section
 }
@@ -124,6 +126,7 @@ enum class SettingTarget {
     Show400,        // the count on 400字詰め paper is shown beside the format's
     TargetUnit,     // what the page range counts, by its name
     TargetDeadline, // the page range's last day
+    TargetDaily,    // the daily goal, in the page range's unit
 };
 
 struct SettingKeyInfo {

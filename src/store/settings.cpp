@@ -160,6 +160,10 @@ LoadedValue SettingsLoad::read(SettingKey key) const {
     return loaded;
 }
 
+QList<ContestProfile> SettingsLoad::contestProfiles() const {
+    return readContestProfiles(file_);
+}
+
 QList<LoadedValue> SettingsLoad::readAllAfterFileName() const {
     QList<LoadedValue> values;
     for (SettingKey key : settingsLoadOrderAfterFileName()) {
@@ -285,12 +289,23 @@ Failure saveSettings(const QString& iniPath, const SettingsValues& values,
         return Failure::unwritable(kLineBreakInValueText.arg(
             QFileInfo(iniPath).absoluteFilePath(), info.section.toString(), info.key.toString()));
     }
+    const QList<ContestProfile> profiles =
+        values.contestProfiles().value_or(QList<ContestProfile>{});
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        if (ProfileFile::holdsLineBreak(profiles[i].name))
+            return Failure::unwritable(kLineBreakInValueText.arg(
+                QFileInfo(iniPath).absoluteFilePath(), contestSection(i), QStringLiteral("name")));
+    }
     ProfileLoad current = loadProfileFile(iniPath);
     if (current.exists && !current.readable) {
         // Rewriting it would drop every line of it that the program does not own.
         return Failure::unwritable(kCannotWriteText.arg(QFileInfo(iniPath).absoluteFilePath()));
     }
     writeSettings(current.file, values);
+    if (values.contestProfiles()) {
+        [[maybe_unused]] const bool written = writeContestProfiles(current.file, profiles);
+        Q_ASSERT(written); // line breaks are refused above
+    }
     if (alsoWrite)
         alsoWrite(current.file);
     return saveProfileFile(iniPath, current.file);

@@ -39,6 +39,7 @@
 // replaces the file atomically, so every line it does not own is kept and a failed save leaves the
 // previous file whole.
 
+#include "store/contestprofiles.h"
 #include "store/profilefile.h"
 #include "store/settingkeys.h"
 #include "store/valuetext.h"
@@ -50,6 +51,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <optional>
 
 namespace fumikazo {
 
@@ -116,6 +118,9 @@ public:
     // the last element). For tests and tools; the window uses read() step by step.
     [[nodiscard]] QList<LoadedValue> readAllAfterFileName() const;
 
+    // The writer's contest profiles, [contest1]…[contestN] (contestprofiles.h).
+    [[nodiscard]] QList<ContestProfile> contestProfiles() const;
+
     [[nodiscard]] const QString& path() const { return path_; }
     [[nodiscard]] const ProfileFile& file() const { return file_; }
 
@@ -139,14 +144,23 @@ public:
     [[nodiscard]] const SettingValue& value(SettingKey key) const;
     [[nodiscard]] QList<SettingKey> unsetKeys() const;
 
+    // The contest profiles to keep, the file's [contestN] sections made to hold exactly them (a
+    // file without profiles gets no section); never set: the file's sections stay as they are.
+    void setContestProfiles(const QList<ContestProfile>& profiles) { profiles_ = profiles; }
+    [[nodiscard]] const std::optional<QList<ContestProfile>>& contestProfiles() const {
+        return profiles_;
+    }
+
 private:
+    std::optional<QList<ContestProfile>> profiles_;
     std::array<SettingValue, kSettingKeyCount> values_;
     std::bitset<kSettingKeyCount> set_;
 };
 
 // Writes the keys into the file at `iniPath` in save order and replaces it atomically: the 78
 // base keys always, a section of added keys when one of its values is not its default or the
-// file already holds one of its keys.
+// file already holds one of its keys; then the contest profiles when they were set (a section
+// each, none without profiles).
 // A file that exists but cannot be read is not overwritten (its lines would be lost): that is a
 // failure too. On failure the result holds "<full path> に書き込めません". A text that holds a
 // line break (CR or LF) would split its line: the save is refused before the file is touched,

@@ -67,6 +67,17 @@ struct TargetRange {
     bool operator==(const TargetRange&) const = default;
 };
 
+// A daily goal: what a day's growth is to reach, in a range's unit (sheets of the format,
+// sheets of 400字詰め paper, or characters). An amount of 0 is no goal. The writing history
+// decides which days met it (daybook.h).
+struct DailyGoal {
+    qint64 amount = 0;
+    RangeUnit unit = RangeUnit::Pages;
+
+    [[nodiscard]] bool isSet() const { return amount > 0; }
+    bool operator==(const DailyGoal&) const = default;
+};
+
 // A range from two bounds as a writer gives them: each within 0 to the unit's limit, and the
 // highest not below the lowest when both are given. No value otherwise.
 [[nodiscard]] std::optional<TargetRange> makeTargetRange(qint32 min, qint32 max,

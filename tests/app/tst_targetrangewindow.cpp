@@ -6,6 +6,8 @@
 // with the label's place, and Label13 moved in the layout edit mode. Beside it, Label14: the count
 // on 400字詰め paper, switched from the menu, kept, readable and movable like the range label.
 // The range's unit and deadline: set in the dialog, spoken by the label, kept across a restart.
+// The daily goal set in the same dialog and kept; the contest profiles (応募先) saved, chosen,
+// deleted and kept, the settings file holding none until one exists.
 
 #include "app/main/counterwindow.h"
 #include "app/main/displaylabel.h"
@@ -20,6 +22,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -78,6 +84,10 @@ private slots:
     void label14ShowsThe400Count();
     void label14ReadableOnADarkDesktop();
     void layoutEditModeMovesLabel14();
+    void contestMenuFollowsTheRangeItem();
+    void dailyGoalIsSetInTheDialogAndKept();
+    void noContestSectionUntilOneIsSaved();
+    void contestSavedChosenAndRestored();
 };
 
 void TestTargetRangeWindow::menuItemFollowsTheLastPreset() {
@@ -527,6 +537,204 @@ void TestTargetRangeWindow::layoutEditModeMovesLabel14() {
              QString::number(moved.y()));
     CounterWindow again(ini());
     QCOMPARE(label14(again)->pos(), moved);
+}
+
+void TestTargetRangeWindow::contestMenuFollowsTheRangeItem() {
+    const QList<MenuItemData>& tree = popupMenuTree();
+    qsizetype target = -1;
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        if (tree.at(i).name == u"NTarget")
+            target = i;
+    }
+    QVERIFY(target >= 0);
+    const MenuItemData& contests = tree.at(target + 1);
+    QCOMPARE(contests.name, QString::fromUtf16(kContestMenu));
+    QCOMPARE(contests.caption, QStringLiteral("応募先"));
+    QVERIFY(contests.isSubmenu());
+    QCOMPARE(contests.children.size(), 2);
+    QCOMPARE(contests.children.at(0).caption, QStringLiteral("応募先を保存…"));
+    QCOMPARE(contests.children.at(1).caption, QStringLiteral("応募先を削除…"));
+    // No profile yet: nothing to choose, nothing to delete.
+    CounterWindow form(ini());
+    QVERIFY(!ui(form).popupMenu->item(contestItem(0)));
+    QVERIFY(!ui(form).popupMenu->item(QString::fromUtf16(kContestDeleteItem))->isEnabled());
+}
+
+void TestTargetRangeWindow::dailyGoalIsSetInTheDialogAndKept() {
+    writeBytes(file("a.txt"), hundredLines());
+    {
+        CounterWindow form(ini());
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        QString shownLabel;
+        DialogDriver<TargetRangeDialog> driver([&](TargetRangeDialog* d) {
+            auto* daily = d->findChild<QSpinBox*>(QStringLiteral("TargetDaily"));
+            QCOMPARE(daily->value(), 0);
+            QCOMPARE(daily->text(), QStringLiteral("なし"));
+            auto* units = d->findChild<QComboBox*>(QStringLiteral("TargetUnit"));
+            units->setCurrentIndex(units->findData(QStringLiteral("characters")));
+            shownLabel =
+                qobject_cast<QLabel*>(d->findChild<QFormLayout*>()->labelForField(daily))->text();
+            d->findChild<QSpinBox*>(QStringLiteral("TargetMax"))->setValue(12000);
+            daily->setValue(2000);
+            d->accept();
+        });
+        choose(form, QStringLiteral("NTarget"));
+        QCOMPARE(driver.seen, 1);
+        QCOMPARE(shownLabel, QStringLiteral("1日の目標（字）"));
+        QCOMPARE(sessionOf(form).dailyGoal(), (DailyGoal{2000, RangeUnit::Characters}));
+        refresh(form);
+        // The range's label does not change with it.
+        QCOMPARE(label13(form)->text(), QStringLiteral("規定内（残り11,000字）"));
+        form.close();
+    }
+    const QByteArray saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("target"), QStringLiteral("daily")),
+             QStringLiteral("2000"));
+    CounterWindow again(ini());
+    QCOMPARE(sessionOf(again).dailyGoal(), (DailyGoal{2000, RangeUnit::Characters}));
+    int shown = -1;
+    DialogDriver<TargetRangeDialog> driver([&](TargetRangeDialog* d) {
+        shown = d->findChild<QSpinBox*>(QStringLiteral("TargetDaily"))->value();
+        d->reject();
+    });
+    choose(again, QStringLiteral("NTarget"));
+    QCOMPARE(shown, 2000);
+}
+
+void TestTargetRangeWindow::noContestSectionUntilOneIsSaved() {
+    writeBytes(ini(), QByteArray("[target]\nmin=80\nmax=130\n"));
+    {
+        CounterWindow form(ini());
+        form.close();
+    }
+    QVERIFY(!readBytes(ini()).contains("[contest"));
+    {
+        // Saving is cancelled: still none.
+        CounterWindow form(ini());
+        DialogDriver<QInputDialog> driver([](QInputDialog* d) {
+            d->setTextValue(QStringLiteral("長編"));
+            d->reject();
+        });
+        choose(form, QString::fromUtf16(kContestSaveItem));
+        QCOMPARE(driver.seen, 1);
+        form.close();
+    }
+    QVERIFY(!readBytes(ini()).contains("[contest"));
+}
+
+void TestTargetRangeWindow::contestSavedChosenAndRestored() {
+    // Under a dark desktop palette, as a writer with a dark theme has it.
+    const QPalette savedPalette = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    writeBytes(file("a.txt"), hundredLines());
+    const QString longNovel = QStringLiteral("長編（80〜130枚）");
+    {
+        CounterWindow form(ini());
+        CounterWindowTestAccess::setDateClock(form, [] { return kNow; });
+        sessionOf(form).watch(file("a.txt"));
+        DialogDriver<TargetRangeDialog> range([](TargetRangeDialog* d) {
+            setInDialog(d, QStringLiteral("pages"), 80, 130, QDate(2027, 3, 30));
+        });
+        choose(form, QStringLiteral("NTarget"));
+        choose(form, notationItem(Notation::Kakuyomu));
+        DialogDriver<QInputDialog> save([&](QInputDialog* d) {
+            d->setTextValue(longNovel);
+            d->accept();
+        });
+        choose(form, QString::fromUtf16(kContestSaveItem));
+        QCOMPARE(save.seen, 1);
+        refresh(form);
+        QCOMPARE(label13(form)->toolTip(), QStringLiteral("応募先：") + longNovel);
+        QAction* chosen = ui(form).popupMenu->item(contestItem(0));
+        QVERIFY(chosen);
+        QCOMPARE(chosen->text(), longNovel);
+        QVERIFY(chosen->isChecked());
+        // Other rules: 20 × 20, no range, 青空文庫; the tooltip goes.
+        choose(form, QStringLiteral("N20201"));
+        choose(form, notationItem(Notation::Aozora));
+        DialogDriver<TargetRangeDialog> clear(
+            [](TargetRangeDialog* d) { setInDialog(d, QStringLiteral("pages"), 0, 0, {}); });
+        choose(form, QStringLiteral("NTarget"));
+        refresh(form);
+        QCOMPARE(label13(form)->toolTip(), QString());
+        QVERIFY(!ui(form).popupMenu->item(contestItem(0))->isChecked());
+        form.close();
+    }
+    QByteArray saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("name")),
+             QStringLiteral("\"") + longNovel + QStringLiteral("\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("format")),
+             QStringLiteral("42x34"));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("min")),
+             QStringLiteral("80"));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("max")),
+             QStringLiteral("130"));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("unit")),
+             QStringLiteral("pages"));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("notation")),
+             QStringLiteral("kakuyomu"));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("deadline")),
+             QStringLiteral("2027-03-30"));
+    {
+        // After a restart the profile is there; choosing it sets all of its rules at once.
+        CounterWindow form(ini());
+        CounterWindowTestAccess::setDateClock(form, [] { return kNow; });
+        sessionOf(form).watch(file("a.txt"));
+        refresh(form);
+        QCOMPARE(ui(form).charsPerLineBox->value(), 20);
+        QCOMPARE(label13(form)->text(), QString());
+        QAction* item = ui(form).popupMenu->item(contestItem(0));
+        QVERIFY(item);
+        QCOMPARE(item->text(), longNovel);
+        choose(form, contestItem(0));
+        refresh(form);
+        QCOMPARE(ui(form).charsPerLineBox->value(), 42);
+        QCOMPARE(ui(form).linesPerPageBox->value(), 34);
+        QCOMPARE(sessionOf(form).notation(), Notation::Kakuyomu);
+        QCOMPARE(sessionOf(form).range(), (TargetRange{80, 130}));
+        QCOMPARE(sessionOf(form).deadline(), QDate(2027, 3, 30));
+        QCOMPARE(label13(form)->text(), QStringLiteral("規定まであと77枚・残り22日（1日3.5枚）"));
+        QCOMPARE(label13(form)->toolTip(), QStringLiteral("応募先：") + longNovel);
+        QVERIFY(contrastRatio(textColour(label13(form)), windowColour(form)) >= 4.5);
+        QVERIFY(ui(form).popupMenu->item(QString::fromUtf16(kContestDeleteItem))->isEnabled());
+        // A second profile; then the first deleted: the second takes [contest1].
+        DialogDriver<TargetRangeDialog> range([](TargetRangeDialog* d) {
+            setInDialog(d, QStringLiteral("characters"), 100000, 150000, {});
+        });
+        choose(form, QStringLiteral("NTarget"));
+        DialogDriver<QInputDialog> save([](QInputDialog* d) {
+            d->setTextValue(QStringLiteral("Web"));
+            d->accept();
+        });
+        choose(form, QString::fromUtf16(kContestSaveItem));
+        QCOMPARE(ui(form).popupMenu->item(contestItem(1))->text(), QStringLiteral("Web"));
+        QStringList offered;
+        DialogDriver<QInputDialog> remove([&](QInputDialog* d) {
+            offered = d->comboBoxItems();
+            d->setTextValue(longNovel);
+            d->accept();
+        });
+        choose(form, QString::fromUtf16(kContestDeleteItem));
+        QCOMPARE(offered, (QStringList{longNovel, QStringLiteral("Web")}));
+        QCOMPARE(ui(form).popupMenu->item(contestItem(0))->text(), QStringLiteral("Web"));
+        QVERIFY(!ui(form).popupMenu->item(contestItem(1)));
+        form.close();
+    }
+    saved = readBytes(ini());
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("name")),
+             QStringLiteral("\"Web\""));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("unit")),
+             QStringLiteral("characters"));
+    QCOMPARE(iniValue(saved, QStringLiteral("contest1"), QStringLiteral("deadline")),
+             QStringLiteral("<missing>"));
+    QVERIFY(!saved.contains("[contest2]"));
+    QApplication::setPalette(savedPalette);
 }
 
 QTEST_MAIN(TestTargetRangeWindow)

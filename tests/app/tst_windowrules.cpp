@@ -58,18 +58,21 @@ const MenuRow kMenuRows[] = {
     {"N40321", "40×32換算にする(スニーカー,HJ)", "", 15, 0},
     {"N40161", "40×16換算にする(富士見ファンタジア・ラノベ文芸)", "", 16, 0},
     {"NTarget", "目標枚数を設定…", "", 17, 0},
-    {"N10", "", "", 18, 0},
-    {"N34", "何も読み込ませていない状態に戻す（本ソフトの再起動が必要）", "", 19, 0},
-    {"N14", "メインフォームの見た目を変更", "", 20, 0},
-    {"N8", "表示しているページ数のフォント変更", "", 21, 0},
-    {"N2", "禁則文字の編集", "", 22, 0},
-    {"N13", "執筆状況を記録する(log.csv生成)", "", 23, 2},
-    {"NTodayByDay", "今日を日付で区切る", "", 24, 1},
-    {"NHistory", "執筆の記録…", "", 25, 0},
-    {"NHistoryOn", "執筆の記録を残す(history.sqlite3)", "", 26, 2},
-    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 27, 0},
-    {"N21", "このソフトについて", "", 28, 0},
-    {"N33", "アップデートを調べる", "", 29, 0},
+    {"NContest", "応募先", "", 18, 0},
+    {"NContestSave", "応募先を保存…", "NContest", 0, 0},
+    {"NContestDelete", "応募先を削除…", "NContest", 1, 0},
+    {"N10", "", "", 19, 0},
+    {"N34", "何も読み込ませていない状態に戻す（本ソフトの再起動が必要）", "", 20, 0},
+    {"N14", "メインフォームの見た目を変更", "", 21, 0},
+    {"N8", "表示しているページ数のフォント変更", "", 22, 0},
+    {"N2", "禁則文字の編集", "", 23, 0},
+    {"N13", "執筆状況を記録する(log.csv生成)", "", 24, 2},
+    {"NTodayByDay", "今日を日付で区切る", "", 25, 1},
+    {"NHistory", "執筆の記録…", "", 26, 0},
+    {"NHistoryOn", "執筆の記録を残す(history.sqlite3)", "", 27, 2},
+    {"N15", "Tips.設定を初期化・もしくは移行するには？", "", 28, 0},
+    {"N21", "このソフトについて", "", 29, 0},
+    {"N33", "アップデートを調べる", "", 30, 0},
     {"N23", "電撃文庫", "N22", 0, 0},
     {"N24", "富士見", "N22", 1, 0},
     {"MF1", "MF文庫", "N22", 2, 0},
@@ -295,11 +298,12 @@ void TestWindowRules::menuTreeAsDesigned() {
                                                     : MenuItemData::Mark::Ticked;
     QCOMPARE(found->mark, expected);
     // Menus hold exactly the designed items.
-    QCOMPARE(tree.size(), 30);
+    QCOMPARE(tree.size(), 31);
     QCOMPARE(submenu(QStringLiteral("N22"))->size(), 13);
     QCOMPARE(submenu(QStringLiteral("NNotation"))->size(), 5);
     QCOMPARE(submenu(QStringLiteral("N14"))->size(), 3);
     QCOMPARE(submenu(QStringLiteral("N8"))->size(), 6);
+    QCOMPARE(submenu(QStringLiteral("NContest"))->size(), 2); // the profiles come in at run time
 }
 
 void TestWindowRules::captionStyleSwitchRule_data() {

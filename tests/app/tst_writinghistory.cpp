@@ -9,6 +9,8 @@
 #include "app/main/commandline.h"
 #include "app/main/counterwindow.h"
 #include "app/main/errorbox.h"
+#include "app/main/rangecolours.h"
+#include "app/menu/targetrangedialog.h"
 #include "boxwatcher.h"
 #include "files.h"
 #include "history/historystore.h"
@@ -103,6 +105,9 @@ private slots:
     void barScaleKeepsOrdinaryDaysReadable_data();
     void barScaleKeepsOrdinaryDaysReadable();
     void historyCommandReadsTheDayStart();
+    void historyCommandSaysWhichDaysMetTheGoal();
+    void historyWindowMarksTheDailyGoal();
+    void historyWindowTakesTheGoalOfTheCounter();
     void closingKeepsTheLastSaveEverywhere();
     void historyFailureBoxLeavesTheCountRunning();
     void csvExportFailureKeepsTheOldFile_data();
@@ -426,6 +431,159 @@ void TestWritingHistory::historyCommandReadsTheDayStart() {
     f.close();
     QCOMPARE(runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out,
              QStringLiteral("2026-12-16 300 +200 0枚 30行\n2026-12-17 350 +50 1枚 1行\n"));
+}
+
+void TestWritingHistory::historyCommandSaysWhichDaysMetTheGoal() {
+    QTemporaryDir dir;
+    const StoreLocation location =
+        StoreLocation::portable(dir.filePath(QStringLiteral("fmkz.ini")));
+    {
+        HistoryStore store(historyFilePath(location));
+        QVERIFY(store.open());
+        QVERIFY(
+            store.addCounts({{at("2026-12-16T20:00:00"), QStringLiteral("/m/a.txt"), 100, 10},
+                             {at("2026-12-17T09:00:00"), QStringLiteral("/m/a.txt"), 350, 35}}));
+    }
+    HistoryRequest request;
+    request.days = 2;
+    request.json = true;
+    const QString withoutGoal = QStringLiteral(
+        R"({"characters":100,"date":"2026-12-16","growth":0,"pages":0,"remaining":10})"
+        "\n"
+        R"({"characters":350,"date":"2026-12-17","growth":250,"pages":1,"remaining":1})"
+        "\n");
+    QCOMPARE(runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out, withoutGoal);
+    QFile f(location.settingsFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[target]\nunit=characters\ndaily=200\n");
+    f.close();
+    QCOMPARE(
+        runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out,
+        QStringLiteral(
+            R"({"characters":100,"date":"2026-12-16","goal_met":false,"growth":0,"pages":0,"remaining":10})"
+            "\n"
+            R"({"characters":350,"date":"2026-12-17","goal_met":true,"growth":250,"pages":1,"remaining":1})"
+            "\n"));
+    // A goal of 0 is none.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[target]\nunit=characters\ndaily=0\n");
+    f.close();
+    QCOMPARE(runHistoryCommand(request, location, at("2026-12-17T12:00:00")).out, withoutGoal);
+}
+
+namespace {
+
+// Four days at 42 × 34: the 14th and the 15th 102 lines each (3 pages), none on the 16th, 110
+// lines on the 17th.
+QString fourDaysDatabase(const QTemporaryDir& dir) {
+    const QString database = dir.filePath(QStringLiteral("history.sqlite3"));
+    HistoryStore store(database);
+    if (!store.open())
+        return {};
+    const QString a = QStringLiteral("/m/a.txt");
+    if (!store.addCounts({{at("2026-12-14T09:00:00"), a, 0, 0},
+                          {at("2026-12-14T20:00:00"), a, 4284, 102},
+                          {at("2026-12-15T20:00:00"), a, 8568, 204},
+                          {at("2026-12-17T10:00:00"), a, 13188, 314}}))
+        return {};
+    return database;
+}
+
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0xA0));
+    return dark;
+}
+
+} // namespace
+
+void TestWritingHistory::historyWindowMarksTheDailyGoal() {
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const QPalette savedPalette = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QTemporaryDir dir;
+    const QString database = fourDaysDatabase(dir);
+    QVERIFY(!database.isEmpty());
+    HistoryWindow window(database, 0, [] { return at("2026-12-17T12:00:00"); });
+    auto* calendar = window.findChild<DayChart*>(QStringLiteral("calendar"));
+    auto* caption = window.findChild<QLabel*>(QStringLiteral("goalCaption"));
+    auto* streaks = window.findChild<QLabel*>(QStringLiteral("goalStreaks"));
+    QVERIFY(calendar && caption && streaks);
+    // No goal: no marks, no goal's runs shown.
+    QVERIFY(calendar->goalDays().isEmpty());
+    QVERIFY(caption->isHidden() && streaks->isHidden());
+    QVERIFY(!calendar->accessibleDescription().contains(QStringLiteral("目標")));
+
+    window.setDailyGoal({3, RangeUnit::Pages});
+    QCOMPARE(calendar->goalDays(),
+             (QList<QDate>{QDate(2026, 12, 14), QDate(2026, 12, 15), QDate(2026, 12, 17)}));
+    QVERIFY(!caption->isHidden() && !streaks->isHidden());
+    QCOMPARE(caption->text(), QStringLiteral("目標 1日3枚"));
+    QCOMPARE(streaks->text(), QStringLiteral("連続1日・最長2日"));
+    // The writing days' own runs stay as they were.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("currentStreak"))->text(),
+             QStringLiteral("1日"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("longestStreak"))->text(),
+             QStringLiteral("2日"));
+    QVERIFY(calendar->accessibleDescription().contains(QStringLiteral("目標を達成した日 3日")));
+    const DayTotal today = calendar->days().last();
+    QVERIFY(DayChart::dayText(today, window.dailyGoal()).endsWith(QStringLiteral("・目標達成")));
+    QVERIFY(!DayChart::dayText(today).contains(QStringLiteral("目標")));
+    // The ring reads on the calendar's ground, dark or light.
+    QVERIFY(contrastRatio(DayChart::goalMarkColour(calendar->palette()),
+                          calendar->palette().color(QPalette::Base)) >= 3.0);
+    QVERIFY(contrastRatio(DayChart::goalMarkColour(QPalette(QColor(0xF0, 0xF0, 0xF0))),
+                          QPalette(QColor(0xF0, 0xF0, 0xF0)).color(QPalette::Base)) >= 3.0);
+    // Drawn without failing under the dark palette.
+    calendar->resize(calendar->sizeHint());
+    QVERIFY(!calendar->grab().isNull());
+
+    // In characters: the 17th's 4,620 characters meet 4,500, the 4,284 of the 14th and the 15th
+    // do not.
+    window.setDailyGoal({4500, RangeUnit::Characters});
+    QCOMPARE(calendar->goalDays(), (QList<QDate>{QDate(2026, 12, 17)}));
+    QCOMPARE(caption->text(), QStringLiteral("目標 1日4,500字"));
+    QCOMPARE(streaks->text(), QStringLiteral("連続1日・最長1日"));
+    // In 400字詰め sheets: the history keeps lines at 42 × 34 only, so no day is marked.
+    window.setDailyGoal({1, RangeUnit::Sheets400});
+    QVERIFY(calendar->goalDays().isEmpty());
+    QCOMPARE(caption->text(), QStringLiteral("目標 1日1枚（400字詰め）"));
+    QCOMPARE(streaks->text(), QStringLiteral("連続0日・最長0日"));
+    window.setDailyGoal({});
+    QVERIFY(caption->isHidden() && streaks->isHidden());
+    QApplication::setPalette(savedPalette);
+    QLocale::setDefault(savedLocale);
+}
+
+void TestWritingHistory::historyWindowTakesTheGoalOfTheCounter() {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path()); // the window's log.csv
+    QVERIFY(!fourDaysDatabase(dir).isEmpty());
+    const QString ini = dir.filePath(QStringLiteral("fmkz.ini"));
+    writeBytes(ini, QByteArray("[target]\nmin=80\nmax=130\ndaily=3\n"));
+    CounterWindow form(ini);
+    CounterWindowTestAccess::setDateClock(form, [] { return at("2026-12-17T12:00:00"); });
+    choose(form, QStringLiteral("NHistory"));
+    auto* window = form.findChild<HistoryWindow*>();
+    QVERIFY(window);
+    QCOMPARE(window->dailyGoal(), (DailyGoal{3, RangeUnit::Pages}));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("goalStreaks"))->text(),
+             QStringLiteral("連続1日・最長2日"));
+    // A goal changed in the dialog reaches the open window.
+    DialogDriver<TargetRangeDialog> driver([](TargetRangeDialog* d) {
+        d->findChild<QSpinBox*>(QStringLiteral("TargetDaily"))->setValue(0);
+        d->accept();
+    });
+    choose(form, QStringLiteral("NTarget"));
+    QCOMPARE(driver.seen, 1);
+    QCOMPARE(window->dailyGoal(), DailyGoal{});
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("goalStreaks"))->isHidden());
+    form.close();
 }
 
 void TestWritingHistory::closingKeepsTheLastSaveEverywhere() {

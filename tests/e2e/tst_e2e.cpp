@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -333,8 +334,11 @@ void EndToEnd::dragOntoWindow(const QStringList& paths) {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
              QStringLiteral("100"), QStringLiteral("40")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    // To a spot of the window's client area beside the format boxes, wherever the window is.
+    const Geometry target = geometryOf(window_);
+    const int toX = target.x + 180, toY = target.y + 70;
     for (int step = 1; step <= 10; ++step) {
-        const int x = 800 - (800 - 180) * step / 10, y = 440 - (440 - 70) * step / 10;
+        const int x = 800 - (800 - toX) * step / 10, y = 440 - (440 - toY) * step / 10;
         xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
         QThread::msleep(60);
     }
@@ -824,7 +828,17 @@ void EndToEnd::presetChosenFromThePopupMenu() {
                  5000),
              "no menu");
     QCOMPARE(m.x, g.x + 40);
-    QCOMPARE(m.y, g.y + 60);
+    // Below the pointer when the screen has room for it there; else above it, kept on the screen
+    // (the menu is taller than the room under the window's lower part).
+    const int screenHeight = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
+                                 .split(u' ')
+                                 .value(1)
+                                 .trimmed()
+                                 .toInt();
+    QVERIFY(screenHeight > 0);
+    const int pointerY = g.y + 60;
+    QCOMPARE(m.y,
+             pointerY + m.height <= screenHeight ? pointerY : std::max(0, pointerY - m.height));
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});

@@ -108,6 +108,8 @@ private slots:
     void summaryTotalsAndStreaks();
     void todayGrowthInPagesAndLines_data();
     void todayGrowthInPagesAndLines();
+    void dailyGoalMarksAndStreaks_data();
+    void dailyGoalMarksAndStreaks();
 
     void fileBesideSettingsOrLog_data();
     void fileBesideSettingsOrLog();
@@ -292,6 +294,100 @@ void TestHistory::summaryTotalsAndStreaks() {
     QCOMPARE(s.all, expected.all);
     QCOMPARE(s.currentStreak, expected.currentStreak);
     QCOMPARE(s.longestStreak, expected.longestStreak);
+}
+
+Q_DECLARE_METATYPE(DailyGoal)
+
+void TestHistory::dailyGoalMarksAndStreaks_data() {
+    QTest::addColumn<QList<CountSample>>("samples");
+    QTest::addColumn<int>("dayStart");
+    QTest::addColumn<DailyGoal>("goal");
+    QTest::addColumn<QStringList>("met"); // the days that met the goal
+    QTest::addColumn<int>("current");     // the run up to today (or yesterday)
+    QTest::addColumn<int>("longest");
+    // Today is 2026-12-17. A goal of 3 pages at 42 × 34 is 102 lines.
+    const QList<CountSample> threeDays{
+        sample("2026-12-15T09:00:00", 1, 1000, 100), sample("2026-12-15T20:00:00", 1, 1600, 202),
+        sample("2026-12-16T20:00:00", 1, 1900, 300), sample("2026-12-17T10:00:00", 1, 2500, 402)};
+    QTest::newRow("no goal") << threeDays << 0 << DailyGoal{} << QStringList{} << 0 << 0;
+    QTest::newRow("characters: met, unmet, met")
+        << threeDays << 0 << DailyGoal{500, RangeUnit::Characters}
+        << QStringList{"2026-12-15", "2026-12-17"} << 1 << 1;
+    QTest::newRow("characters: every day met")
+        << threeDays << 0 << DailyGoal{300, RangeUnit::Characters}
+        << QStringList{"2026-12-15", "2026-12-16", "2026-12-17"} << 3 << 3;
+    QTest::newRow("pages of the format: 102 lines meet 3 pages, 98 do not")
+        << threeDays << 0 << DailyGoal{3, RangeUnit::Pages}
+        << QStringList{"2026-12-15", "2026-12-17"} << 1 << 1;
+    QTest::newRow("a goal beyond every day")
+        << threeDays << 0 << DailyGoal{4, RangeUnit::Pages} << QStringList{} << 0 << 0;
+    QTest::newRow("a day without a count breaks the run")
+        << QList<CountSample>{sample("2026-12-11T09:00:00", 1, 0, 0),
+                              sample("2026-12-12T09:00:00", 1, 1000, 102),
+                              sample("2026-12-13T09:00:00", 1, 2000, 204),
+                              sample("2026-12-14T09:00:00", 1, 3000, 306),
+                              sample("2026-12-16T09:00:00", 1, 4000, 408),
+                              sample("2026-12-17T09:00:00", 1, 5000, 510)}
+        << 0 << DailyGoal{3, RangeUnit::Pages}
+        << QStringList{"2026-12-12", "2026-12-13", "2026-12-14", "2026-12-16", "2026-12-17"} << 2
+        << 3;
+    QTest::newRow("today not met yet: the run up to yesterday goes on")
+        << QList<CountSample>{sample("2026-12-15T09:00:00", 1, 0, 0),
+                              sample("2026-12-15T20:00:00", 1, 1000, 102),
+                              sample("2026-12-16T20:00:00", 1, 2000, 204),
+                              sample("2026-12-17T09:00:00", 1, 2100, 214)}
+        << 0 << DailyGoal{3, RangeUnit::Pages} << QStringList{"2026-12-15", "2026-12-16"} << 2 << 2;
+    QTest::newRow("nothing met since the day before yesterday: no current run")
+        << QList<CountSample>{sample("2026-12-14T09:00:00", 1, 0, 0),
+                              sample("2026-12-14T20:00:00", 1, 1000, 102),
+                              sample("2026-12-15T20:00:00", 1, 2000, 204),
+                              sample("2026-12-17T09:00:00", 1, 2100, 214)}
+        << 0 << DailyGoal{3, RangeUnit::Pages} << QStringList{"2026-12-14", "2026-12-15"} << 0 << 2;
+    // Written from 22:00 into the night: with days starting at midnight the night's 102 lines
+    // are the 17th's, with days starting at 04:00 the 16th's.
+    const QList<CountSample> night{sample("2026-12-16T22:00:00", 1, 1000, 100),
+                                   sample("2026-12-17T03:00:00", 1, 2000, 202),
+                                   sample("2026-12-17T10:00:00", 1, 2100, 210)};
+    QTest::newRow("day start at midnight")
+        << night << 0 << DailyGoal{3, RangeUnit::Pages} << QStringList{"2026-12-17"} << 1 << 1;
+    QTest::newRow("day start at 04:00")
+        << night << 4 << DailyGoal{3, RangeUnit::Pages} << QStringList{"2026-12-16"} << 1 << 1;
+    QTest::newRow("400字詰め sheets at 20 × 20: 40 lines are 2 sheets")
+        << QList<CountSample>{sample("2026-12-16T09:00:00", 1, 0, 0, 9, 20, 20),
+                              sample("2026-12-16T20:00:00", 1, 700, 39, 9, 20, 20),
+                              sample("2026-12-17T20:00:00", 1, 1500, 79, 9, 20, 20)}
+        << 0 << DailyGoal{2, RangeUnit::Sheets400} << QStringList{"2026-12-17"} << 1 << 1;
+    QTest::newRow("400字詰め sheets: a day at 42 × 34 cannot tell")
+        << threeDays << 0 << DailyGoal{1, RangeUnit::Sheets400} << QStringList{} << 0 << 0;
+    QTest::newRow("the format changed on the day: its lines do not compare")
+        << QList<CountSample>{sample("2026-12-16T09:00:00", 1, 1000, 100),
+                              sample("2026-12-17T09:00:00", 1, 3000, 400, 9, 40, 34)}
+        << 0 << DailyGoal{1, RangeUnit::Pages} << QStringList{} << 0 << 0;
+    QTest::newRow("deleting meets no goal")
+        << QList<CountSample>{sample("2026-12-16T09:00:00", 1, 3000, 300),
+                              sample("2026-12-17T09:00:00", 1, 1000, 100)}
+        << 0 << DailyGoal{1, RangeUnit::Characters} << QStringList{} << 0 << 0;
+}
+
+void TestHistory::dailyGoalMarksAndStreaks() {
+    QFETCH(QList<CountSample>, samples);
+    QFETCH(int, dayStart);
+    QFETCH(DailyGoal, goal);
+    QFETCH(QStringList, met);
+    QFETCH(int, current);
+    QFETCH(int, longest);
+    const QDate today(2026, 12, 17);
+    const QDate first = historyDay(samples.first().at, samples.first().utcOffset, dayStart);
+    const QList<DayTotal> days = dayTotals(samples, dayStart, first, today);
+    QStringList marked;
+    for (const DayTotal& day : days) {
+        if (metDailyGoal(day, goal))
+            marked << day.date.toString(Qt::ISODate);
+    }
+    QCOMPARE(marked, met);
+    const HistorySummary summary = summarize(days, today, Qt::Sunday, goal);
+    QCOMPARE(summary.goalCurrentStreak, current);
+    QCOMPARE(summary.goalLongestStreak, longest);
 }
 
 void TestHistory::todayGrowthInPagesAndLines_data() {
@@ -995,6 +1091,34 @@ void TestHistory::tableFromTheDatabase_data() {
         << HistoryRequest{true, 1, QStringLiteral("/m/b.txt"), 0} << 0
         << R"({"characters":300,"date":"2026-12-17","growth":300,"pages":0,"remaining":30})"
            "\n"
+        << "";
+    // With a daily goal ([target] daily in [target] unit) each JSON day says whether it met it;
+    // the plain lines stay as they were. The growth: the 16th +200 characters and 20 lines, the
+    // 17th +600 characters and 60 lines, all at 42 × 34.
+    QTest::newRow("as JSON with a goal in characters")
+        << HistoryRequest{true, 3, QString(), 0, DailyGoal{300, RangeUnit::Characters}} << 0
+        << R"({"characters":1000,"date":"2026-12-15","goal_met":false,"growth":0,"pages":2,"remaining":32})"
+           "\n"
+           R"({"characters":1200,"date":"2026-12-16","goal_met":false,"growth":200,"pages":3,"remaining":18})"
+           "\n"
+           R"({"characters":1800,"date":"2026-12-17","goal_met":true,"growth":600,"pages":5,"remaining":10})"
+           "\n"
+        << "";
+    QTest::newRow("as JSON with a goal in pages of the format")
+        << HistoryRequest{true, 2, QString(), 0, DailyGoal{1, RangeUnit::Pages}} << 0
+        << R"({"characters":1200,"date":"2026-12-16","goal_met":false,"growth":200,"pages":3,"remaining":18})"
+           "\n"
+           R"({"characters":1800,"date":"2026-12-17","goal_met":true,"growth":600,"pages":5,"remaining":10})"
+           "\n"
+        << "";
+    QTest::newRow("a goal in 400字詰め sheets: days counted at 42 × 34 are not marked")
+        << HistoryRequest{true, 1, QString(), 0, DailyGoal{1, RangeUnit::Sheets400}} << 0
+        << R"({"characters":1800,"date":"2026-12-17","goal_met":false,"growth":600,"pages":5,"remaining":10})"
+           "\n"
+        << "";
+    QTest::newRow("plain lines with a goal")
+        << HistoryRequest{false, 1, QString(), 0, DailyGoal{300, RangeUnit::Characters}} << 0
+        << "2026-12-17 1800 +600 5枚 10行\n"
         << "";
     QTest::newRow("thirty days start at the first day with a record")
         << HistoryRequest{false, 30, QString(), 0} << 0

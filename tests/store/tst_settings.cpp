@@ -17,6 +17,8 @@
 
 #include <cerrno>
 
+Q_DECLARE_METATYPE(QList<fumikazo::ContestProfile>)
+
 namespace fumikazo {
 
 namespace {
@@ -98,7 +100,7 @@ void TestStore::keyTable() {
         {QStringLiteral("fmTLWH"), 5},    {QStringLiteral("compTLWH"), 63},
         {QStringLiteral("wlog"), 2},      {QStringLiteral("alllog"), 1},
         {QStringLiteral("fmontop"), 1},   {QStringLiteral("ruby"), 1},
-        {QStringLiteral("target"), 8},    {QStringLiteral("today"), 2},
+        {QStringLiteral("target"), 9},    {QStringLiteral("today"), 2},
         {QStringLiteral("history"), 1},   {QStringLiteral("count"), 6},
     };
     QCOMPARE(perSection, expected);
@@ -144,6 +146,7 @@ void TestStore::loadOrder() {
              << "target/min"
              << "target/max"
              << "target/deadline"
+             << "target/daily"
              << "target/l13top"
              << "target/l13left"
              << "target/l13width"
@@ -612,6 +615,118 @@ void TestStore::rangeUnitAndDeadlineAreSavedOnceChosen() {
     const SettingsLoad load(path);
     QCOMPARE(load.read(SettingKey::TargetUnit).value.text, unit);
     QCOMPARE(load.read(SettingKey::TargetDeadline).value.text, deadline);
+}
+
+void TestStore::dailyGoalIsSavedOnceSet_data() {
+    QTest::addColumn<QByteArray>("before"); // the file before the save
+    QTest::addColumn<int>("daily");         // the daily goal set in the window, 0: none
+    QTest::addColumn<QByteArray>("after");  // the file after the save
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    QTest::newRow("never set: unchanged") << golden << 0 << golden;
+    QTest::newRow("a goal: the goal alone") << golden << 3 << golden + "\n[target]\ndaily=3\n";
+    QTest::newRow("beside the range")
+        << golden + "\n[target]\nunit=characters\n"
+        << 2000 << golden + "\n[target]\nunit=characters\ndaily=2000\n";
+    QTest::newRow("no goal any more: its key goes")
+        << golden + "\n[target]\nunit=sheets400\ndaily=5\n"
+        << 0 << golden + "\n[target]\nunit=sheets400\n";
+}
+
+void TestStore::dailyGoalIsSavedOnceSet() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, daily);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, before);
+    SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    values.setInteger(SettingKey::TargetDaily, daily);
+    QVERIFY(!saveSettings(path, values).failed());
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
+    QCOMPARE(SettingsLoad(path).read(SettingKey::TargetDaily).value.integer, daily);
+}
+
+void TestStore::contestProfilesAreWrittenOnceOneExists_data() {
+    QTest::addColumn<QByteArray>("before");              // the file before the save
+    QTest::addColumn<QList<ContestProfile>>("profiles"); // the profiles kept in the window
+    QTest::addColumn<QByteArray>("after");               // the file after the save
+    const QByteArray golden = readBytes(storeFixture(QStringLiteral("first-save.ini")));
+    const ContestProfile longNovel{QStringLiteral("長編（80〜130枚）"), Format{42, 34},
+                                   TargetRange{80, 130, RangeUnit::Pages}, Notation::Aozora,
+                                   QDate(2027, 3, 31)};
+    const ContestProfile web{QStringLiteral("Web（10万〜15万字）"), Format{40, 34},
+                             TargetRange{100000, 150000, RangeUnit::Characters}, Notation::Kakuyomu,
+                             std::nullopt};
+    const QByteArray longNovelLines = "[contest1]\nname=\"長編（80〜130枚）\"\nformat=42x34\n"
+                                      "min=80\nmax=130\nunit=pages\nnotation=aozora\n"
+                                      "deadline=2027-03-31\n";
+    QTest::newRow("no profile: no section") << golden << QList<ContestProfile>{} << golden;
+    QTest::newRow("the first profile")
+        << golden << QList<ContestProfile>{longNovel} << golden + "\n" + longNovelLines;
+    QTest::newRow("two profiles, numbered in order")
+        << golden << QList<ContestProfile>{longNovel, web}
+        << golden + "\n" + longNovelLines +
+               "\n[contest2]\nname=\"Web（10万〜15万字）\"\nformat=40x34\nmin=100000\n"
+               "max=150000\nunit=characters\nnotation=kakuyomu\n";
+    QTest::newRow("the first deleted: the second takes its section")
+        << golden + "\n" + longNovelLines + "\n[contest2]\nname=Web\n"
+        << QList<ContestProfile>{web}
+        << golden + "\n[contest1]\nname=\"Web（10万〜15万字）\"\nformat=40x34\nmin=100000\n"
+                    "max=150000\nunit=characters\nnotation=kakuyomu\n";
+    QTest::newRow("every profile deleted: no section left")
+        << golden + "\n" + longNovelLines << QList<ContestProfile>{} << golden;
+    QTest::newRow("lines pasted by hand stay as written")
+        << golden + "\n[contest1]\n; 例\nname = 長編（80〜130枚）\nformat=42x34\nmin=80\n"
+                    "max=130\nunit=pages\nnotation=aozora\ndeadline=2027-03-31\n"
+        << QList<ContestProfile>{longNovel}
+        << golden + "\n[contest1]\n; 例\nname = 長編（80〜130枚）\nformat=42x34\nmin=80\n"
+                    "max=130\nunit=pages\nnotation=aozora\ndeadline=2027-03-31\n";
+}
+
+void TestStore::contestProfilesAreWrittenOnceOneExists() {
+    QFETCH(QByteArray, before);
+    QFETCH(QList<ContestProfile>, profiles);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(dir, before);
+    SettingsValues values = valuesFromLoad(SettingsLoad(path));
+    // Never handed the profiles: the file's sections stay whatever they hold.
+    QVERIFY(!saveSettings(path, values).failed());
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(before));
+    values.setContestProfiles(profiles);
+    QVERIFY(!saveSettings(path, values).failed());
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
+    QCOMPARE(SettingsLoad(path).contestProfiles(), profiles);
+    // A name with a line break is refused before the file is touched.
+    values.setContestProfiles({ContestProfile{QStringLiteral("a\nb")}});
+    const Failure refused = saveSettings(path, values);
+    QVERIFY(refused.failed());
+    QVERIFY2(refused.message.contains(QStringLiteral("[contest1] name")),
+             qPrintable(refused.message));
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(after));
+}
+
+void TestStore::contestProfilesPastedByHandAreRead() {
+    QTemporaryDir dir;
+    const QString path = settingsFileWith(
+        dir, "[contest10]\nname=十番目\n"
+             "[Contest2]\nname=\"二番目\"\nformat=30×40\nmin=115\nmax=185\n"
+             "[contest3]\nformat=wide\nmin=-5\nmax=99999\nunit=sheets400\nnotation=klingon\n"
+             "deadline=soon\n"
+             "[contestx]\nname=ignored\n[contest1]\nname=一番目\nformat=20X20\n"
+             "min=250\nmax=370\nunit=sheets400\ndeadline=2027-01-10\n");
+    const QList<ContestProfile> profiles = SettingsLoad(path).contestProfiles();
+    const QList<ContestProfile> expected{
+        {QStringLiteral("一番目"), Format{20, 20}, TargetRange{250, 370, RangeUnit::Sheets400},
+         Notation::Aozora, QDate(2027, 1, 10)},
+        {QStringLiteral("二番目"), Format{30, 40}, TargetRange{115, 185, RangeUnit::Pages},
+         Notation::Aozora, std::nullopt},
+        // Nothing readable but the section: its name and the defaults, the bounds brought into
+        // the unit's limits.
+        {QStringLiteral("contest3"), Format{42, 34}, TargetRange{0, 9999, RangeUnit::Sheets400},
+         Notation::Aozora, std::nullopt},
+        {QStringLiteral("十番目"), Format{42, 34}, TargetRange{}, Notation::Aozora, std::nullopt},
+    };
+    QCOMPARE(profiles, expected);
 }
 
 void TestStore::junkFileLoadsAndKeepsItsLines() {

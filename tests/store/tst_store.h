@@ -74,6 +74,11 @@ private slots:
     void show400IsSavedOnceUsed();
     void rangeUnitAndDeadlineAreSavedOnceChosen_data();
     void rangeUnitAndDeadlineAreSavedOnceChosen();
+    void dailyGoalIsSavedOnceSet_data();
+    void dailyGoalIsSavedOnceSet();
+    void contestProfilesAreWrittenOnceOneExists_data();
+    void contestProfilesAreWrittenOnceOneExists();
+    void contestProfilesPastedByHandAreRead();
     void junkFileLoadsAndKeepsItsLines();
     void windowsFilesAreReadAndRewrittenAsUtf8_data();
     void windowsFilesAreReadAndRewrittenAsUtf8();

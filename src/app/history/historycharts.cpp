@@ -99,7 +99,20 @@ DayChart::DayChart(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
                                              : QStringLiteral("過去30日の文字数グラフ"));
 }
 
-QString DayChart::dayText(const DayTotal& day) {
+QColor DayChart::goalMarkColour(const QPalette& palette) {
+    return palette.color(QPalette::Text);
+}
+
+QList<QDate> DayChart::goalDays() const {
+    QList<QDate> met;
+    for (const DayTotal& day : days_) {
+        if (metDailyGoal(day, goal_))
+            met << day.date;
+    }
+    return met;
+}
+
+QString DayChart::dayText(const DayTotal& day, const DailyGoal& goal) {
     const QLocale locale(QLocale::Japanese, QLocale::Japan);
     const PageCount p = day.pages();
     QString text =
@@ -113,11 +126,15 @@ QString DayChart::dayText(const DayTotal& day) {
                     .arg(day.pageLines)
                     .arg(p.pages)
                     .arg(p.lines);
+    if (metDailyGoal(day, goal))
+        text += QStringLiteral("・目標達成");
     return text;
 }
 
-void DayChart::setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek) {
+void DayChart::setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek,
+                       const DailyGoal& goal) {
     firstDayOfWeek_ = firstDayOfWeek;
+    goal_ = goal;
     // The calendar: whole weeks up to today's; the bars: the last 30 days.
     const qsizetype keep =
         kind_ == Kind::Calendar && !days.isEmpty()
@@ -139,6 +156,8 @@ void DayChart::setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek
                               .arg(written)
                               .arg(deleted)
                               .arg(locale.toString(sum));
+    if (kind_ == Kind::Calendar && goal_.isSet())
+        description += QStringLiteral("、目標を達成した日 %1日").arg(goalDays().size());
     if (kind_ == Kind::Bars && !days_.isEmpty())
         description += QStringLiteral("。今日 %1").arg(dayText(days_.last()));
     setAccessibleDescription(description);
@@ -246,6 +265,15 @@ void DayChart::paintCalendar(QPainter& painter, qint64 most) {
         painter.setBrush(colour);
         painter.drawRect(dayRect(i));
     }
+    // The days that met the daily goal: a ring in the text's colour round the square.
+    if (!goal_.isSet())
+        return;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(goalMarkColour(pal), 1.5));
+    for (int i = 0; i < days_.size(); ++i) {
+        if (metDailyGoal(days_[i], goal_))
+            painter.drawRect(dayRect(i).adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
 }
 
 void DayChart::paintBars(QPainter& painter, qint64 most, qint64 least) {
@@ -300,7 +328,7 @@ bool DayChart::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int index = dayAt(help->pos());
         if (index >= 0)
-            QToolTip::showText(help->globalPos(), dayText(days_[index]), this);
+            QToolTip::showText(help->globalPos(), dayText(days_[index], goal_), this);
         else
             QToolTip::hideText();
         return true;

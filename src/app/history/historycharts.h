@@ -5,8 +5,9 @@
 // of the last 53 weeks (whole weeks, the weekdays named on the left, the months above), one
 // square per day shaded by the characters written that day (days with net deletions in a colour
 // of their own), and bars of the last 30 days (deletions below the line, a day far beyond the
-// others cut at the edge). Each day says its figures in a tooltip; each chart says what it shows to
-// screen readers through its accessible name and description.
+// others cut at the edge). With a daily goal the calendar rings the days that met it. Each day says
+// its figures in a tooltip; each chart says what it shows to screen readers through its accessible
+// name and description.
 
 #include "history/daybook.h"
 
@@ -25,12 +26,18 @@ public:
     enum class Kind { Calendar, Bars };
     DayChart(Kind kind, QWidget* parent = nullptr);
 
-    // The days to show, oldest first, the last one being today.
-    void setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek);
+    // The days to show, oldest first, the last one being today; the calendar marks the days that
+    // met `goal`.
+    void setDays(const QList<DayTotal>& days, Qt::DayOfWeek firstDayOfWeek,
+                 const DailyGoal& goal = {});
     [[nodiscard]] const QList<DayTotal>& days() const { return days_; }
+    // The days the calendar marks as having met the daily goal, oldest first.
+    [[nodiscard]] QList<QDate> goalDays() const;
 
-    // The text a day's tooltip shows.
-    [[nodiscard]] static QString dayText(const DayTotal& day);
+    // The text a day's tooltip shows ("・目標達成" after it on a day that met `goal`).
+    [[nodiscard]] static QString dayText(const DayTotal& day, const DailyGoal& goal = {});
+    // The ring round a day that met the goal: the palette's text colour, which reads on its base.
+    [[nodiscard]] static QColor goalMarkColour(const QPalette& palette);
     // The day under a point of the widget, or -1.
     [[nodiscard]] int dayAt(const QPoint& point) const;
 
@@ -52,6 +59,7 @@ private:
     Kind kind_;
     QList<DayTotal> days_;
     Qt::DayOfWeek firstDayOfWeek_ = Qt::Sunday;
+    DailyGoal goal_;
 };
 
 inline constexpr int kCalendarWeeks = 53;

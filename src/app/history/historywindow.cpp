@@ -77,6 +77,19 @@ QStringList fileChoiceNames(const QList<QString>& paths) {
     return names;
 }
 
+QString dailyGoalText(const DailyGoal& goal) {
+    const QLocale locale(QLocale::Japanese, QLocale::Japan);
+    switch (goal.unit) {
+    case RangeUnit::Pages:
+        return QStringLiteral("%1枚").arg(goal.amount);
+    case RangeUnit::Sheets400:
+        return QStringLiteral("%1枚（400字詰め）").arg(goal.amount);
+    case RangeUnit::Characters:
+        return locale.toString(goal.amount) + QStringLiteral("字");
+    }
+    return {};
+}
+
 HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Clock clock,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), databasePath_(databasePath),
@@ -94,6 +107,10 @@ HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Cloc
     allTotal_ = figure(QStringLiteral("allTotal"), this);
     currentStreak_ = figure(QStringLiteral("currentStreak"), this);
     longestStreak_ = figure(QStringLiteral("longestStreak"), this);
+    goalStreaks_ = figure(QStringLiteral("goalStreaks"), this);
+    goalCaption_ = new QLabel(this);
+    goalCaption_->setObjectName(QStringLiteral("goalCaption"));
+    goalCaption_->setBuddy(goalStreaks_);
     calendar_ = new DayChart(DayChart::Kind::Calendar, this);
     calendar_->setObjectName(QStringLiteral("calendar"));
     dayChart_ = new DayChart(DayChart::Kind::Bars, this);
@@ -129,6 +146,14 @@ HistoryWindow::HistoryWindow(const QString& databasePath, int dayStartHour, Cloc
         totals->addWidget(caption, i / 2, (i % 2) * 2);
         totals->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
     }
+    // The daily goal's runs under the writing days' runs, while there is a goal.
+    // One row of its own across the columns, which keep the widths of the figures above.
+    auto* goalRow = new QHBoxLayout;
+    goalRow->addWidget(goalCaption_);
+    goalRow->addWidget(goalStreaks_, 1);
+    totals->addLayout(goalRow, 3, 0, 1, 4);
+    goalCaption_->hide();
+    goalStreaks_->hide();
     totals->setColumnStretch(1, 1);
     totals->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
@@ -174,6 +199,13 @@ void HistoryWindow::setLiveCount(const std::optional<CountSnapshot>& count, qint
     recompute();
 }
 
+void HistoryWindow::setDailyGoal(const DailyGoal& goal) {
+    if (goal == goal_)
+        return;
+    goal_ = goal;
+    recompute();
+}
+
 void HistoryWindow::reload() {
     ticksSinceReload_ = 0;
     HistoryStore store(databasePath_, 2000);
@@ -215,7 +247,7 @@ void HistoryWindow::recompute() {
                        live_->lines, live_->lineWidth, live_->pageLines, countingRuleKey(*live_)}};
     }
     const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
-    overview_ = overviewOf(records_, live, now, dayStart_, chosenFile(), firstDay);
+    overview_ = overviewOf(records_, live, now, dayStart_, chosenFile(), firstDay, goal_);
     const HistorySummary& s = overview_.summary;
     todayTotal_->setText(characters(s.today, true));
     weekTotal_->setText(characters(s.week, true));
@@ -223,6 +255,12 @@ void HistoryWindow::recompute() {
     allTotal_->setText(characters(s.all, true));
     currentStreak_->setText(QStringLiteral("%1日").arg(s.currentStreak));
     longestStreak_->setText(QStringLiteral("%1日").arg(s.longestStreak));
+    goalCaption_->setVisible(goal_.isSet());
+    goalStreaks_->setVisible(goal_.isSet());
+    goalCaption_->setText(goal_.isSet() ? kGoalCaptionText.arg(dailyGoalText(goal_)) : QString());
+    goalStreaks_->setText(goal_.isSet()
+                              ? kGoalStreaksText.arg(s.goalCurrentStreak).arg(s.goalLongestStreak)
+                              : QString());
     // The calendar always spans 53 weeks, the bars 30 days, days before the first count empty.
     QList<DayTotal> days = overview_.days;
     const QDate today = historyDay(now, dayStart_);
@@ -234,7 +272,7 @@ void HistoryWindow::recompute() {
         padded << empty;
     }
     padded += days;
-    calendar_->setDays(padded, firstDay);
+    calendar_->setDays(padded, firstDay, goal_);
     dayChart_->setDays(padded, firstDay);
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 // The window "執筆の記録": the writing history at a glance. A calendar of the last 53 weeks, the
 // last 30 days as bars, the totals of today, this week, this month and the whole history, the
-// current and the longest run of writing days, and the runs; for every file or one of them. It
+// current and the longest run of writing days, and the runs; for every file or one of them. With
+// a daily goal the calendar marks the days that met it and the totals add the current and the
+// longest run of such days. It
 // follows the watched file while open (the count now, before it is written) and reads the
 // database again now and then; it never writes to it. The days can be written out as CSV.
 
@@ -31,6 +33,13 @@ class DayChart;
 inline const QString kHistoryWindowTitle = QStringLiteral("執筆の記録");
 inline const QString kAllFilesChoice = QStringLiteral("すべてのファイル");
 inline const QString kExportButtonText = QStringLiteral("CSVに書き出す…");
+// The daily goal's caption (%1: the goal, "3枚", "3枚（400字詰め）", "2,000字") and its runs (%1
+// the current, %2 the longest, in days).
+inline const QString kGoalCaptionText = QStringLiteral("目標 1日%1");
+inline const QString kGoalStreaksText = QStringLiteral("連続%1日・最長%2日");
+
+// The goal as the caption writes it: "3枚", "3枚（400字詰め）", "2,000字".
+[[nodiscard]] QString dailyGoalText(const DailyGoal& goal);
 // The CSV could not be written: %1 the file, %2 the system's reason.
 inline const QString kCsvWriteErrorText = QStringLiteral("%1 に書き込めません（%2）");
 
@@ -48,6 +57,9 @@ public:
     // The watched file's count now (each refresh), or none, and the row of the run recording it
     // (0: none), whose figures are then this count, not the one the row was started with.
     void setLiveCount(const std::optional<CountSnapshot>& count, qint64 runningRun = 0);
+    // The daily goal whose days the calendar marks (none: no marks, no goal's runs).
+    void setDailyGoal(const DailyGoal& goal);
+    [[nodiscard]] const DailyGoal& dailyGoal() const { return goal_; }
     // Reads the database again and shows it.
     void reload();
     // Writes the days shown as CSV to `path`, replacing it only once every byte is written;
@@ -79,6 +91,7 @@ private:
     std::optional<CountSnapshot> live_;
     QDateTime liveAt_;
     qint64 runningRun_ = 0;
+    DailyGoal goal_;
 
     QComboBox* fileFilter_;
     QLabel* todayTotal_;
@@ -87,6 +100,8 @@ private:
     QLabel* allTotal_;
     QLabel* currentStreak_;
     QLabel* longestStreak_;
+    QLabel* goalCaption_;
+    QLabel* goalStreaks_;
     DayChart* calendar_;
     DayChart* dayChart_;
     QTableWidget* runsTable_;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "version.h"
 
 namespace fumikazo {
@@ -324,8 +326,14 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments,
 HistoryOutput runHistoryCommand(const HistoryRequest& request, const StoreLocation& location,
                                 const QDateTime& now) {
     HistoryRequest withDayStart = request;
-    withDayStart.dayStartHour =
-        validDayStart(SettingsLoad(location.settingsFile).read(SettingKey::DayStart).value.integer);
+    const SettingsLoad settings(location.settingsFile);
+    withDayStart.dayStartHour = validDayStart(settings.read(SettingKey::DayStart).value.integer);
+    // The daily goal in the range's unit: the days say whether they met it.
+    const RangeUnit unit = rangeUnitFromName(settings.read(SettingKey::TargetUnit).value.text)
+                               .value_or(RangeUnit::Pages);
+    const qint32 daily = settings.read(SettingKey::TargetDaily).value.integer;
+    if (daily > 0)
+        withDayStart.goal = {std::min(daily, targetBoundLimit(unit)), unit};
     return historyTable(historyFilePath(location), withDayStart, now);
 }
 

@@ -17,6 +17,7 @@
 #include "app/menu/keyboardmenu.h"
 #include "app/menu/menucommands.h"
 #include "app/menu/menudata.h"
+#include "app/menu/onelineedit.h"
 #include "app/menu/popupmenu.h"
 #include "app/menu/targetrangedialog.h"
 #include "app/preview/paperpreview.h"
@@ -33,6 +34,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
@@ -135,6 +138,8 @@ void CounterWindow::createMenu() {
     on(u"N34", [this] { forgetWatchedFile(); });
     on(u"N4", [this] { startLayoutEditing(); });
     on(u"NTarget", [this] { askPageRange(); });
+    on(kContestSaveItem, [this] { saveContest(); });
+    on(kContestDeleteItem, [this] { deleteContest(); });
     on(u"NPaper", [this] { openPaperPreview(); });
     on(kChapterBreakItem, [this] { toggleChapterBreak(); });
     on(kChapterListItem, [this] { openChapterList(); });
@@ -171,6 +176,8 @@ void CounterWindow::runCommand(const QString& name) {
     // N9, the format group's heading, has no command: choosing it only closes the menu.
     if (const auto handler = commandHandlers_.constFind(name); handler != commandHandlers_.cend())
         (*handler)();
+    else if (const std::optional<qsizetype> contest = contestItemIndex(name))
+        chooseContest(*contest);
     // The window may be gone (N34 closes it), its menu not.
     showSwitches();
 }
@@ -186,6 +193,10 @@ void CounterWindow::showSwitches() {
     historyOnItem->setChecked(history_->enabled());
     show400Item->setChecked(session_.show400());
     chapterBreakItem->setChecked(session_.chapterBreak());
+    QStringList contests;
+    for (const ContestProfile& contest : std::as_const(contests_))
+        contests << contest.name;
+    popupMenu->setContestItems(contests, currentContest());
 }
 
 void CounterWindow::toggleShow400() {
@@ -263,6 +274,7 @@ void CounterWindow::startUp() {
         }
         binding.apply(settingKeyInfo(key), loaded.value);
     }
+    contests_ = load.contestProfiles();
     showSwitches();
     session_.startupFinished();
 }
@@ -429,6 +441,9 @@ void CounterWindow::showResult(const SessionResult& result, RefreshFailure failu
 void CounterWindow::showTargetRange() {
     const SessionResult& result = session_.result();
     const QString& text = result.rangeText;
+    const qsizetype contest = currentContest();
+    rangeLabel->setToolTip(contest >= 0 ? kContestToolTip.arg(contests_.at(contest).name)
+                                        : QString());
     if (text.isEmpty() || !result.rangePosition) {
         rangeLabel->showText(QString());
         rangeLabel->resize(0, 0); // no range, no room
@@ -453,14 +468,102 @@ void CounterWindow::showTargetRange() {
 }
 
 void CounterWindow::askPageRange() {
-    const TargetRangeChoice current{session_.range(), session_.deadline()};
+    const TargetRangeChoice current{session_.range(), session_.deadline(),
+                                    qint32(session_.dailyGoal().amount)};
     const QDate today = session_.today();
     if (const std::optional<TargetRangeChoice> chosen =
             TargetRangeDialog::ask(current, today, this)) {
         session_.setRange(chosen->range);
         session_.setDeadline(chosen->deadline);
+        session_.setDailyGoal(chosen->daily);
         showTargetRange();
+        showDailyGoal();
     }
+}
+
+ContestProfile CounterWindow::contestOfSettings(const QString& name) const {
+    return {name, session_.format(), session_.range(), session_.notation(), session_.deadline()};
+}
+
+qsizetype CounterWindow::currentContest() const {
+    for (qsizetype i = 0; i < contests_.size(); ++i) {
+        if (contestOfSettings(contests_.at(i).name) == contests_.at(i))
+            return i;
+    }
+    return -1;
+}
+
+void CounterWindow::saveContest() {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ContestSaveDialog"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(kContestSaveTitle);
+    dialog.setLabelText(kContestSavePrompt);
+    const qsizetype current = currentContest();
+    dialog.setTextValue(current >= 0 ? contests_.at(current).name : QString());
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->setMaxLength(kProfileValueMax - 2); // its quotes too
+        makeOneLine(edit);
+        edit->selectAll();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.textValue().trimmed();
+    if (name.isEmpty())
+        return;
+    const ContestProfile contest = contestOfSettings(name);
+    for (ContestProfile& kept : contests_) {
+        if (kept.name == name) {
+            kept = contest; // saved again under its name: it keeps its place
+            showTargetRange();
+            return;
+        }
+    }
+    contests_.append(contest);
+    showTargetRange();
+}
+
+void CounterWindow::deleteContest() {
+    if (contests_.isEmpty())
+        return;
+    QStringList names;
+    for (const ContestProfile& contest : std::as_const(contests_))
+        names << contest.name;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ContestDeleteDialog"));
+    dialog.setWindowTitle(kContestDeleteTitle);
+    dialog.setLabelText(kContestDeletePrompt);
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    const qsizetype current = currentContest();
+    dialog.setTextValue(names.at(current >= 0 ? current : 0));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qsizetype index = names.indexOf(dialog.textValue());
+    if (index < 0)
+        return;
+    contests_.removeAt(index);
+    showTargetRange();
+}
+
+void CounterWindow::chooseContest(qsizetype index) {
+    if (index < 0 || index >= contests_.size())
+        return;
+    const ContestProfile contest = contests_.at(index);
+    // A daily goal counts in the range's unit: one of another unit means nothing any more.
+    if (contest.range.unit != session_.range().unit)
+        session_.setDailyGoal(0);
+    setFormat(contest.format.charsPerLine, contest.format.linesPerPage);
+    session_.setNotation(contest.notation);
+    session_.setRange(contest.range);
+    session_.setDeadline(contest.deadline);
+    showTargetRange();
+    showDailyGoal();
+}
+
+void CounterWindow::showDailyGoal() {
+    if (historyWindow_)
+        historyWindow_->setDailyGoal(session_.dailyGoal());
 }
 
 void CounterWindow::openHistoryWindow() {
@@ -470,6 +573,7 @@ void CounterWindow::openHistoryWindow() {
             [this] { return session_.now(); }, this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
     }
+    historyWindow_->setDailyGoal(session_.dailyGoal());
     if (!historyWindow_->isVisible())
         placeBesideCounter(historyWindow_);
     if (session_.stopwatchRunning())

@@ -20,6 +20,7 @@
 #include "history/historyrecorder.h"
 #include "session/session.h"
 #include "store/chaptersettings.h"
+#include "store/contestprofiles.h"
 #include "store/location.h"
 
 #include <QDateTime>
@@ -47,6 +48,13 @@ inline const QString kWindowCaption = QStringLiteral("ふみかぞえ。");
 inline const QString kWindowHint = QStringLiteral(
     "フォーム上の何もないところをダブルクリックで、読み込み中ファイルを起動できます。");
 inline constexpr double kTranslucentOpacity = 110 / 255.0;
+// The range label's tooltip while the settings are those of a contest profile: %1 its name.
+inline const QString kContestToolTip = QStringLiteral("応募先：%1");
+inline const QString kContestSaveTitle = QStringLiteral("応募先を保存");
+inline const QString kContestSavePrompt =
+    QStringLiteral("いまの書式・目標枚数・記法・締切を保存する応募先の名前");
+inline const QString kContestDeleteTitle = QStringLiteral("応募先を削除");
+inline const QString kContestDeletePrompt = QStringLiteral("削除する応募先");
 
 class CounterWindow : public FramelessWindow, private CounterControls, private CommandWindow {
     Q_OBJECT
@@ -123,6 +131,17 @@ private:
     // on for the fourteen controls (again: the messages only).
     void startLayoutEditing();
     void askPageRange();
+    // The contest profiles (応募先): the settings now saved under a name (a name saved before is
+    // replaced), one deleted, one chosen (its format, range, notation and deadline set at once).
+    void saveContest();
+    void deleteContest();
+    void chooseContest(qsizetype index);
+    // The profile the settings are now, as the range label's tooltip and the menu's mark show it
+    // (the first such); -1: none.
+    [[nodiscard]] qsizetype currentContest() const;
+    [[nodiscard]] ContestProfile contestOfSettings(const QString& name) const;
+    // The history window, when open, marks the days that met the daily goal.
+    void showDailyGoal();
     // "執筆の記録…": opens the history window, or brings it to the front.
     void openHistoryWindow();
     void toggleHistory();
@@ -201,6 +220,7 @@ private:
     const std::unique_ptr<LayoutEditor> layoutEditor_;
 
     QHash<QString, std::function<void()>> commandHandlers_; // menu item -> its command
+    QList<ContestProfile> contests_; // the writer's contest profiles, in the menu's order
     QPointer<PaperPreview> preview_; // the manuscript-paper window while it is open
     MenuCommands* commands_ = nullptr;
     AppearanceCommands* appearance_ = nullptr;

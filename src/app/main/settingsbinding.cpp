@@ -117,6 +117,10 @@ void SettingsBinding::applyToWindow(const SettingKeyInfo& info, const SettingVal
         f.session_.setDeadline(day.isValid() ? std::optional(day) : std::nullopt);
         break;
     }
+    case SettingTarget::TargetDaily:
+        f.session_.setDailyGoal(
+            std::clamp(value.integer, 0, targetBoundLimit(f.session_.range().unit)));
+        break;
     default:
         break;
     }
@@ -249,6 +253,8 @@ SettingValue SettingsBinding::current(const SettingKeyInfo& info) const {
     case SettingTarget::TargetDeadline:
         return SettingValue::ofWord(
             f.session_.deadline() ? f.session_.deadline()->toString(Qt::ISODate) : QString());
+    case SettingTarget::TargetDaily:
+        return SettingValue::ofInteger(qint32(f.session_.dailyGoal().amount));
     }
     return settingDefault(info.id);
 }
@@ -257,6 +263,7 @@ SettingsValues SettingsBinding::all() const {
     SettingsValues values;
     for (const SettingKey key : settingsSaveOrder())
         values.set(key, current(settingKeyInfo(key)));
+    values.setContestProfiles(form_.contests_);
     return values;
 }
 

@@ -35,6 +35,21 @@ MenuItemData notationMenu() {
 
 } // namespace
 
+QString contestItem(qsizetype index) {
+    return QString::fromUtf16(kContestMenu) + u'_' + QString::number(index + 1);
+}
+
+std::optional<qsizetype> contestItemIndex(const QString& name) {
+    const QString prefix = QString::fromUtf16(kContestMenu) + u'_';
+    if (!name.startsWith(prefix))
+        return std::nullopt;
+    bool ok = false;
+    const qsizetype number = name.mid(prefix.size()).toLongLong(&ok);
+    if (!ok || number < 1 || contestItem(number - 1) != name)
+        return std::nullopt;
+    return number - 1;
+}
+
 QString notationItem(Notation notation) {
     return QString::fromUtf16(kNotationMenu) + u'_' + notationName(notation);
 }
@@ -66,6 +81,9 @@ const QList<MenuItemData>& popupMenuTree() {
         item(u"N40321", u"40×32換算にする(スニーカー,HJ)"),
         item(u"N40161", u"40×16換算にする(富士見ファンタジア・ラノベ文芸)"),
         item(u"NTarget", u"目標枚数を設定…"),
+        submenu(
+            kContestMenu, u"応募先",
+            {item(kContestSaveItem, u"応募先を保存…"), item(kContestDeleteItem, u"応募先を削除…")}),
         item(u"N10", u"-"),
         item(u"N34", u"何も読み込ませていない状態に戻す（本ソフトの再起動が必要）"),
         submenu(u"N14", u"メインフォームの見た目を変更",

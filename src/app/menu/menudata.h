@@ -13,6 +13,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 namespace fumikazo {
 
 struct MenuItemData {
@@ -36,6 +38,15 @@ inline constexpr char16_t kHistoryOnItem[] = u"NHistoryOn";
 // The submenu of the notation, after N12, and its radio items, one per notation.
 inline constexpr char16_t kNotationMenu[] = u"NNotation";
 [[nodiscard]] QString notationItem(Notation notation); // "NNotation_kakuyomu"
+
+// The submenu of the writer's contest profiles (応募先), after NTarget: one item per profile
+// ("NContest_1" …, added by the window), then the two commands that save and delete them.
+inline constexpr char16_t kContestMenu[] = u"NContest";
+inline constexpr char16_t kContestSaveItem[] = u"NContestSave";
+inline constexpr char16_t kContestDeleteItem[] = u"NContestDelete";
+[[nodiscard]] QString contestItem(qsizetype index); // 0: "NContest_1"
+// The index of a profile's item name; none for any other name.
+[[nodiscard]] std::optional<qsizetype> contestItemIndex(const QString& name);
 
 // The switch that shows the count on 400字詰め paper beside the format's, after the notation.
 inline constexpr char16_t kShow400Item[] = u"NShow400";

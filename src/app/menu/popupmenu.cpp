@@ -55,6 +55,36 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {
     fill(this, popupMenuTree(), false, fill);
 }
 
+void PopupMenu::setContestItems(const QStringList& names, qsizetype chosen) {
+    QAction* save = item(QString::fromUtf16(kContestSaveItem));
+    QAction* remove = item(QString::fromUtf16(kContestDeleteItem));
+    auto* menu = qobject_cast<QMenu*>(save->parent());
+    for (QAction* action : std::as_const(contestItems_)) {
+        items_.remove(action->objectName());
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    contestItems_.clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // A writer's "&" is a character of the name, not the mark of an access key.
+        auto* action = new QAction(QString(names[i]).replace(u'&', QStringLiteral("&&")), menu);
+        const QString name = contestItem(i);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        action->setChecked(i == chosen);
+        connect(action, &QAction::triggered, this, [this, name] { emit commandChosen(name); });
+        menu->insertAction(save, action);
+        items_.insert(name, action);
+        contestItems_.append(action);
+    }
+    if (!names.isEmpty()) {
+        QAction* separator = menu->insertSeparator(save);
+        separator->setObjectName(QString::fromUtf16(kContestMenu) + QStringLiteral("_end"));
+        contestItems_.append(separator);
+    }
+    remove->setEnabled(!names.isEmpty());
+}
+
 void PopupMenu::popupAtPointer() {
     popup(QCursor::pos());
 }

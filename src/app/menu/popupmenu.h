@@ -23,11 +23,17 @@ public:
     // Opens the menu with its top-left corner at the pointer.
     void popupAtPointer();
 
+    // The writer's contest profiles at the top of the 応募先 submenu, by name, one radio item
+    // each ("NContest_1" …), the one at `chosen` checked (-1: none), a separator after them;
+    // 応募先を削除… is offered only while there is one.
+    void setContestItems(const QStringList& names, qsizetype chosen);
+
 signals:
     void commandChosen(const QString& name);
 
 private:
     QHash<QString, QAction*> items_;
+    QList<QAction*> contestItems_; // the profiles' items and their separator
 };
 
 } // namespace fumikazo

@@ -39,8 +39,9 @@ TargetRangeDialog::TargetRangeDialog(const TargetRangeChoice& choice, QDate toda
       min_(boundBox(QStringLiteral("TargetMin"), choice.range.min, choice.range.unit, this)),
       max_(boundBox(QStringLiteral("TargetMax"), choice.range.max, choice.range.unit, this)),
       minLabel_(new QLabel(this)), maxLabel_(new QLabel(this)),
-      deadlineOn_(new QCheckBox(kTargetRangeDeadlineLabel, this)), deadline_(new QDateEdit(this)),
-      problem_(new QLabel(this)),
+      daily_(boundBox(QStringLiteral("TargetDaily"), choice.daily, choice.range.unit, this)),
+      dailyLabel_(new QLabel(this)), deadlineOn_(new QCheckBox(kTargetRangeDeadlineLabel, this)),
+      deadline_(new QDateEdit(this)), problem_(new QLabel(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
     setObjectName(QStringLiteral("TargetRangeDialog"));
     setWindowTitle(kTargetRangeTitle);
@@ -63,6 +64,7 @@ TargetRangeDialog::TargetRangeDialog(const TargetRangeChoice& choice, QDate toda
     form->addRow(minLabel_, min_);
     form->addRow(maxLabel_, max_);
     form->addRow(deadlineOn_, deadline_);
+    form->addRow(dailyLabel_, daily_);
     auto* hint = new QLabel(kTargetRangeHint, this);
     hint->setWordWrap(true);
     problem_->setObjectName(QStringLiteral("TargetRangeProblem"));
@@ -94,6 +96,7 @@ TargetRangeChoice TargetRangeDialog::choice() const {
     chosen.range = {qint32(min_->value()), qint32(max_->value()), unit()};
     if (deadlineOn_->isChecked())
         chosen.deadline = deadline_->date();
+    chosen.daily = qint32(daily_->value());
     return chosen;
 }
 
@@ -104,6 +107,8 @@ void TargetRangeDialog::unitChanged() {
     maxLabel_->setText(characters ? kTargetRangeMaxCharactersLabel : kTargetRangeMaxLabel);
     min_->setMaximum(targetBoundLimit(unit()));
     max_->setMaximum(targetBoundLimit(unit()));
+    dailyLabel_->setText(characters ? kTargetRangeDailyCharactersLabel : kTargetRangeDailyLabel);
+    daily_->setMaximum(targetBoundLimit(unit()));
     boundsChanged();
 }
 
