@@ -843,9 +843,9 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
 
-    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the ninth item, the
+    // From the keyboard: down to "42×17換算にする(文庫用フォーマット)" (the eleventh item, the
     // separator skipped) and Return.
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 11; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
@@ -901,19 +901,28 @@ void EndToEnd::menuFromTheKeyboard() {
     Geometry m = openMenu(5000);
     QVERIFY2(m.height > 200, "the menu key opened no menu");
     QCOMPARE(m.x, g.x + 60);
-    QCOMPARE(m.y, g.y + 50);
+    // Below the pointer when the screen has room for it there; else above it, kept on the screen.
+    const int screenHeight = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
+                                 .split(u' ')
+                                 .value(1)
+                                 .trimmed()
+                                 .toInt();
+    QVERIFY(screenHeight > 0);
+    const int pointerY = g.y + 50;
+    QCOMPARE(m.y,
+             pointerY + m.height <= screenHeight ? pointerY : std::max(0, pointerY - m.height));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(waitFor([&] { return openMenu(0).height == 0; }, 3000));
 
     // Shift+F10 with the pointer away from the window: at the window's top-left corner. Down
-    // nine times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
+    // eleven times (the separator skipped) is "42×17換算にする(文庫用フォーマット)".
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")});
     m = openMenu(5000);
     QVERIFY2(m.height > 200, "Shift+F10 opened no menu");
     QCOMPARE(m.x, g.x);
     QCOMPARE(m.y, g.y);
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 11; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const int lines = count["lines"].toInt();
