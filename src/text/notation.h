@@ -100,8 +100,15 @@ countInNotationTwice(QStringView text, Notation notation, bool leaveOutRuby, For
 [[nodiscard]] TextCount countNotationTextLineByLine(const NotationText& counted, qint32 LineCount,
                                                     qint32 linesPerPage, QStringView kinsokuSet);
 
-// The whole count of `text` in `notation`: countText() for 青空文庫, countNotationText() of
-// notationText() for the others.
+// The counts countNotationText() gives for notationText(), taken as the notation's rules read
+// `text`, without the text that is counted being built: the units they keep go straight to the
+// line counter, new sheets and indents apply where they are met.
+[[nodiscard]] TextCount countNotationAsRead(QStringView text, Notation notation, bool leaveOutRuby,
+                                            qint32 LineCount, qint32 linesPerPage,
+                                            QStringView kinsokuSet);
+
+// The whole count of `text` in `notation`: countText() for 青空文庫 and for a text without
+// markup of its notation, countNotationAsRead() for the others.
 [[nodiscard]] TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby,
                                         qint32 LineCount, qint32 linesPerPage,
                                         QStringView kinsokuSet);
