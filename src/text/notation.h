@@ -6,9 +6,9 @@
 // rules of every notation are in notation.cpp, one function each, applied one unit at a time.
 //
 // 青空文庫 (the default) is the ruby rule of manuscript.h, counted by its fast pass. Every other
-// notation turns the text into the text that is counted (NotationText): its text lines without
-// the markup, and the few lines that start on a new sheet or begin with blank cells. That text is
-// then counted by the same pass and laid out by the same layout.
+// notation gives the text that is counted (NotationText): its text lines without the markup, and
+// the few lines that start on a new sheet or begin with blank cells. The layout lays that text
+// out; the count takes the same counts as the rules read the text, without building it.
 
 #include "text/manuscript.h"
 #include "text/notationkind.h"
