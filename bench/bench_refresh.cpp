@@ -6,8 +6,8 @@
 // file changed, the refresh over an unchanged file (its status only, and its bytes compared), the
 // count alone on the decoded text, and two floors: reading the file and decoding its bytes into
 // one text, and the start-up read (read and decode); the whole refresh with the second count on
-// 400字詰め paper; the whole refresh of 吾輩は猫である in every notation; and a manuscript of 100
-// chapters in a folder (2 MB), unchanged and after a save of one chapter.
+// 400字詰め paper; the whole refresh of 吾輩は猫である in every notation, and its count alone; and a
+// manuscript of 100 chapters in a folder (2 MB), unchanged and after a save of one chapter.
 
 #include "session/chapterset.h"
 #include "session/refresh.h"
@@ -107,6 +107,19 @@ void countOnly(benchmark::State& bench, const QString& path, qint32 LineCount) {
     const QString kinsokuSet = kDefaultKinsoku;
     for (auto _ : bench) {
         const TextCount count = countText(text, true, LineCount, kinsokuSet);
+        benchmark::DoNotOptimize(count);
+    }
+    bench.SetBytesProcessed(bench.iterations() * fileSize(path));
+}
+
+// The count alone in `notation`, on the decoded and composed text as the refresh counts it: to
+// hold against Count (the default notation's pass).
+void countInNotationOnly(benchmark::State& bench, const QString& path, Notation notation) {
+    QString text = decodedText(bench, path);
+    composeText(text);
+    const QString kinsokuSet = kDefaultKinsoku;
+    for (auto _ : bench) {
+        const TextCount count = countInNotation(text, notation, true, 42, 34, kinsokuSet);
         benchmark::DoNotOptimize(count);
     }
     bench.SetBytesProcessed(bench.iterations() * fileSize(path));
@@ -288,6 +301,9 @@ int main(int argc, char** argv) {
             const std::string name = notationName(notation).toStdString();
             benchmark::RegisterBenchmark(("RefreshNotation/" + name + "/wagahai.sjis.txt").c_str(),
                                          fullRefresh, wagahai, notation, false)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("CountNotation/" + name + "/wagahai.sjis.txt").c_str(),
+                                         countInNotationOnly, wagahai, notation)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

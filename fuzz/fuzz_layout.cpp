@@ -53,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         FUZZ_CHECK(count ==
                    countNotationTextLineByLine(counted, charsPerLine, linesPerPage, kinsokuSet));
     }
+    // Counted as the rules read the text, in every notation the default's included, the counts
+    // are those of the text that is counted.
+    FUZZ_CHECK(countNotationAsRead(*text, notation, leaveOutRuby, charsPerLine, linesPerPage,
+                                   kinsokuSet) ==
+               countNotationText(notationText(*text, notation, leaveOutRuby), charsPerLine,
+                                 linesPerPage, kinsokuSet));
     FUZZ_CHECK(layout.lines.size() == count.manuscriptLines);
     const PageCount pages = pagesOf(count.manuscriptLines, linesPerPage);
     FUZZ_CHECK(layout.count() == pages);

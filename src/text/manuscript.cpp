@@ -330,21 +330,7 @@ TextCount countTextLineByLine(QStringView text, bool leaveOutRuby, qint32 LineCo
 // kinsoku set is looked at only where a full line may end.
 namespace {
 
-// The position of the k-th (from 1) set bit of `bits`, which has at least k.
-int nthSetBit(quint64 bits, int k) {
-    int skipped = 0;
-    for (;;) {
-        const int inByte = std::popcount(bits & 0xFF);
-        if (k <= inByte)
-            break;
-        k -= inByte;
-        bits >>= 8;
-        skipped += 8;
-    }
-    for (; k > 1; --k)
-        bits &= bits - 1;
-    return skipped + __builtin_ctzll(bits);
-}
+using detail::nthSetBit;
 
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
 __attribute__((target("bmi,bmi2"))) inline int nthSetBitBmi2(quint64 bits, int k) {

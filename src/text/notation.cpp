@@ -12,8 +12,11 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -212,30 +215,13 @@ qsizetype findTrigger(const char16_t* units, qsizetype from, qsizetype size,
     return size;
 }
 
-// How a rule walks a line: Skipping goes straight to the next unit the rule looks at; Stepping
-// looks at every unit in turn, the plain reading the skipping walk must agree with.
-struct Skipping {
-    [[nodiscard]] static qsizetype next(QStringView line, qsizetype from, const Triggers& t) {
-        return findTrigger(line.utf16(), from, line.size(), t);
-    }
-};
-struct Stepping {
-    [[nodiscard]] static qsizetype next(QStringView line, qsizetype from, const Triggers& t) {
-        for (; from < line.size(); ++from) {
-            if (t.contains(line[from].unicode()))
-                return from;
-        }
-        return line.size();
-    }
-};
-
 // Each text line of `text` (split at CR LF, CR and LF; U+0000 ends the text), as splitTextLines()
-// splits it.
-template <typename Walk, typename Line> void forEachInputLine(QStringView text, Line&& line) {
-    const Triggers breaks{u'\r', u'\n', u'\0'};
+// splits it; `nextBreak(from)` gives the first of these units from `from` on, or the text's size.
+template <typename NextBreak, typename Line>
+void forEachInputLine(QStringView text, NextBreak&& nextBreak, Line&& line) {
     qsizetype start = 0;
     const qsizetype size = text.size();
-    for (qsizetype i = Walk::next(text, 0, breaks); i < size; i = Walk::next(text, i + 1, breaks)) {
+    for (qsizetype i = nextBreak(0); i < size; i = nextBreak(i + 1)) {
         const char16_t c = text[i].unicode();
         if (c == 0) {
             if (i > start)
@@ -250,6 +236,221 @@ template <typename Walk, typename Line> void forEachInputLine(QStringView text, 
     if (size > start)
         line(text.mid(start));
 }
+
+// How a rule walks a line: Skipping goes straight to the next unit the rule looks at; Stepping
+// looks at every unit in turn, the plain reading the skipping walk must agree with.
+struct Skipping {
+    explicit Skipping(QStringView text) : text_(text) {}
+    template <typename Line> void forEachLine(Line&& line) const {
+        forEachInputLine(
+            text_,
+            [&](qsizetype from) {
+                return next(text_, from, {u'\r', u'\n', u'\0'});
+            },
+            line);
+    }
+    [[nodiscard]] static qsizetype next(QStringView line, qsizetype from, const Triggers& t) {
+        return findTrigger(line.utf16(), from, line.size(), t);
+    }
+
+private:
+    QStringView text_;
+};
+struct Stepping {
+    explicit Stepping(QStringView text) : text_(text) {}
+    template <typename Line> void forEachLine(Line&& line) const {
+        forEachInputLine(
+            text_,
+            [&](qsizetype from) {
+                return next(text_, from, {u'\r', u'\n', u'\0'});
+            },
+            line);
+    }
+    [[nodiscard]] static qsizetype next(QStringView line, qsizetype from, const Triggers& t) {
+        for (; from < line.size(); ++from) {
+            if (t.contains(line[from].unicode()))
+                return from;
+        }
+        return line.size();
+    }
+
+private:
+    QStringView text_;
+};
+
+// Bits `from` to 63.
+quint64 bitsFrom(int from) {
+    return from < 64 ? ~quint64(0) << from : 0;
+}
+
+// Where the units of a set of triggers and the units of kFullWidthRanges lie among 64 units, one
+// bit per unit.
+struct Marks {
+    quint64 breaks = 0; // CR, LF and U+0000
+    quint64 triggers = 0;
+    quint64 full = 0;
+};
+
+// The line ends among the units up to U+000D marked in `low`.
+quint64 breaksAmong(const char16_t* units, quint64 low) {
+    quint64 breaks = 0;
+    for (; low != 0; low &= low - 1) {
+        const int k = __builtin_ctzll(low);
+        breaks |= quint64(detail::endsLine(units[k])) << k;
+    }
+    return breaks;
+}
+
+Marks marksOf(const char16_t* units, const Triggers& t) {
+    Marks m;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), thirteen = _mm_set1_epi16(13);
+    quint64 low = 0; // units up to U+000D
+    for (int k = 0; k < 64; k += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+        const __m128i small = _mm_cmpeq_epi16(_mm_subs_epu16(a, thirteen), zero);
+        low |= quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(small, zero)))) << k;
+        __m128i hit = zero, full = zero;
+        for (const char16_t unit : t.units)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(a, _mm_set1_epi16(short(unit))));
+        for (const detail::UnitRange& r : detail::kFullWidthRanges) {
+            // first <= unit <= last: unit - first, unsigned, saturates to zero less the span.
+            const __m128i d = _mm_sub_epi16(a, _mm_set1_epi16(short(r.first)));
+            full = _mm_or_si128(
+                full,
+                _mm_cmpeq_epi16(_mm_subs_epu16(d, _mm_set1_epi16(short(r.last - r.first))), zero));
+        }
+        // One byte per unit after packing, one bit per unit after the move.
+        m.triggers |= quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(hit, zero)))) << k;
+        m.full |= quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(full, zero)))) << k;
+    }
+    m.breaks = breaksAmong(units, low);
+#else
+    for (int k = 0; k < 64; ++k) {
+        m.breaks |= quint64(detail::endsLine(units[k])) << k;
+        m.triggers |= quint64(t.contains(units[k])) << k;
+        m.full |= quint64(detail::inFullWidthRange(units[k])) << k;
+    }
+#endif
+    return m;
+}
+
+// The bit work of the count as read, in the forms a processor runs: the marks of 64 units and
+// the place of the k-th (from 1) set bit of a mask.
+struct PortableBits {
+    static Marks marks(const char16_t* units, const Triggers& t) { return marksOf(units, t); }
+    static int nthSetBit(quint64 bits, int k) { return detail::nthSetBit(bits, k); }
+};
+
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+// The same on processors with AVX2 and the bit instructions that came before it, 16 units a step.
+struct Avx2Bits {
+    __attribute__((target("avx2"))) static Marks marks(const char16_t* units, const Triggers& t) {
+        Marks m;
+        const __m256i zero = _mm256_setzero_si256(), thirteen = _mm256_set1_epi16(13);
+        quint64 low = 0; // units up to U+000D
+        for (int k = 0; k < 64; k += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k + 16));
+            low |= detail::bitsAvx2(_mm256_cmpeq_epi16(_mm256_subs_epu16(a, thirteen), zero),
+                                    _mm256_cmpeq_epi16(_mm256_subs_epu16(b, thirteen), zero))
+                   << k;
+            __m256i hitA = zero, hitB = zero, fullA = zero, fullB = zero;
+            for (const char16_t unit : t.units) {
+                const __m256i wanted = _mm256_set1_epi16(short(unit));
+                hitA = _mm256_or_si256(hitA, _mm256_cmpeq_epi16(a, wanted));
+                hitB = _mm256_or_si256(hitB, _mm256_cmpeq_epi16(b, wanted));
+            }
+            for (const detail::UnitRange& r : detail::kFullWidthRanges) {
+                const __m256i first = _mm256_set1_epi16(short(r.first));
+                const __m256i span = _mm256_set1_epi16(short(r.last - r.first));
+                const __m256i da = _mm256_sub_epi16(a, first), db = _mm256_sub_epi16(b, first);
+                fullA = _mm256_or_si256(fullA, _mm256_cmpeq_epi16(_mm256_min_epu16(da, span), da));
+                fullB = _mm256_or_si256(fullB, _mm256_cmpeq_epi16(_mm256_min_epu16(db, span), db));
+            }
+            m.triggers |= detail::bitsAvx2(hitA, hitB) << k;
+            m.full |= detail::bitsAvx2(fullA, fullB) << k;
+        }
+        m.breaks = breaksAmong(units, low);
+        return m;
+    }
+    __attribute__((target("bmi,bmi2"))) static int nthSetBit(quint64 bits, int k) {
+        return int(_tzcnt_u64(_pdep_u64(quint64(1) << (k - 1), bits)));
+    }
+};
+#endif
+
+// Skipping, with the input line being read marked once (enter()): from one unit a rule looks at
+// to the next within that line is a few bit operations, and the line counter takes the widths of
+// the line's full-width units from the same marks. `all` holds every unit the notation's rules
+// look at; any other text (the whole text, a part of a line a rule put together) is searched as
+// Skipping searches it.
+template <typename Bits> class Marked {
+public:
+    Marked(QStringView text, const Triggers& all) : text_(text) {
+        const qsizetype whole = text.size() / 64;
+        marks_.resize(std::size_t(whole + 1));
+        const char16_t* const units = text.utf16();
+        for (qsizetype w = 0; w < whole; ++w)
+            marks_[std::size_t(w)] = Bits::marks(units + 64 * w, all);
+        // The last units, padded with a unit that is none of them.
+        char16_t tail[64];
+        std::fill(std::begin(tail), std::end(tail), u'a');
+        std::copy(units + 64 * whole, units + text.size(), tail);
+        marks_[std::size_t(whole)] = Bits::marks(tail, all);
+    }
+
+    // Each text line of the text, as forEachInputLine() splits it.
+    template <typename Line> void forEachLine(Line&& line) const {
+        forEachInputLine(
+            text_, [&](qsizetype from) { return nextMarked(&Marks::breaks, from, text_.size()); },
+            line);
+    }
+
+    // Where `piece` starts in the text, or -1 when it is not a part of it.
+    [[nodiscard]] qsizetype offsetOf(QStringView piece) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(piece.utf16());
+        const auto start = reinterpret_cast<std::uintptr_t>(text_.utf16());
+        if (at < start ||
+            (at - start) / sizeof(char16_t) + std::size_t(piece.size()) > std::size_t(text_.size()))
+            return -1;
+        return qsizetype((at - start) / sizeof(char16_t));
+    }
+
+    [[nodiscard]] qsizetype next(QStringView line, qsizetype from, const Triggers& t) const {
+        const qsizetype offset = offsetOf(line);
+        if (offset < 0)
+            return Skipping::next(line, from, t);
+        const qsizetype end = offset + line.size();
+        for (qsizetype at = nextMarked(&Marks::triggers, offset + from, end); at < end;
+             at = nextMarked(&Marks::triggers, at + 1, end)) {
+            if (t.contains(text_[at].unicode()))
+                return at - offset;
+        }
+        return line.size();
+    }
+
+    [[nodiscard]] const char16_t* units() const { return text_.utf16(); }
+    [[nodiscard]] const Marks* marks() const { return marks_.data(); }
+
+private:
+    // The first unit from `from` on, before `end`, marked in `field`; else `end`.
+    [[nodiscard]] qsizetype nextMarked(quint64 Marks::*field, qsizetype from, qsizetype end) const {
+        if (from >= end)
+            return end;
+        qsizetype w = from / 64;
+        quint64 bits = marks_[std::size_t(w)].*field & bitsFrom(int(from % 64));
+        while (bits == 0) {
+            if (++w * 64 >= end)
+                return end;
+            bits = marks_[std::size_t(w)].*field;
+        }
+        return std::min(end, w * 64 + __builtin_ctzll(bits));
+    }
+
+    QStringView text_;
+    std::vector<Marks> marks_; // of each 64 units of the text, and of its last ones
+};
 
 // A kanji, as the web-novel sites take the base of a ruby without a bar: CJK ideographs (a unit
 // of the Basic Multilingual Plane, or the low half of a pair from the ideographic planes) and
@@ -287,15 +488,16 @@ qsizetype findOn(QStringView line, qsizetype from, char16_t close) {
 // The present ruby rule of manuscript.h, one unit at a time (as countTextLineByLine applies it):
 // each "《" with a "》" two or more units on is left out with everything up to the nearest such
 // "》", and every other "｜" is left out.
-template <typename Walk> void appendWithoutAozoraRuby(LineBuilder& out, QStringView line) {
+template <typename Walk, typename Out>
+void appendWithoutAozoraRuby(Walk& walk, Out& out, QStringView line) {
     using detail::kRubyBar;
     using detail::kRubyClose;
     using detail::kRubyOpen;
     const Triggers triggers{kRubyOpen, kRubyBar};
     qsizetype run = 0;
     const qsizetype end = line.size();
-    for (qsizetype i = Walk::next(line, 0, triggers); i < end;
-         i = Walk::next(line, i + 1, triggers)) {
+    for (qsizetype i = walk.next(line, 0, triggers); i < end;
+         i = walk.next(line, i + 1, triggers)) {
         const char16_t c = line[i].unicode();
         if (c == kRubyOpen) {
             const qsizetype close = i + 2 < end ? findOn(line, i + 2, kRubyClose) : -1;
@@ -335,10 +537,10 @@ qint32 numberBefore(QStringView text, QStringView suffix) {
 }
 
 // The "］" that closes the "［" at `open` (brackets nested), or -1.
-template <typename Walk> qsizetype bracketClose(QStringView line, qsizetype open) {
+template <typename Walk> qsizetype bracketClose(Walk& walk, QStringView line, qsizetype open) {
     const Triggers brackets{u'［', u'］'};
     qsizetype depth = 0;
-    for (qsizetype i = open; i < line.size(); i = Walk::next(line, i + 1, brackets)) {
+    for (qsizetype i = open; i < line.size(); i = walk.next(line, i + 1, brackets)) {
         depth += line[i] == u'［' ? 1 : -1;
         if (depth == 0)
             return i;
@@ -373,7 +575,7 @@ bool startsNewSheet(QStringView note) {
 
 // What an annotation's text does to the indents: "ここから N字下げ" starts a block,
 // "ここで字下げ終わり" ends it, "N字下げ" indents its own line; any other does nothing.
-void indentBy(QStringView note, LineBuilder& out) {
+template <typename Out> void indentBy(QStringView note, Out& out) {
     if (note == u"ここで字下げ終わり") {
         out.endBlockIndent();
         return;
@@ -391,12 +593,13 @@ void indentBy(QStringView note, LineBuilder& out) {
 // Every "［＃…］" counts nothing (so "※［＃…］" is the one "※"); 改ページ, 改丁 and 改見開き start
 // a new sheet; "N字下げ" indents its line, "ここからN字下げ" to "ここで字下げ終わり" every line
 // between; the rest, ruby included, as 青空文庫.
-template <typename Walk>
-void aozoraAnnotatedLine(QStringView line, bool leaveOutRuby, LineBuilder& out, Scratch& scratch) {
+template <typename Walk, typename Out>
+void aozoraAnnotatedLine(Walk& walk, QStringView line, bool leaveOutRuby, Out& out,
+                         Scratch& scratch) {
     const Triggers triggers{u'［'};
     const auto annotationAt = [&](qsizetype from) {
-        for (qsizetype i = Walk::next(line, from, triggers); i + 1 < line.size();
-             i = Walk::next(line, i + 1, triggers)) {
+        for (qsizetype i = walk.next(line, from, triggers); i + 1 < line.size();
+             i = walk.next(line, i + 1, triggers)) {
             if (line[i + 1] == u'＃')
                 return i;
         }
@@ -404,7 +607,7 @@ void aozoraAnnotatedLine(QStringView line, bool leaveOutRuby, LineBuilder& out, 
     };
     const auto appendText = [&](QStringView text) {
         if (leaveOutRuby)
-            appendWithoutAozoraRuby<Walk>(out, text);
+            appendWithoutAozoraRuby(walk, out, text);
         else
             out.append(text);
     };
@@ -426,7 +629,7 @@ void aozoraAnnotatedLine(QStringView line, bool leaveOutRuby, LineBuilder& out, 
         // The search for each close ends at it, and the next starts after it; once one finds
         // none (it ran to the end of the line), the closes of the rest come from one pass.
         const qsizetype close =
-            tabled ? scratch.closes[std::size_t(i)] : bracketClose<Walk>(line, i);
+            tabled ? scratch.closes[std::size_t(i)] : bracketClose(walk, line, i);
         if (close < 0 && !tabled) {
             bracketCloses(line, scratch.closes, scratch.open);
             tabled = true;
@@ -491,9 +694,9 @@ enum class WebSite { Kakuyomu, Narou };
 
 // A text line put together from the input line: the units from `run` on count as written until
 // markup is met.
-struct MarkupLine {
+template <typename Out> struct MarkupLine {
     QStringView line;
-    LineBuilder& out;
+    Out& out;
     qsizetype run = 0;
 
     // The units from `run` up to `i` count as written; the next start after `next`.
@@ -509,7 +712,8 @@ struct MarkupLine {
 
 // A bar at `i`: an escape (the bracket after it counts as written), a ruby's start, or text.
 // Where the search goes on.
-qsizetype webNovelBar(MarkupLine& m, qsizetype i, WebSite site, bool leaveOutRuby) {
+template <typename Out>
+qsizetype webNovelBar(MarkupLine<Out>& m, qsizetype i, WebSite site, bool leaveOutRuby) {
     const bool narou = site == WebSite::Narou;
     const char16_t c = m.line[i].unicode();
     const char16_t next = i + 1 < m.line.size() ? m.line[i + 1].unicode() : u'\0';
@@ -534,7 +738,7 @@ qsizetype webNovelBar(MarkupLine& m, qsizetype i, WebSite site, bool leaveOutRub
 
 // カクヨム's 《《emphasis》》 at `i`, its text counting: where the search goes on, or -1 when
 // there is none.
-qsizetype kakuyomuEmphasis(MarkupLine& m, qsizetype i) {
+template <typename Out> qsizetype kakuyomuEmphasis(MarkupLine<Out>& m, qsizetype i) {
     const qsizetype close = m.line.indexOf(u"》》", i + 2);
     if (close <= i + 2)
         return -1;
@@ -546,7 +750,8 @@ qsizetype kakuyomuEmphasis(MarkupLine& m, qsizetype i) {
 
 // A reading after a run of kanji, its opening bracket at `i`: in 《》, or (小説家になろう) in
 // parentheses when it is one to ten kana. Where the search goes on, or -1 when there is none.
-qsizetype readingAfterKanji(MarkupLine& m, qsizetype i, WebSite site, bool leaveOutRuby) {
+template <typename Out>
+qsizetype readingAfterKanji(MarkupLine<Out>& m, qsizetype i, WebSite site, bool leaveOutRuby) {
     const char16_t c = m.line[i].unicode();
     const bool opens = c == u'《' || (site == WebSite::Narou && (c == u'（' || c == u'('));
     if (!opens || i == 0 || !isKanjiAt(m.line, i - 1))
@@ -571,14 +776,14 @@ qsizetype readingAfterKanji(MarkupLine& m, qsizetype i, WebSite site, bool leave
 // counting its text, and "｜《" writing "《". 小説家になろう: "｜" or "|" + base + 《reading》,
 // （reading） or (reading); a run of kanji + 《reading》, or （reading） / (reading) of one to ten
 // kana; "｜《", "｜（" and "|(" writing the bracket.
-template <typename Walk>
-void webNovelLine(QStringView line, bool leaveOutRuby, WebSite site, LineBuilder& out) {
+template <typename Walk, typename Out>
+void webNovelLine(Walk& walk, QStringView line, bool leaveOutRuby, WebSite site, Out& out) {
     const bool narou = site == WebSite::Narou;
     const Triggers triggers =
         narou ? Triggers{u'｜', u'|', u'《', u'（', u'('} : Triggers{u'｜', u'|', u'《'};
-    MarkupLine m{line, out};
-    for (qsizetype i = Walk::next(line, 0, triggers); i < line.size();
-         i = Walk::next(line, i, triggers)) {
+    MarkupLine<Out> m{line, out};
+    for (qsizetype i = walk.next(line, 0, triggers); i < line.size();
+         i = walk.next(line, i, triggers)) {
         const char16_t c = line[i].unicode();
         if (isBar(c)) {
             i = webNovelBar(m, i, site, leaveOutRuby);
@@ -606,7 +811,8 @@ QStringView trimmed(QStringView text) {
 
 // "[[rb:base > reading]]" (the base, and the reading when ruby counts) or "[[jumpuri:text > URL]]"
 // (the text) at `i`: where the search goes on, or -1 when there is none.
-qsizetype pixivRubyOrLink(MarkupLine& m, qsizetype i, bool leaveOutRuby) {
+template <typename Out>
+qsizetype pixivRubyOrLink(MarkupLine<Out>& m, qsizetype i, bool leaveOutRuby) {
     const QStringView rest = m.line.mid(i);
     const bool rb = rest.startsWith(u"[[rb:");
     if (!rb && !rest.startsWith(u"[[jumpuri:"))
@@ -635,7 +841,7 @@ qsizetype jumpLength(QStringView rest) {
 
 // "[newpage]" (a new sheet), "[chapter:title]" (its title a line of its own), "[jump:N]" or
 // "[pixivimage:…]" (nothing) at `i`: where the search goes on, or -1 when there is none.
-qsizetype pixivTag(MarkupLine& m, qsizetype i) {
+template <typename Out> qsizetype pixivTag(MarkupLine<Out>& m, qsizetype i) {
     const QStringView rest = m.line.mid(i);
     if (rest.startsWith(u"[newpage]")) {
         m.take(i, i + 9);
@@ -667,11 +873,12 @@ qsizetype pixivTag(MarkupLine& m, qsizetype i) {
 // "[[rb:base > reading]]" counts the base (and the reading when ruby counts); "[newpage]" starts
 // a new sheet; "[chapter:title]" counts its title as a line of its own; "[[jumpuri:text > URL]]"
 // counts the text; "[jump:N]" and "[pixivimage:…]" count nothing.
-template <typename Walk> void pixivLine(QStringView line, bool leaveOutRuby, LineBuilder& out) {
+template <typename Walk, typename Out>
+void pixivLine(Walk& walk, QStringView line, bool leaveOutRuby, Out& out) {
     const Triggers triggers{u'['};
-    MarkupLine m{line, out};
-    for (qsizetype i = Walk::next(line, 0, triggers); i < line.size();
-         i = Walk::next(line, i, triggers)) {
+    MarkupLine<Out> m{line, out};
+    for (qsizetype i = walk.next(line, 0, triggers); i < line.size();
+         i = walk.next(line, i, triggers)) {
         qsizetype next = pixivRubyOrLink(m, i, leaveOutRuby);
         if (next < 0)
             next = pixivTag(m, i);
@@ -684,35 +891,44 @@ template <typename Walk> void pixivLine(QStringView line, bool leaveOutRuby, Lin
 
 namespace {
 
-template <typename Walk>
-NotationText notationTextBy(QStringView text, Notation notation, bool leaveOutRuby) {
-    NotationText counted;
-    counted.text.reserve(text.size() + 1);
-    LineBuilder out(counted);
+// Reads `text` in `notation` one input line at a time and hands what counts to `out`: the
+// units, the line ends, the new sheets and the indents (a LineBuilder writes them down, the
+// outputs of the counts below count them as they come).
+template <typename Walk, typename Out>
+void readInNotation(Walk& walk, Notation notation, bool leaveOutRuby, Out& out) {
     Scratch scratch;
-    forEachInputLine<Walk>(text, [&](QStringView line) {
+    walk.forEachLine([&](QStringView line) {
         switch (notation) {
         case Notation::Aozora:
             if (leaveOutRuby)
-                appendWithoutAozoraRuby<Walk>(out, line);
+                appendWithoutAozoraRuby(walk, out, line);
             else
                 out.append(line);
             out.endLine();
             break;
         case Notation::AozoraAnnotated:
-            aozoraAnnotatedLine<Walk>(line, leaveOutRuby, out, scratch);
+            aozoraAnnotatedLine(walk, line, leaveOutRuby, out, scratch);
             break;
         case Notation::Kakuyomu:
-            webNovelLine<Walk>(line, leaveOutRuby, WebSite::Kakuyomu, out);
+            webNovelLine(walk, line, leaveOutRuby, WebSite::Kakuyomu, out);
             break;
         case Notation::Narou:
-            webNovelLine<Walk>(line, leaveOutRuby, WebSite::Narou, out);
+            webNovelLine(walk, line, leaveOutRuby, WebSite::Narou, out);
             break;
         case Notation::Pixiv:
-            pixivLine<Walk>(line, leaveOutRuby, out);
+            pixivLine(walk, line, leaveOutRuby, out);
             break;
         }
     });
+}
+
+template <typename Walk>
+NotationText notationTextBy(QStringView text, Notation notation, bool leaveOutRuby) {
+    NotationText counted;
+    counted.text.reserve(text.size() + 1);
+    LineBuilder out(counted);
+    Walk walk(text);
+    readInNotation(walk, notation, leaveOutRuby, out);
     return counted;
 }
 
@@ -898,6 +1114,312 @@ TextCount countNotationTextLineByLine(const NotationText& counted, qint32 LineCo
 
 namespace {
 
+// Every unit the rules of `notation` look at within a line.
+Triggers triggersOf(Notation notation) {
+    switch (notation) {
+    case Notation::Aozora:
+        return {detail::kRubyOpen, detail::kRubyBar};
+    case Notation::AozoraAnnotated:
+        return {u'［', u'］', detail::kRubyOpen, detail::kRubyBar};
+    case Notation::Kakuyomu:
+        return {u'｜', u'|', u'《'};
+    case Notation::Narou:
+        return {u'｜', u'|', u'《', u'（', u'('};
+    case Notation::Pixiv:
+        return {u'['};
+    }
+    return {u'['};
+}
+
+// The manuscript lines of the text that is counted at one format, counted as its units come, a
+// piece of a line at a time (the rule of indentedManuscriptLines()): each unit's width is added,
+// and once the manuscript line is full the next unit ends it unless it is in the kinsoku set. No
+// unit takes more than two half-cells, so the units that cannot fill the line are added up
+// without a test.
+template <typename Bits> class FormatWalk {
+public:
+    FormatWalk(const detail::KinsokuBits& kinsoku, Format format)
+        : cells_(detail::halfCellTable()), kinsoku_(&kinsoku), format_(format),
+          limit_(2 * qint64(format.charsPerLine)) {}
+
+    // A text line begins: `first` blank cells before its first manuscript line, `rest` before
+    // each other.
+    void beginLine(qint32 first, qint32 rest) {
+        width_ = 2 * qint64(indentCells(first, format_.charsPerLine));
+        restWidth_ = 2 * qint64(indentCells(rest, format_.charsPerLine));
+        full_ = false;
+        ended_ = 0;
+    }
+
+    // The next units of the line.
+    void take(const char16_t* unit, const char16_t* const end) {
+        while (unit < end) {
+            if (full_) {
+                full_ = false;
+                if (!kinsoku_->contains(*unit)) {
+                    ++ended_;
+                    width_ = restWidth_;
+                }
+            }
+            const qint64 room = limit_ - width_;
+            const qint64 safe = room > 2 ? std::min<qint64>((room - 1) / 2, end - unit) : 0;
+            if (safe < 8) {
+                width_ += cells_[*unit++];
+                full_ = limit_ <= width_;
+                continue;
+            }
+            const char16_t* const stop = unit + safe;
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            for (; stop - unit >= 4; unit += 4) {
+                a += cells_[unit[0]];
+                b += cells_[unit[1]];
+                c += cells_[unit[2]];
+                d += cells_[unit[3]];
+            }
+            for (; unit < stop; ++unit)
+                a += cells_[*unit];
+            width_ += a + b + c + d;
+        }
+    }
+
+    // The units `kept` (one bit each) of the 64 from `window`, of which `full` are of
+    // kFullWidthRanges: the width grows by two half-cells a unit through a run of these, so the
+    // walk jumps to the unit that fills the line and looks up only the others.
+    void take(const char16_t* window, quint64 full, quint64 kept) {
+        for (quint64 rest = kept; rest != 0;) {
+            if (full_) {
+                full_ = false;
+                if (!kinsoku_->contains(window[__builtin_ctzll(rest)])) {
+                    ++ended_;
+                    width_ = restWidth_;
+                }
+            }
+            // The kept full-width units up to the next kept unit of another width.
+            const quint64 other = rest & ~full;
+            const quint64 before = rest & ((other & -other) - 1);
+            if (before == 0) {
+                width_ += cells_[window[__builtin_ctzll(rest)]];
+                full_ = limit_ <= width_;
+                rest &= rest - 1;
+                continue;
+            }
+            const int run = std::popcount(before);
+            const qint64 room = limit_ - width_;
+            const qint64 filling = room <= 2 ? 1 : (room + 1) / 2; // units that fill the line
+            if (filling > run) {
+                width_ += 2 * qint64(run);
+                rest &= ~before;
+                continue;
+            }
+            width_ += 2 * filling;
+            full_ = true;
+            rest &= bitsFrom(Bits::nthSetBit(before, int(filling)) + 1);
+        }
+    }
+
+    void endLine() { lines_ += ended_ + 1; }
+
+    void newSheet() {
+        if (beforeNewSheet_ < 0)
+            beforeNewSheet_ = saturated(lines_);
+        lines_ = linesToNewSheet(lines_, format_.linesPerPage);
+    }
+
+    [[nodiscard]] TextCount count(qint64 characters) const {
+        return {characters, saturated(lines_), beforeNewSheet_};
+    }
+
+private:
+    const std::uint8_t* cells_;
+    const detail::KinsokuBits* kinsoku_;
+    Format format_;
+    qint64 limit_;         // of a manuscript line, in half-cells
+    qint64 width_ = 0;     // of the current manuscript line, in half-cells
+    qint64 restWidth_ = 0; // of the blank cells a further manuscript line begins with
+    bool full_ = false;    // the last unit filled the manuscript line: the next one decides
+    qint64 ended_ = 0;     // manuscript lines ended within the current text line
+    qint64 lines_ = 0;     // manuscript lines of the text lines ended so far, new sheets included
+    qint32 beforeNewSheet_ = -1;
+};
+
+// What a LineBuilder writes, counted at once at each of `N` formats: the same text lines, new
+// sheets and indents, and no text. A LineBuilder takes a line's indent at its end, this output at
+// its first unit: the rules set a line's indent before they write any of its units.
+template <std::size_t N, typename Bits> class CountingOutput {
+public:
+    CountingOutput(std::array<FormatWalk<Bits>, N>& walks, Marked<Bits>& marked)
+        : walks_(walks), marked_(marked) {}
+
+    void append(QStringView units) {
+        if (units.isEmpty())
+            return;
+        if (!open_)
+            beginLine();
+        characters_ += units.size();
+        const qsizetype at = marked_.offsetOf(units);
+        if (at < 0) {
+            for (FormatWalk<Bits>& walk : walks_)
+                walk.take(units.utf16(), units.utf16() + units.size());
+            return;
+        }
+        // A part of the line being read: its units window by window of the line's marks.
+        const qsizetype end = at + units.size();
+        for (qsizetype w = at / 64; w * 64 < end; ++w) {
+            const quint64 kept = bitsFrom(int(std::max<qsizetype>(at - w * 64, 0))) &
+                                 ~bitsFrom(int(std::min<qsizetype>(end - w * 64, 64)));
+            for (FormatWalk<Bits>& walk : walks_)
+                walk.take(marked_.units() + w * 64, marked_.marks()[w].full, kept);
+        }
+    }
+    void markup() { markup_ = true; }
+    void firstIndent(qint32 cells) {
+        Q_ASSERT(!open_);
+        first_ = cells;
+    }
+    void beginBlockIndent(qint32 cells) {
+        Q_ASSERT(!open_);
+        block_ = lineBlock_ = cells;
+    }
+    void endBlockIndent() { block_ = 0; }
+
+    // As LineBuilder's: a line that holds something, or on which nothing was written, is a line.
+    void endLine() {
+        if (open_ || !markup_) {
+            if (!open_)
+                beginLine();
+            for (FormatWalk<Bits>& walk : walks_)
+                walk.endLine();
+            ++lineCount_;
+        }
+        open_ = false;
+        markup_ = false;
+        first_ = 0;
+        lineBlock_ = block_;
+    }
+    void breakLine() {
+        markup_ = true;
+        endLine();
+        markup_ = true;
+    }
+    void newSheet() {
+        breakLine();
+        if (lastSheet_ == lineCount_)
+            return;
+        lastSheet_ = lineCount_;
+        for (FormatWalk<Bits>& walk : walks_)
+            walk.newSheet();
+    }
+
+    [[nodiscard]] qint64 characters() const { return characters_; }
+
+private:
+    void beginLine() {
+        open_ = true;
+        for (FormatWalk<Bits>& walk : walks_)
+            walk.beginLine(first_ != 0 ? first_ : lineBlock_, lineBlock_);
+    }
+
+    std::array<FormatWalk<Bits>, N>& walks_;
+    Marked<Bits>& marked_;
+    qint64 characters_ = 0;
+    qint32 lineCount_ = 0;
+    qint32 lastSheet_ = -1; // the text line a new sheet last started before
+    bool open_ = false;     // a unit of the current line was counted
+    bool markup_ = false;
+    qint32 first_ = 0;
+    qint32 block_ = 0;
+    qint32 lineBlock_ = 0;
+};
+
+template <std::size_t N> using Counts = std::array<TextCount, N>;
+
+// The counts of notationText() at each of `formats`, taken in one reading of `text`.
+template <std::size_t N, typename Bits>
+[[gnu::always_inline]] inline Counts<N>
+countAsRead(QStringView text, Notation notation, bool leaveOutRuby,
+            const std::array<Format, N>& formats, QStringView kinsokuSet) {
+    const detail::KinsokuBits kinsoku(kinsokuSet);
+    std::array<FormatWalk<Bits>, N> walks = [&]<std::size_t... k>(std::index_sequence<k...>) {
+        return std::array<FormatWalk<Bits>, N>{FormatWalk<Bits>(kinsoku, formats[k])...};
+    }
+    (std::make_index_sequence<N>());
+    Marked<Bits> walk(text, triggersOf(notation));
+    CountingOutput<N, Bits> out(walks, walk);
+    readInNotation(walk, notation, leaveOutRuby, out);
+    Counts<N> counts;
+    for (std::size_t k = 0; k < N; ++k)
+        counts[k] = walks[k].count(out.characters());
+    return counts;
+}
+
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+// The whole reading built for processors with AVX2, every step inlined.
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) Counts<1>
+countAsReadAvx2(QStringView text, Notation notation, bool leaveOutRuby,
+                const std::array<Format, 1>& formats, QStringView kinsokuSet) {
+    return countAsRead<1, Avx2Bits>(text, notation, leaveOutRuby, formats, kinsokuSet);
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) Counts<2>
+countAsReadAvx2(QStringView text, Notation notation, bool leaveOutRuby,
+                const std::array<Format, 2>& formats, QStringView kinsokuSet) {
+    return countAsRead<2, Avx2Bits>(text, notation, leaveOutRuby, formats, kinsokuSet);
+}
+#endif
+
+// countAsRead() in the fastest form this processor runs; the counts of the text that is counted,
+// built, where the widths of kFullWidthRanges cannot be trusted.
+template <std::size_t N>
+Counts<N> countAsReadHere(QStringView text, Notation notation, bool leaveOutRuby,
+                          const std::array<Format, N>& formats, QStringView kinsokuSet) {
+    if (!detail::fullWidthRangesHold()) {
+        const NotationText counted = notationText(text, notation, leaveOutRuby);
+        Counts<N> counts;
+        for (std::size_t k = 0; k < N; ++k)
+            counts[k] = countNotationText(counted, formats[k].charsPerLine, formats[k].linesPerPage,
+                                          kinsokuSet);
+        return counts;
+    }
+#ifdef FUMIKAZO_HAVE_AVX2_MASKS
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    if (avx2)
+        return countAsReadAvx2(text, notation, leaveOutRuby, formats, kinsokuSet);
+#endif
+    return countAsRead<N, PortableBits>(text, notation, leaveOutRuby, formats, kinsokuSet);
+}
+
+// The spaces among the units a LineBuilder would write; nothing else is kept.
+class SpaceCounter {
+public:
+    void append(QStringView units) {
+        spaces_ += std::count_if(units.begin(), units.end(),
+                                 [](QChar c) { return isSpaceUnit(c.unicode()); });
+    }
+    void markup() {}
+    void firstIndent(qint32) {}
+    void beginBlockIndent(qint32) {}
+    void endBlockIndent() {}
+    void endLine() {}
+    void breakLine() {}
+    void newSheet() {}
+
+    [[nodiscard]] qint64 spaces() const { return spaces_; }
+
+private:
+    qint64 spaces_ = 0;
+};
+
+} // namespace
+
+TextCount countNotationAsRead(QStringView text, Notation notation, bool leaveOutRuby,
+                              qint32 LineCount, qint32 linesPerPage, QStringView kinsokuSet) {
+    return countAsReadHere<1>(text, notation, leaveOutRuby, {Format{LineCount, linesPerPage}},
+                              kinsokuSet)[0];
+}
+
+namespace {
+
 // Whether `text` holds no unit that the rule of `notation` acts at: it then counts as written
 // in the Aozora notation, its ruby left out as `leaveOutRuby` says (only the Aozora rules read
 // ruby of their own kind).
@@ -928,8 +1450,7 @@ TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby
     // A text without any unit its notation's rule acts at counts as written: one search says so.
     if (bool ruby = leaveOutRuby; countsAsWritten(text, notation, ruby))
         return countText(text, ruby, LineCount, kinsokuSet);
-    return countNotationText(notationText(text, notation, leaveOutRuby), LineCount, linesPerPage,
-                             kinsokuSet);
+    return countNotationAsRead(text, notation, leaveOutRuby, LineCount, linesPerPage, kinsokuSet);
 }
 
 std::pair<TextCount, TextCount> countInNotationTwice(QStringView text, Notation notation,
@@ -937,9 +1458,9 @@ std::pair<TextCount, TextCount> countInNotationTwice(QStringView text, Notation 
                                                      QStringView kinsokuSet) {
     if (bool ruby = leaveOutRuby; countsAsWritten(text, notation, ruby))
         return countTextTwice(text, ruby, first.charsPerLine, second.charsPerLine, kinsokuSet);
-    const NotationText counted = notationText(text, notation, leaveOutRuby);
-    return {countNotationText(counted, first.charsPerLine, first.linesPerPage, kinsokuSet),
-            countNotationText(counted, second.charsPerLine, second.linesPerPage, kinsokuSet)};
+    const auto [atFirst, atSecond] =
+        countAsReadHere<2>(text, notation, leaveOutRuby, {first, second}, kinsokuSet);
+    return {atFirst, atSecond};
 }
 
 qint64 countSpaces(QStringView text, Notation notation, bool leaveOutRuby) {
@@ -947,8 +1468,12 @@ qint64 countSpaces(QStringView text, Notation notation, bool leaveOutRuby) {
         return qint64(std::count_if(counted.begin(), counted.end(),
                                     [](QChar c) { return isSpaceUnit(c.unicode()); }));
     };
-    if (notation != Notation::Aozora)
-        return spacesIn(notationText(text, notation, leaveOutRuby).text);
+    if (notation != Notation::Aozora) {
+        SpaceCounter out;
+        Marked<PortableBits> walk(text, triggersOf(notation));
+        readInNotation(walk, notation, leaveOutRuby, out);
+        return out.spaces();
+    }
     if (!leaveOutRuby) {
         // The text lines as written: every unit before a U+0000 but the line breaks.
         const qsizetype end = text.indexOf(QChar(0));

@@ -6,9 +6,9 @@
 // rules of every notation are in notation.cpp, one function each, applied one unit at a time.
 //
 // 青空文庫 (the default) is the ruby rule of manuscript.h, counted by its fast pass. Every other
-// notation turns the text into the text that is counted (NotationText): its text lines without
-// the markup, and the few lines that start on a new sheet or begin with blank cells. That text is
-// then counted by the same pass and laid out by the same layout.
+// notation gives the text that is counted (NotationText): its text lines without the markup, and
+// the few lines that start on a new sheet or begin with blank cells. The layout lays that text
+// out; the count takes the same counts as the rules read the text, without building it.
 
 #include "text/manuscript.h"
 #include "text/notationkind.h"
@@ -100,8 +100,15 @@ countInNotationTwice(QStringView text, Notation notation, bool leaveOutRuby, For
 [[nodiscard]] TextCount countNotationTextLineByLine(const NotationText& counted, qint32 LineCount,
                                                     qint32 linesPerPage, QStringView kinsokuSet);
 
-// The whole count of `text` in `notation`: countText() for 青空文庫, countNotationText() of
-// notationText() for the others.
+// The counts countNotationText() gives for notationText(), taken as the notation's rules read
+// `text`, without the text that is counted being built: the units they keep go straight to the
+// line counter, new sheets and indents apply where they are met.
+[[nodiscard]] TextCount countNotationAsRead(QStringView text, Notation notation, bool leaveOutRuby,
+                                            qint32 LineCount, qint32 linesPerPage,
+                                            QStringView kinsokuSet);
+
+// The whole count of `text` in `notation`: countText() for 青空文庫 and for a text without
+// markup of its notation, countNotationAsRead() for the others.
 [[nodiscard]] TextCount countInNotation(QStringView text, Notation notation, bool leaveOutRuby,
                                         qint32 LineCount, qint32 linesPerPage,
                                         QStringView kinsokuSet);

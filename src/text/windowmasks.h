@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <bit>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -196,6 +198,22 @@ inline bool haveAvx512Masks() {
     return have;
 }
 #endif
+
+// The position of the k-th (from 1) set bit of `bits`, which has at least k.
+inline int nthSetBit(quint64 bits, int k) {
+    int skipped = 0;
+    for (;;) {
+        const int inByte = std::popcount(bits & 0xFF);
+        if (k <= inByte)
+            break;
+        k -= inByte;
+        bits >>= 8;
+        skipped += 8;
+    }
+    for (; k > 1; --k)
+        bits &= bits - 1;
+    return skipped + __builtin_ctzll(bits);
+}
 
 // The fastest form this processor runs.
 inline WindowMasks windowMasksHere(const char16_t* units) {

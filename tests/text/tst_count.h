@@ -68,6 +68,7 @@ private slots:
     void notationCases_data();
     void notationCases();
     void notationCountMatchesLineByLine();
+    void notationCountAsReadOnLongTexts();
     void notationTotals();
     void composeText_data();
     void composeText();

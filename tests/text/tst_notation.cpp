@@ -51,6 +51,8 @@ void TestCount::notationCountMatchesLineByLine() {
                                      .arg(notationName(notation))));
             const TextCount fast = countNotationText(counted, L, P, kinsokuSet);
             const TextCount plain = countNotationTextLineByLine(counted, L, P, kinsokuSet);
+            // Counted as the rules read the text, without the counted text built.
+            QCOMPARE(countNotationAsRead(text, notation, ruby, L, P, kinsokuSet), fast);
             // A text without the units its rule acts at is counted by the plain pass at once.
             QCOMPARE(countInNotation(text, notation, ruby, L, P, kinsokuSet), fast);
             const QString noMarkup = QString(text)
@@ -85,6 +87,48 @@ void TestCount::notationCountMatchesLineByLine() {
                 QCOMPARE(fast, countText(text, ruby, L, kinsokuSet));
                 QCOMPARE(counted.lines(), fumikazo::splitTextLines(text, ruby));
             }
+        }
+    }
+}
+
+void TestCount::notationCountAsReadOnLongTexts() {
+    // Long texts and long lines, whose markup, readings, new sheets and indented lines fall across
+    // the windows of 64 units that the count as read marks at once: each notation's count as read
+    // is the count of its counted text, at one format or at two in one reading, and its spaces
+    // are the spaces of that text.
+    QRandomGenerator random(32);
+    for (int round = 0; round < 300; ++round) {
+        QString text = randomNotationText(random, 1500);
+        if (round % 2 == 0)
+            text.remove(u'\n').remove(u'\r'); // one long line
+        const bool ruby = random.bounded(2) == 1;
+        const Format format{qint32(random.bounded(-1, 45)), qint32(random.bounded(0, 40))};
+        const QString kinsokuSet = random.bounded(4) == 0 ? QString() : kDefault();
+        for (const Notation notation : kNotations) {
+            const NotationText counted = notationText(text, notation, ruby);
+            const TextCount expected = countNotationTextLineByLine(counted, format.charsPerLine,
+                                                                   format.linesPerPage, kinsokuSet);
+            const TextCount asRead = countNotationAsRead(text, notation, ruby, format.charsPerLine,
+                                                         format.linesPerPage, kinsokuSet);
+            if (asRead != expected)
+                QFAIL(qPrintable(QStringLiteral("round %1, %2: %3/%4/%5, the counted text %6/%7/%8")
+                                     .arg(round)
+                                     .arg(notationName(notation))
+                                     .arg(asRead.characters)
+                                     .arg(asRead.manuscriptLines)
+                                     .arg(asRead.beforeNewSheet)
+                                     .arg(expected.characters)
+                                     .arg(expected.manuscriptLines)
+                                     .arg(expected.beforeNewSheet)));
+            const auto [first, second] =
+                countInNotationTwice(text, notation, ruby, format, kSheet400, kinsokuSet);
+            QCOMPARE(first, countInNotation(text, notation, ruby, format.charsPerLine,
+                                            format.linesPerPage, kinsokuSet));
+            QCOMPARE(second, countNotationText(counted, kSheet400.charsPerLine,
+                                               kSheet400.linesPerPage, kinsokuSet));
+            QCOMPARE(countSpaces(text, notation, ruby),
+                     qint64(std::count_if(counted.text.begin(), counted.text.end(),
+                                          [](QChar c) { return isSpaceUnit(c.unicode()); })));
         }
     }
 }
