@@ -417,6 +417,101 @@ void drawRunWhole(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& plac
         cairo_restore(d.cr);
 }
 
+// The glyphs of consecutive runs of one font on a line, gathered to be drawn with one call to
+// Cairo: a PDF page records and replays every call, and a line of Japanese text is many short
+// runs (Pango starts a new one where kanji turn to kana). Each glyph stands where
+// pango_cairo_show_glyph_item() would put it, and the clusters tie the same text to it.
+class GlyphBatch {
+public:
+    // Adds a run placed by placeRun(), whose pen starts on the line's middle (y = -middle). A run
+    // that Pango must draw itself (right to left, a glyph Cairo cannot show, a font Cairo cannot
+    // load) is not taken: false.
+    bool add(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& placed) {
+        PangoFont* font = item->item->analysis.font;
+        if ((item->item->analysis.level & 1) != 0 || !PANGO_IS_CAIRO_FONT(font) ||
+            !scaledFontOf(font))
+            return false;
+        const PangoGlyphString* string = item->glyphs;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            if (string->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+                return false;
+        }
+        if (font != font_ || item->item->offset != textEnd_)
+            flush(d.cr, d.line.utf8.constData());
+        if (glyphs_.empty() && clusters_.empty()) {
+            font_ = font;
+            textStart_ = item->item->offset;
+        }
+        textEnd_ = item->item->offset + item->item->length;
+        addGlyphs(d, item, placed);
+        addClusters(d, item);
+        return true;
+    }
+
+    // Draws what was gathered, with the current source.
+    void flush(cairo_t* cr, const char* text) {
+        if (glyphs_.empty() && clusters_.empty())
+            return;
+        cairo_save(cr);
+        cairo_set_scaled_font(cr, scaledFontOf(font_));
+        cairo_show_text_glyphs(cr, text + textStart_, textEnd_ - textStart_, glyphs_.data(),
+                               int(glyphs_.size()), clusters_.data(), int(clusters_.size()),
+                               cairo_text_cluster_flags_t(0));
+        cairo_restore(cr);
+        glyphs_.clear();
+        clusters_.clear();
+        font_ = nullptr;
+    }
+
+private:
+    static cairo_scaled_font_t* scaledFontOf(PangoFont* font) {
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        return scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS ? scaled
+                                                                                  : nullptr;
+    }
+
+    // The glyphs as Pango places them from the current point, which Cairo keeps rounded in
+    // device space: the same point is taken here.
+    void addGlyphs(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& placed) {
+        const PangoGlyphString* string = item->glyphs;
+        double baseX = 0, baseY = 0;
+        cairo_move_to(d.cr, 0, -placed.middle);
+        cairo_get_current_point(d.cr, &baseX, &baseY);
+        int pen = 0;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            const PangoGlyphInfo& glyph = string->glyphs[g];
+            noteGlyph(d.cr, item->item->analysis.font, glyph,
+                      placed.penAt[size_t(g)] / double(PANGO_SCALE), -placed.middle, d.drawn);
+            if (glyph.glyph != PANGO_GLYPH_EMPTY) {
+                const double x = baseX + double(pen + glyph.geometry.x_offset) / PANGO_SCALE;
+                const double y = glyph.geometry.y_offset == 0
+                                     ? baseY
+                                     : baseY + double(glyph.geometry.y_offset) / PANGO_SCALE;
+                glyphs_.push_back({glyph.glyph, x, y});
+            }
+            pen += glyph.geometry.width;
+        }
+    }
+
+    // One cluster for each of Pango's, its empty glyphs not counted.
+    void addClusters(LineDrawing& d, PangoGlyphItem* item) {
+        const PangoGlyphString* string = item->glyphs;
+        PangoGlyphItemIter iter;
+        for (gboolean more = pango_glyph_item_iter_init_start(&iter, item, d.line.utf8.constData());
+             more; more = pango_glyph_item_iter_next_cluster(&iter)) {
+            int glyphs = 0;
+            for (int g = iter.start_glyph; g < iter.end_glyph; ++g)
+                glyphs += string->glyphs[g].glyph != PANGO_GLYPH_EMPTY ? 1 : 0;
+            clusters_.push_back({iter.end_index - iter.start_index, glyphs});
+        }
+    }
+
+    PangoFont* font_ = nullptr;
+    int textStart_ = 0, textEnd_ = -1;
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<cairo_text_cluster_t> clusters_;
+};
+
 // Sets the frame for the upright half-width glyph `g` of `item` (whose glyphs are `part`), placed
 // by its ink: centred in its half of the cell, or in its half across the cell it shares, narrowed
 // to fit there; and moves to the glyph's origin.
@@ -520,17 +615,23 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
                   drawn,
                   cellAdvances(pangoLine, line, cells.size()),
                   std::vector<int>(size_t(cells.size()), 0)};
+    GlyphBatch batch;
     for (GSList* run = pangoLine->runs; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data);
         const RunPlacement placed = placeRun(d, item);
         if (item->glyphs->num_glyphs == 0)
             continue;
         const bool blank = !drawsInk(item->item->analysis.font, item->glyphs);
-        if (blank || !placed.anyHalf || !placed.clustersInOrder)
-            drawRunWhole(d, item, placed, blank);
-        else
+        const bool inParts = !blank && placed.anyHalf && placed.clustersInOrder;
+        if (!blank && !inParts && batch.add(d, item, placed))
+            continue;
+        batch.flush(cr, line.utf8.constData());
+        if (inParts)
             drawRunInParts(d, item, placed);
+        else
+            drawRunWhole(d, item, placed, blank);
     }
+    batch.flush(cr, line.utf8.constData());
 }
 
 struct Painter {

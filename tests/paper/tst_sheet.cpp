@@ -398,6 +398,14 @@ void TestSheet::textLayer_data() {
     QTest::newRow("a character no font has, vertical") << u"本📖を"_qs << 10 << true << u"本📖を"_qs;
     QTest::newRow("a character no font has, horizontal")
         << u"本📖を"_qs << 10 << false << u"本📖を"_qs;
+    // Pango cuts such a line into many runs of one font (kanji, kana, katakana, letters), drawn
+    // together: each character keeps its own text.
+    QTest::newRow("runs of kanji, kana, katakana, letters and digits, vertical")
+        << u"吾輩はネコである。Cat 42匹、ヱビス」"_qs << 12 << true
+        << u"吾輩はネコである。Cat42匹、ヱビス」"_qs;
+    QTest::newRow("runs of kanji, kana, katakana, letters and digits, horizontal")
+        << u"吾輩はネコである。Cat 42匹、ヱビス」"_qs << 12 << false
+        << u"吾輩はネコである。Cat42匹、ヱビス」"_qs;
     QTest::newRow("tab and control character, vertical")
         << u"漢\t字\u0001語"_qs << 10 << true << u"漢字語"_qs;
     QTest::newRow("tab and control character, horizontal")
