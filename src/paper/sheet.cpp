@@ -643,8 +643,11 @@ struct Painter {
 
     Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style, double width,
             double height)
-        : cr(cr), layout(layout), style(style),
-          geometry(sheetGeometry(layout, style.vertical, width, height)),
+        : Painter(cr, layout, style, sheetGeometry(layout, style.vertical, width, height)) {}
+
+    Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style,
+            const SheetGeometry& geometry)
+        : cr(cr), layout(layout), style(style), geometry(geometry),
           pango(pango_cairo_create_layout(cr)) {
         PangoContext* context = pango_layout_get_context(pango.get());
         pango_context_set_base_gravity(context,
@@ -822,8 +825,15 @@ void paintSheetGrid(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyl
 
 void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
                     const SheetStyle& style, double paperWidth, double paperHeight) {
+    paintSheetText(cr, layout, sheet, style, paperWidth, paperHeight,
+                   sheetGeometry(layout, style.vertical, paperWidth, paperHeight));
+}
+
+void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                    const SheetStyle& style, double paperWidth, double paperHeight,
+                    const SheetGeometry& geometry) {
     cairo_save(cr);
-    const Painter painter(cr, layout, style, paperWidth, paperHeight);
+    const Painter painter(cr, layout, style, geometry);
     painter.drawText(sheet, nullptr);
     if (style.pageNumbers)
         painter.drawNumber(sheet, paperWidth, paperHeight);

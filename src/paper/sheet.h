@@ -76,6 +76,11 @@ void paintSheetGrid(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyl
                     double paperWidth, double paperHeight);
 void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
                     const SheetStyle& style, double paperWidth, double paperHeight);
+// The same with the sheets' geometry, sheetGeometry(layout, style.vertical, paperWidth,
+// paperHeight), worked out once for all the sheets of a layout.
+void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                    const SheetStyle& style, double paperWidth, double paperHeight,
+                    const SheetGeometry& geometry);
 
 // The text at the foot of a sheet: its number.
 [[nodiscard]] QString sheetNumberText(qint32 sheet);
