@@ -81,13 +81,16 @@ Failure writeManuscriptPdf(const ManuscriptLayout& layout, const PdfOptions& opt
         paintSheetGrid(gridCr, layout, options.style, paper.width, paper.height);
         cairo_destroy(gridCr);
     }
+    const SheetGeometry geometry =
+        sheetGeometry(layout, options.style.vertical, paper.width, paper.height);
+    ShapedRunCache runs;
     const qint32 sheets = std::max(layout.sheetCount(), 1);
     for (qint32 sheet = 0; sheet < sheets && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++sheet) {
         if (grid) {
             cairo_set_source_surface(cr, grid, 0, 0);
             cairo_paint(cr);
         }
-        paintSheetText(cr, layout, sheet, options.style, paper.width, paper.height);
+        paintSheetText(cr, layout, sheet, options.style, paper.width, paper.height, geometry, runs);
         cairo_show_page(cr);
     }
     cairo_status_t status = cairo_status(cr);

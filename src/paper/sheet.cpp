@@ -21,9 +21,13 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fumikazo {
@@ -130,9 +134,9 @@ bool isVariationSelector(char32_t character) {
 // (葛 with VS17 loses its variant glyph) and the selector's empty glyph leaves it out of the text.
 // Moves every such selector into its base's run, at the end of the base's cluster, and gives the
 // base the variant glyph its font has for the sequence.
-void joinSelectorsToTheirBase(PangoLayoutLine* pangoLine, const QByteArray& utf8) {
+void joinSelectorsToTheirBase(GSList* runs, const QByteArray& utf8) {
     PangoGlyphItem* previous = nullptr;
-    for (GSList* run = pangoLine->runs; run; run = run->next) {
+    for (GSList* run = runs; run; run = run->next) {
         auto* current = static_cast<PangoGlyphItem*>(run->data);
         PangoItem* item = current->item;
         PangoGlyphString* string = current->glyphs;
@@ -208,8 +212,8 @@ void addHiddenInk(PangoFont* font, PangoGlyphString* string, int pen, double alo
 // A character that no font has a glyph for comes from Pango as an unknown glyph, which it draws
 // as a box of hex digits whose text in a PDF is those digits. It is drawn instead as the font's
 // own box for missing glyphs (glyph 0), which keeps the character as its text.
-void boxMissingGlyphs(PangoLayoutLine* pangoLine) {
-    for (GSList* run = pangoLine->runs; run; run = run->next) {
+void boxMissingGlyphs(GSList* runs) {
+    for (GSList* run = runs; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data);
         PangoGlyphString* string = item->glyphs;
         for (int g = 0; g < string->num_glyphs; ++g) {
@@ -307,9 +311,9 @@ struct LineDrawing {
 };
 
 // The natural advance of each cell's glyphs on the line.
-std::vector<int> cellAdvances(PangoLayoutLine* pangoLine, const LineText& line, qsizetype cells) {
+std::vector<int> cellAdvances(GSList* runs, const LineText& line, qsizetype cells) {
     std::vector<int> advance(size_t(cells), 0);
-    for (GSList* run = pangoLine->runs; run; run = run->next) {
+    for (GSList* run = runs; run; run = run->next) {
         const auto* item = static_cast<PangoGlyphItem*>(run->data);
         for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
             const int byte = item->item->offset + item->glyphs->log_clusters[g];
@@ -417,6 +421,101 @@ void drawRunWhole(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& plac
         cairo_restore(d.cr);
 }
 
+// The glyphs of consecutive runs of one font on a line, gathered to be drawn with one call to
+// Cairo: a PDF page records and replays every call, and a line of Japanese text is many short
+// runs (Pango starts a new one where kanji turn to kana). Each glyph stands where
+// pango_cairo_show_glyph_item() would put it, and the clusters tie the same text to it.
+class GlyphBatch {
+public:
+    // Adds a run placed by placeRun(), whose pen starts on the line's middle (y = -middle). A run
+    // that Pango must draw itself (right to left, a glyph Cairo cannot show, a font Cairo cannot
+    // load) is not taken: false.
+    bool add(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& placed) {
+        PangoFont* font = item->item->analysis.font;
+        if ((item->item->analysis.level & 1) != 0 || !PANGO_IS_CAIRO_FONT(font) ||
+            !scaledFontOf(font))
+            return false;
+        const PangoGlyphString* string = item->glyphs;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            if (string->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+                return false;
+        }
+        if (font != font_ || item->item->offset != textEnd_)
+            flush(d.cr, d.line.utf8.constData());
+        if (glyphs_.empty() && clusters_.empty()) {
+            font_ = font;
+            textStart_ = item->item->offset;
+        }
+        textEnd_ = item->item->offset + item->item->length;
+        addGlyphs(d, item, placed);
+        addClusters(d, item);
+        return true;
+    }
+
+    // Draws what was gathered, with the current source.
+    void flush(cairo_t* cr, const char* text) {
+        if (glyphs_.empty() && clusters_.empty())
+            return;
+        cairo_save(cr);
+        cairo_set_scaled_font(cr, scaledFontOf(font_));
+        cairo_show_text_glyphs(cr, text + textStart_, textEnd_ - textStart_, glyphs_.data(),
+                               int(glyphs_.size()), clusters_.data(), int(clusters_.size()),
+                               cairo_text_cluster_flags_t(0));
+        cairo_restore(cr);
+        glyphs_.clear();
+        clusters_.clear();
+        font_ = nullptr;
+    }
+
+private:
+    static cairo_scaled_font_t* scaledFontOf(PangoFont* font) {
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        return scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS ? scaled
+                                                                                  : nullptr;
+    }
+
+    // The glyphs as Pango places them from the current point, which Cairo keeps rounded in
+    // device space: the same point is taken here.
+    void addGlyphs(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& placed) {
+        const PangoGlyphString* string = item->glyphs;
+        double baseX = 0, baseY = 0;
+        cairo_move_to(d.cr, 0, -placed.middle);
+        cairo_get_current_point(d.cr, &baseX, &baseY);
+        int pen = 0;
+        for (int g = 0; g < string->num_glyphs; ++g) {
+            const PangoGlyphInfo& glyph = string->glyphs[g];
+            noteGlyph(d.cr, item->item->analysis.font, glyph,
+                      placed.penAt[size_t(g)] / double(PANGO_SCALE), -placed.middle, d.drawn);
+            if (glyph.glyph != PANGO_GLYPH_EMPTY) {
+                const double x = baseX + double(pen + glyph.geometry.x_offset) / PANGO_SCALE;
+                const double y = glyph.geometry.y_offset == 0
+                                     ? baseY
+                                     : baseY + double(glyph.geometry.y_offset) / PANGO_SCALE;
+                glyphs_.push_back({glyph.glyph, x, y});
+            }
+            pen += glyph.geometry.width;
+        }
+    }
+
+    // One cluster for each of Pango's, its empty glyphs not counted.
+    void addClusters(LineDrawing& d, PangoGlyphItem* item) {
+        const PangoGlyphString* string = item->glyphs;
+        PangoGlyphItemIter iter;
+        for (gboolean more = pango_glyph_item_iter_init_start(&iter, item, d.line.utf8.constData());
+             more; more = pango_glyph_item_iter_next_cluster(&iter)) {
+            int glyphs = 0;
+            for (int g = iter.start_glyph; g < iter.end_glyph; ++g)
+                glyphs += string->glyphs[g].glyph != PANGO_GLYPH_EMPTY ? 1 : 0;
+            clusters_.push_back({iter.end_index - iter.start_index, glyphs});
+        }
+    }
+
+    PangoFont* font_ = nullptr;
+    int textStart_ = 0, textEnd_ = -1;
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<cairo_text_cluster_t> clusters_;
+};
+
 // Sets the frame for the upright half-width glyph `g` of `item` (whose glyphs are `part`), placed
 // by its ink: centred in its half of the cell, or in its half across the cell it shares, narrowed
 // to fit there; and moves to the glyph's origin.
@@ -496,21 +595,163 @@ void drawRunInParts(LineDrawing& d, PangoGlyphItem* item, const RunPlacement& pl
     }
 }
 
+} // namespace
+
+struct ShapedRunCache::Store {
+    std::unordered_map<std::string, PangoGlyphString*> glyphs;
+    std::unordered_set<PangoFont*> fonts;              // a reference to each font of a key
+    PangoAttrList* attributes = pango_attr_list_new(); // none: the context's font alone
+
+    // The glyphs of `item` of the paragraph `text` as PangoLayout shapes them, the caller's to
+    // free.
+    PangoGlyphString* shape(PangoItem* item, const char* text, int length, PangoShapeFlags flags);
+
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store() {
+        for (const auto& [key, string] : glyphs)
+            pango_glyph_string_free(string);
+        for (PangoFont* font : fonts)
+            g_object_unref(font);
+        pango_attr_list_unref(attributes);
+    }
+};
+
+ShapedRunCache::ShapedRunCache() : store_(std::make_unique<Store>()) {}
+
+ShapedRunCache::~ShapedRunCache() = default;
+
+namespace {
+
+// Whether HarfBuzz shapes a run the same whatever text stands around it: the scripts of a
+// Japanese manuscript do, short runs are the ones that come again.
+bool shapedAlike(const PangoItem* item) {
+    constexpr int kLongestKept = 16;
+    if (item->analysis.extra_attrs || item->num_chars > kLongestKept)
+        return false;
+    switch (item->analysis.script) {
+    case PANGO_SCRIPT_COMMON:
+    case PANGO_SCRIPT_HAN:
+    case PANGO_SCRIPT_HIRAGANA:
+    case PANGO_SCRIPT_KATAKANA:
+    case PANGO_SCRIPT_LATIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename T> void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+} // namespace
+
+PangoGlyphString* ShapedRunCache::Store::shape(PangoItem* item, const char* text, int length,
+                                               PangoShapeFlags flags) {
+    const auto shaped = [&] {
+        PangoGlyphString* string = pango_glyph_string_new();
+        pango_shape_item(item, text, length, nullptr, string, flags);
+        return string;
+    };
+    if (!shapedAlike(item))
+        return shaped();
+    // HarfBuzz marks the paragraph's first and last runs: they are kept apart.
+    std::string key(text + item->offset, size_t(item->length));
+    const PangoAnalysis& analysis = item->analysis;
+    appendBytes(key, analysis.font);
+    appendBytes(key, analysis.language);
+    appendBytes(key, int(analysis.script));
+    appendBytes(key, std::array<guint8, 4>{analysis.gravity, analysis.flags, analysis.level,
+                                           guint8(flags)});
+    appendBytes(key, std::array<bool, 2>{item->offset == 0, item->offset + item->length == length});
+    if (const auto found = glyphs.find(key); found != glyphs.end())
+        return pango_glyph_string_copy(found->second);
+    PangoGlyphString* string = shaped();
+    // The runs that come again are mostly met early; the rest is not kept, which bounds the
+    // memory a long manuscript takes.
+    constexpr size_t kMostKept = 8192;
+    if (glyphs.size() >= kMostKept)
+        return string;
+    if (fonts.insert(analysis.font).second)
+        g_object_ref(analysis.font);
+    glyphs.emplace(std::move(key), pango_glyph_string_copy(string));
+    return string;
+}
+
+namespace {
+
+// The runs of a line shaped without a PangoLayout, each distinct run of text shaped once
+// through `cache`: the items of pango_itemize() in order, each with its glyphs as PangoLayout
+// would shape it. Empty (runs == nullptr) when the line has text written right to left, whose
+// runs PangoLayout reorders: such a line is left to it.
+struct ShapedRuns {
+    GSList* runs = nullptr;
+
+    ShapedRuns() = default;
+    ShapedRuns(const ShapedRuns&) = delete;
+    ShapedRuns& operator=(const ShapedRuns&) = delete;
+    ~ShapedRuns() { g_slist_free_full(runs, GDestroyNotify(pango_glyph_item_free)); }
+};
+
+GList* leftToRightItems(PangoContext* context, PangoAttrList* attributes, const QByteArray& utf8) {
+    // Without a character written right to left, every item is at level 0 whatever the
+    // paragraph's direction; with one, an item has an odd level.
+    GList* items = pango_itemize_with_base_dir(context, PANGO_DIRECTION_LTR, utf8.constData(), 0,
+                                               int(utf8.size()), attributes, nullptr);
+    for (GList* item = items; item; item = item->next) {
+        if ((static_cast<PangoItem*>(item->data)->analysis.level & 1) != 0) {
+            g_list_free_full(items, GDestroyNotify(pango_item_free));
+            return nullptr;
+        }
+    }
+    return items;
+}
+
+void shapeRuns(PangoContext* context, const QByteArray& utf8, ShapedRunCache::Store& cache,
+               ShapedRuns& shaped) {
+    GList* items = leftToRightItems(context, cache.attributes, utf8);
+    const PangoShapeFlags flags = pango_context_get_round_glyph_positions(context)
+                                      ? PANGO_SHAPE_ROUND_POSITIONS
+                                      : PANGO_SHAPE_NONE;
+    for (GList* item = items; item; item = item->next) {
+        auto* run = g_slice_new0(PangoGlyphItem);
+        run->item = static_cast<PangoItem*>(item->data);
+        run->glyphs = cache.shape(run->item, utf8.constData(), int(utf8.size()), flags);
+        shaped.runs = g_slist_prepend(shaped.runs, run);
+    }
+    shaped.runs = g_slist_reverse(shaped.runs);
+    g_list_free(items);
+}
+
 // Draws one manuscript line. The current frame has its x axis along the line (origin at the head
 // of the line's first cell) and its y axis across it (0 on the line's middle, growing to the left
-// of a column). `drawn`, when given, receives the glyphs in drawing order.
-void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
+// of a column). `drawn`, when given, receives the glyphs in drawing order. With `cache`, the line
+// is shaped through it; else by `layout`.
+void drawLine(cairo_t* cr, PangoLayout* layout, ShapedRunCache* cache, QStringView textLine,
               const QList<LayoutCell>& cells, double cellPitch, DrawnGlyphs* drawn) {
     const LineText line = lineText(textLine, cells);
     if (line.utf8.isEmpty())
         return;
-    pango_cairo_update_layout(cr, layout);
-    pango_layout_set_text(layout, line.utf8.constData(), int(line.utf8.size()));
-    PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, 0);
-    if (!pangoLine)
-        return;
-    joinSelectorsToTheirBase(pangoLine, line.utf8);
-    boxMissingGlyphs(pangoLine);
+    ShapedRuns shaped;
+    GSList* runs = nullptr;
+    if (cache) {
+        PangoContext* context = pango_layout_get_context(layout);
+        pango_cairo_update_context(cr, context);
+        shapeRuns(context, line.utf8, cache->store(), shaped);
+        runs = shaped.runs;
+    }
+    if (!runs) {
+        pango_cairo_update_layout(cr, layout);
+        pango_layout_set_text(layout, line.utf8.constData(), int(line.utf8.size()));
+        PangoLayoutLine* pangoLine = pango_layout_get_line_readonly(layout, 0);
+        if (!pangoLine)
+            return;
+        runs = pangoLine->runs;
+    }
+    joinSelectorsToTheirBase(runs, line.utf8);
+    boxMissingGlyphs(runs);
 
     LineDrawing d{cr,
                   textLine,
@@ -518,19 +759,25 @@ void drawLine(cairo_t* cr, PangoLayout* layout, QStringView textLine,
                   cells,
                   cellPitch / 2 * PANGO_SCALE,
                   drawn,
-                  cellAdvances(pangoLine, line, cells.size()),
+                  cellAdvances(runs, line, cells.size()),
                   std::vector<int>(size_t(cells.size()), 0)};
-    for (GSList* run = pangoLine->runs; run; run = run->next) {
+    GlyphBatch batch;
+    for (GSList* run = runs; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data);
         const RunPlacement placed = placeRun(d, item);
         if (item->glyphs->num_glyphs == 0)
             continue;
         const bool blank = !drawsInk(item->item->analysis.font, item->glyphs);
-        if (blank || !placed.anyHalf || !placed.clustersInOrder)
-            drawRunWhole(d, item, placed, blank);
-        else
+        const bool inParts = !blank && placed.anyHalf && placed.clustersInOrder;
+        if (!blank && !inParts && batch.add(d, item, placed))
+            continue;
+        batch.flush(cr, line.utf8.constData());
+        if (inParts)
             drawRunInParts(d, item, placed);
+        else
+            drawRunWhole(d, item, placed, blank);
     }
+    batch.flush(cr, line.utf8.constData());
 }
 
 struct Painter {
@@ -542,8 +789,11 @@ struct Painter {
 
     Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style, double width,
             double height)
-        : cr(cr), layout(layout), style(style),
-          geometry(sheetGeometry(layout, style.vertical, width, height)),
+        : Painter(cr, layout, style, sheetGeometry(layout, style.vertical, width, height)) {}
+
+    Painter(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyle& style,
+            const SheetGeometry& geometry)
+        : cr(cr), layout(layout), style(style), geometry(geometry),
           pango(pango_cairo_create_layout(cr)) {
         PangoContext* context = pango_layout_get_context(pango.get());
         pango_context_set_base_gravity(context,
@@ -556,6 +806,11 @@ struct Painter {
         pango_font_description_set_absolute_size(font.get(), geometry.fontSize * PANGO_SCALE);
         pango_layout_set_font_description(pango.get(), font.get());
         pango_layout_set_single_paragraph_mode(pango.get(), TRUE);
+        // The font the layout itemizes with, for lines itemized without it.
+        const std::unique_ptr<PangoFontDescription, FontDeleter> merged(
+            pango_font_description_copy(pango_context_get_font_description(context)));
+        pango_font_description_merge(merged.get(), font.get(), TRUE);
+        pango_context_set_font_description(context, merged.get());
     }
 
     // The frame of manuscript line `index` (0-based on the sheet): origin at the head of its
@@ -610,14 +865,14 @@ struct Painter {
         pango_cairo_show_layout(cr, number.get());
     }
 
-    void drawText(qint32 sheet, DrawnGlyphs* drawn) const {
+    void drawText(qint32 sheet, DrawnGlyphs* drawn, ShapedRunCache* cache) const {
         setInk(cr, style.ink);
         const qint32 first = layout.firstLineOfSheet(sheet);
         const qint32 count = layout.linesOnSheet(sheet);
         for (qint32 i = 0; i < count; ++i) {
             const qint32 line = first + i;
             enterLine(i);
-            drawLine(cr, pango.get(), layout.textLines.at(layout.lines.at(line).textLine),
+            drawLine(cr, pango.get(), cache, layout.textLines.at(layout.lines.at(line).textLine),
                      layout.cellsOf(line), geometry.cellPitch, drawn);
             cairo_restore(cr);
         }
@@ -723,7 +978,18 @@ void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
                     const SheetStyle& style, double paperWidth, double paperHeight) {
     cairo_save(cr);
     const Painter painter(cr, layout, style, paperWidth, paperHeight);
-    painter.drawText(sheet, nullptr);
+    painter.drawText(sheet, nullptr, nullptr);
+    if (style.pageNumbers)
+        painter.drawNumber(sheet, paperWidth, paperHeight);
+    cairo_restore(cr);
+}
+
+void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                    const SheetStyle& style, double paperWidth, double paperHeight,
+                    const SheetGeometry& geometry, ShapedRunCache& runs) {
+    cairo_save(cr);
+    const Painter painter(cr, layout, style, geometry);
+    painter.drawText(sheet, nullptr, &runs);
     if (style.pageNumbers)
         painter.drawNumber(sheet, paperWidth, paperHeight);
     cairo_restore(cr);
@@ -742,7 +1008,7 @@ ShapedCell shapeCell(const QString& text, const SheetStyle& style) {
     DrawnGlyphs drawn;
     {
         const Painter painter(cr, layout, style, kSide, kSide);
-        painter.drawText(0, &drawn);
+        painter.drawText(0, &drawn, nullptr);
     }
     cairo_destroy(cr);
     double x = 0, y = 0, w = 0, h = 0;

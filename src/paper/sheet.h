@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 typedef struct _cairo cairo_t;
@@ -76,6 +77,31 @@ void paintSheetGrid(cairo_t* cr, const ManuscriptLayout& layout, const SheetStyl
                     double paperWidth, double paperHeight);
 void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
                     const SheetStyle& style, double paperWidth, double paperHeight);
+
+// The glyphs of the runs of text that the sheets of one manuscript draw, kept to be drawn again:
+// a novel repeats the same short runs of kana and kanji thousands of times, and each is shaped
+// once. Runs whose shape can depend on the text around them (scripts that join their letters)
+// are shaped each time. For the sheets of one style drawn on surfaces of one scale.
+class ShapedRunCache {
+public:
+    ShapedRunCache();
+    ~ShapedRunCache();
+    ShapedRunCache(const ShapedRunCache&) = delete;
+    ShapedRunCache& operator=(const ShapedRunCache&) = delete;
+
+    struct Store; // the runs' glyphs by their text, font and analysis
+    [[nodiscard]] Store& store() const { return *store_; }
+
+private:
+    std::unique_ptr<Store> store_;
+};
+
+// The same with what the sheets of a layout share worked out once for all of them: their
+// geometry, sheetGeometry(layout, style.vertical, paperWidth, paperHeight), and the runs of text
+// shaped so far.
+void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
+                    const SheetStyle& style, double paperWidth, double paperHeight,
+                    const SheetGeometry& geometry, ShapedRunCache& runs);
 
 // The text at the foot of a sheet: its number.
 [[nodiscard]] QString sheetNumberText(qint32 sheet);

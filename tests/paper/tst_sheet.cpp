@@ -169,6 +169,8 @@ private slots:
     void spacesInTheTextLayer();
     void hangingMarksOnThePaper_data();
     void hangingMarksOnThePaper();
+    void shapedRunsKeptDrawTheSameSheets_data();
+    void shapedRunsKeptDrawTheSameSheets();
     void geometry_data();
     void geometry();
     void paperSizes();
@@ -398,6 +400,14 @@ void TestSheet::textLayer_data() {
     QTest::newRow("a character no font has, vertical") << u"本📖を"_qs << 10 << true << u"本📖を"_qs;
     QTest::newRow("a character no font has, horizontal")
         << u"本📖を"_qs << 10 << false << u"本📖を"_qs;
+    // Pango cuts such a line into many runs of one font (kanji, kana, katakana, letters), drawn
+    // together: each character keeps its own text.
+    QTest::newRow("runs of kanji, kana, katakana, letters and digits, vertical")
+        << u"吾輩はネコである。Cat 42匹、ヱビス」"_qs << 12 << true
+        << u"吾輩はネコである。Cat42匹、ヱビス」"_qs;
+    QTest::newRow("runs of kanji, kana, katakana, letters and digits, horizontal")
+        << u"吾輩はネコである。Cat 42匹、ヱビス」"_qs << 12 << false
+        << u"吾輩はネコである。Cat42匹、ヱビス」"_qs;
     QTest::newRow("tab and control character, vertical")
         << u"漢\t字\u0001語"_qs << 10 << true << u"漢字語"_qs;
     QTest::newRow("tab and control character, horizontal")
@@ -473,6 +483,69 @@ void TestSheet::hangingMarksOnThePaper() {
                                 .arg(it.key().first)
                                 .arg(it.key().second)
                                 .arg(describe(withNumber))));
+    }
+}
+
+// The sheet `sheet` of `layout` as an image, its runs shaped through `runs` when given.
+QByteArray sheetImage(const ManuscriptLayout& layout, qint32 sheet, const SheetStyle& style,
+                      ShapedRunCache* runs) {
+    constexpr int kWidth = 600, kHeight = 420;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (runs)
+        paintSheetText(cr, layout, sheet, style, kWidth, kHeight,
+                       sheetGeometry(layout, style.vertical, kWidth, kHeight), *runs);
+    else
+        paintSheetText(cr, layout, sheet, style, kWidth, kHeight);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const QByteArray pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)),
+                            cairo_image_surface_get_stride(surface) * kHeight);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+void TestSheet::shapedRunsKeptDrawTheSameSheets_data() {
+    // Sheets of 20 × 3 whose runs come again from line to line and sheet to sheet: drawn with
+    // the runs shaped once and kept (as the PDF draws them), every sheet is the sheet drawn with
+    // each line shaped on its own.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("uprightLatin");
+    // Runs that begin alike (は, はまだ) on one line as well.
+    const QString japanese =
+        u"吾輩は猫である。名前はまだ無い。猫は猫はまだ猫は無い。「どこで生れたか」とんと見当がつかぬ。"_qs;
+    const QString mixed =
+        u"ABC abc 12 ３４ English、ﾊﾝｶｸ ｶﾅ。…… ――ーー〜 葛󠄀飾 本📖を"_qs;
+    const QString rightToLeft = u"مرحبا and שלום の間"_qs;
+    for (const bool vertical : {true, false}) {
+        const QString how = vertical ? u", vertical"_qs : u", horizontal"_qs;
+        QTest::addRow("kanji, kana and katakana%s", qPrintable(how))
+            << QStringList(6, japanese).join(u'\n') << vertical << false;
+        QTest::addRow("letters, digits, half-width kana, variants, no glyph%s", qPrintable(how))
+            << QStringList(4, mixed).join(u'\n') << vertical << false;
+        QTest::addRow("written right to left among them%s", qPrintable(how))
+            << QStringList(4, rightToLeft + mixed).join(u'\n') << vertical << false;
+    }
+    QTest::newRow("letters and digits upright, vertical")
+        << QStringList(4, mixed).join(u'\n') << true << true;
+}
+
+void TestSheet::shapedRunsKeptDrawTheSameSheets() {
+    QFETCH(QString, text);
+    QFETCH(bool, vertical);
+    QFETCH(bool, uprightLatin);
+    SheetStyle style = vertical ? verticalStyle() : horizontalStyle();
+    style.uprightLatin = uprightLatin;
+    const ManuscriptLayout layout = layOutText(text, true, 20, 3, kKinsoku);
+    QVERIFY(layout.sheetCount() > 2);
+    ShapedRunCache runs;
+    for (qint32 sheet = 0; sheet < layout.sheetCount(); ++sheet) {
+        const QByteArray alone = sheetImage(layout, sheet, style, nullptr);
+        QVERIFY2(sheetImage(layout, sheet, style, &runs) == alone,
+                 qPrintable(u"sheet %1"_qs.arg(sheet + 1)));
     }
 }
 
