@@ -6,8 +6,8 @@
 // file changed, the refresh over an unchanged file (its status only, and its bytes compared), the
 // count alone on the decoded text, and two floors: reading the file and decoding its bytes into
 // one text, and the start-up read (read and decode); the whole refresh with the second count on
-// 400字詰め paper; the whole refresh of 吾輩は猫である in every notation, and its count alone; and a
-// manuscript of 100 chapters in a folder (2 MB), unchanged and after a save of one chapter.
+// 400字詰め paper; the whole refresh of 吾輩は猫である in every notation, and its count alone; and
+// a manuscript of 100 chapters in a folder (2 MB), unchanged and after a save of one chapter.
 
 #include "session/chapterset.h"
 #include "session/refresh.h"
