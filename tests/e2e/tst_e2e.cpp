@@ -116,6 +116,19 @@ bool writeParagraphs(const QString& path, const QString& paragraph, int times) {
     return true;
 }
 
+// Where a popup menu of `height` opened at the pointer's `pointerY` has its top: below the pointer
+// when the screen has room for it there, else above it, kept on the screen (-1: no screen size).
+int menuTopUnder(int pointerY, int height) {
+    const int screenHeight = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
+                                 .split(u' ')
+                                 .value(1)
+                                 .trimmed()
+                                 .toInt();
+    if (screenHeight <= 0)
+        return -1;
+    return pointerY + height <= screenHeight ? pointerY : std::max(0, pointerY - height);
+}
+
 // The records of the log.csv in `folder`, one per run.
 // `environment` with every file named by a sanitizer option (suppressions=PATH) copied into
 // `folder` (left readable by everyone) and named there instead.
@@ -830,15 +843,7 @@ void EndToEnd::presetChosenFromThePopupMenu() {
     QCOMPARE(m.x, g.x + 40);
     // Below the pointer when the screen has room for it there; else above it, kept on the screen
     // (the menu is taller than the room under the window's lower part).
-    const int screenHeight = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
-                                 .split(u' ')
-                                 .value(1)
-                                 .trimmed()
-                                 .toInt();
-    QVERIFY(screenHeight > 0);
-    const int pointerY = g.y + 60;
-    QCOMPARE(m.y,
-             pointerY + m.height <= screenHeight ? pointerY : std::max(0, pointerY - m.height));
+    QCOMPARE(m.y, menuTopUnder(g.y + 60, m.height));
     const QString shotDir = env("E2E_SHOT_DIR");
     if (!shotDir.isEmpty())
         run(env("E2E_HELPER"), {QStringLiteral("shot"), shotDir + QStringLiteral("/menu.png")});
@@ -902,15 +907,7 @@ void EndToEnd::menuFromTheKeyboard() {
     QVERIFY2(m.height > 200, "the menu key opened no menu");
     QCOMPARE(m.x, g.x + 60);
     // Below the pointer when the screen has room for it there; else above it, kept on the screen.
-    const int screenHeight = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
-                                 .split(u' ')
-                                 .value(1)
-                                 .trimmed()
-                                 .toInt();
-    QVERIFY(screenHeight > 0);
-    const int pointerY = g.y + 50;
-    QCOMPARE(m.y,
-             pointerY + m.height <= screenHeight ? pointerY : std::max(0, pointerY - m.height));
+    QCOMPARE(m.y, menuTopUnder(g.y + 50, m.height));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(waitFor([&] { return openMenu(0).height == 0; }, 3000));
 
