@@ -36,17 +36,6 @@ qsizetype findRubyClose(const char16_t* data, qsizetype open, qsizetype size) {
     return -1;
 }
 
-// Bit k of the result is the parity of bits 0 to k of `x`.
-quint64 prefixXor(quint64 x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
-
 // Bits `from` to 63.
 quint64 bitsFrom(int from) {
     return from < 64 ? ~quint64(0) << from : 0;
@@ -69,7 +58,7 @@ struct RubyCut {
 // leave out is added to `leftOut`, and only a last "《" without its "》" in this window is left in
 // `opens` for the search.
 inline void takeAlternatingReadings(quint64& opens, quint64 closes, quint64& leftOut) {
-    const quint64 inside = prefixXor(opens | closes);
+    const quint64 inside = detail::prefixXor(opens | closes);
     if (opens == 0 || (opens & ~inside) != 0 || (closes & inside) != 0 ||
         (closes & opens << 1) != 0)
         return;

@@ -289,6 +289,8 @@ struct Marks {
     quint64 breaks = 0; // CR, LF and U+0000
     quint64 triggers = 0;
     quint64 full = 0;
+    quint64 open = 0;  // "《"
+    quint64 close = 0; // "》"
 };
 
 // The line ends among the units up to U+000D marked in `low`.
@@ -310,6 +312,12 @@ Marks marksOf(const char16_t* units, const Triggers& t) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
         const __m128i small = _mm_cmpeq_epi16(_mm_subs_epu16(a, thirteen), zero);
         low |= quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(small, zero)))) << k;
+        const auto unitBits = [&](char16_t unit) {
+            const __m128i same = _mm_cmpeq_epi16(a, _mm_set1_epi16(short(unit)));
+            return quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(same, zero))));
+        };
+        m.open |= unitBits(detail::kRubyOpen) << k;
+        m.close |= unitBits(detail::kRubyClose) << k;
         __m128i hit = zero, full = zero;
         for (const char16_t unit : t.units)
             hit = _mm_or_si128(hit, _mm_cmpeq_epi16(a, _mm_set1_epi16(short(unit))));
@@ -330,6 +338,8 @@ Marks marksOf(const char16_t* units, const Triggers& t) {
         m.breaks |= quint64(detail::endsLine(units[k])) << k;
         m.triggers |= quint64(t.contains(units[k])) << k;
         m.full |= quint64(detail::inFullWidthRange(units[k])) << k;
+        m.open |= quint64(units[k] == detail::kRubyOpen) << k;
+        m.close |= quint64(units[k] == detail::kRubyClose) << k;
     }
 #endif
     return m;
@@ -355,6 +365,12 @@ struct Avx2Bits {
             low |= detail::bitsAvx2(_mm256_cmpeq_epi16(_mm256_subs_epu16(a, thirteen), zero),
                                     _mm256_cmpeq_epi16(_mm256_subs_epu16(b, thirteen), zero))
                    << k;
+            const __m256i open = _mm256_set1_epi16(short(detail::kRubyOpen));
+            const __m256i close = _mm256_set1_epi16(short(detail::kRubyClose));
+            m.open |= detail::bitsAvx2(_mm256_cmpeq_epi16(a, open), _mm256_cmpeq_epi16(b, open))
+                      << k;
+            m.close |= detail::bitsAvx2(_mm256_cmpeq_epi16(a, close), _mm256_cmpeq_epi16(b, close))
+                       << k;
             __m256i hitA = zero, hitB = zero, fullA = zero, fullB = zero;
             for (const char16_t unit : t.units) {
                 const __m256i wanted = _mm256_set1_epi16(short(unit));
@@ -379,6 +395,30 @@ struct Avx2Bits {
     }
 };
 #endif
+
+// A kanji, as the web-novel sites take the base of a ruby without a bar: CJK ideographs (a unit
+// of the Basic Multilingual Plane, or the low half of a pair from the ideographic planes) and
+// 々, 〆, 〇, ヵ, ヶ.
+bool isKanjiAt(QStringView line, qsizetype i) {
+    const char16_t c = line[i].unicode();
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+        (c >= 0xF900 && c <= 0xFAFF))
+        return true;
+    if (c == u'々' || c == u'〆' || c == u'〇' || c == u'ヵ' || c == u'ヶ')
+        return true;
+    if (QChar::isLowSurrogate(c) && i > 0) {
+        const char16_t high = line[i - 1].unicode();
+        return high >= 0xD840 && high <= 0xD8BF; // U+20000 to U+3FFFF
+    }
+    return false;
+}
+
+// What Marked::plainLine() works with, reused from line to line.
+struct PlainLine {
+    std::vector<quint64> kept;       // the units of the line that count, one mask per window
+    std::vector<qsizetype> barOpens; // the "《" of the line's bars, in order
+    std::size_t nextBarOpen = 0;     // the first of them not yet met
+};
 
 // Skipping, with the input line being read marked once (enter()): from one unit a rule looks at
 // to the next within that line is a few bit operations, and the line counter takes the widths of
@@ -430,10 +470,113 @@ public:
         return line.size();
     }
 
+    // Whether the rules of `notation` read `line`, a text line of the text, as the 青空文庫 rule
+    // reads it, so that the units it counts follow from the marks alone. Such a line holds no
+    // markup of the notation but readings in "《》" that open and close in turn (each "》" two or
+    // more units after its "《") and bars that each start a ruby (the next bracket after a bar is
+    // a "《" with a base between); in カクヨム and 小説家になろう each other "《" follows a
+    // kanji; in pixiv the line holds no markup at all. `plain.kept` then receives the units that
+    // count, one mask per window from the line's first: with ruby left out all but the readings,
+    // their brackets and the bars; else every unit. Other lines are left to the rules.
+    bool plainLine(QStringView line, Notation notation, bool leaveOutRuby, PlainLine& plain) const {
+        const qsizetype at = offsetOf(line);
+        if (at < 0)
+            return false;
+        const qsizetype end = at + line.size();
+        plain.kept.clear();
+        plain.barOpens.clear();
+        plain.nextBarOpen = 0;
+        bool inside = false;     // a reading goes on past the window
+        bool openAtEdge = false; // the window's last unit is a "《"
+        for (qsizetype w = at / 64; w * 64 < end; ++w) {
+            const Marks& m = marks_[std::size_t(w)];
+            const quint64 inLine = bitsFrom(int(std::max<qsizetype>(at - w * 64, 0))) &
+                                   ~bitsFrom(int(std::min<qsizetype>(end - w * 64, 64)));
+            if (notation == Notation::Pixiv) {
+                if ((m.triggers & inLine) != 0)
+                    return false;
+                plain.kept.push_back(inLine);
+                continue;
+            }
+            const quint64 opens = m.open & inLine, closes = m.close & inLine;
+            const quint64 bars = m.triggers & inLine & ~opens;
+            // Inside a reading (or at its "《") after each unit.
+            const quint64 reading = detail::prefixXor(opens | closes) ^ (inside ? ~quint64(0) : 0);
+            if ((opens & ~reading) != 0 || (closes & reading) != 0 || (bars & reading) != 0 ||
+                (closes & (opens << 1 | quint64(openAtEdge))) != 0)
+                return false;
+            if (bars != 0 && !barsStartRuby(w, bars, end, notation, plain))
+                return false;
+            if (notation == Notation::Kakuyomu || notation == Notation::Narou) {
+                if (leaveOutRuby && !kanjiBefore(line, at, w, opens, plain))
+                    return false;
+            }
+            inside = (reading >> 63) != 0;
+            openAtEdge = (opens >> 63) != 0;
+            plain.kept.push_back(leaveOutRuby ? inLine & ~(reading | closes | bars) : inLine);
+        }
+        return !inside;
+    }
+
     [[nodiscard]] const char16_t* units() const { return text_.utf16(); }
     [[nodiscard]] const Marks* marks() const { return marks_.data(); }
 
 private:
+    // Whether each unit of `bars` in window `w` is a bar of `notation` that starts a ruby: the
+    // next bracket after it, before `end`, is a "《" with a unit between them. These "《" go to
+    // `plain.barOpens`.
+    bool barsStartRuby(qsizetype w, quint64 bars, qsizetype end, Notation notation,
+                       PlainLine& plain) const {
+        for (; bars != 0; bars &= bars - 1) {
+            const qsizetype bar = w * 64 + __builtin_ctzll(bars);
+            const char16_t unit = text_[bar].unicode();
+            const bool web = notation == Notation::Kakuyomu || notation == Notation::Narou;
+            if (!(unit == detail::kRubyBar || (web && unit == u'|')))
+                return false;
+            const qsizetype next = nextBracket(bar + 1, end);
+            if (next >= end || next == bar + 1 || text_[next] != detail::kRubyOpen)
+                return false;
+            plain.barOpens.push_back(next);
+        }
+        return true;
+    }
+
+    // The first bar or bracket of a ruby (a unit the rules look at, or "》") from `from` on,
+    // before `end`; else `end`.
+    [[nodiscard]] qsizetype nextBracket(qsizetype from, qsizetype end) const {
+        if (from >= end)
+            return end;
+        qsizetype w = from / 64;
+        const auto edges = [&](qsizetype k) {
+            return marks_[std::size_t(k)].triggers | marks_[std::size_t(k)].close;
+        };
+        quint64 bits = edges(w) & bitsFrom(int(from % 64));
+        while (bits == 0) {
+            if (++w * 64 >= end)
+                return end;
+            bits = edges(w);
+        }
+        return std::min(end, w * 64 + __builtin_ctzll(bits));
+    }
+
+    // Whether each "《" of `opens` in window `w` follows a kanji of `line`, which starts at
+    // `at` in the text, or opens the reading of a bar (`plain.barOpens`).
+    static bool kanjiBefore(QStringView line, qsizetype at, qsizetype w, quint64 opens,
+                            PlainLine& plain) {
+        for (; opens != 0; opens &= opens - 1) {
+            const qsizetype open = w * 64 + __builtin_ctzll(opens);
+            if (plain.nextBarOpen < plain.barOpens.size() &&
+                plain.barOpens[plain.nextBarOpen] == open) {
+                ++plain.nextBarOpen;
+                continue;
+            }
+            const qsizetype i = open - at;
+            if (i == 0 || !isKanjiAt(line, i - 1))
+                return false;
+        }
+        return true;
+    }
+
     // The first unit from `from` on, before `end`, marked in `field`; else `end`.
     [[nodiscard]] qsizetype nextMarked(quint64 Marks::*field, qsizetype from, qsizetype end) const {
         if (from >= end)
@@ -451,23 +594,6 @@ private:
     QStringView text_;
     std::vector<Marks> marks_; // of each 64 units of the text, and of its last ones
 };
-
-// A kanji, as the web-novel sites take the base of a ruby without a bar: CJK ideographs (a unit
-// of the Basic Multilingual Plane, or the low half of a pair from the ideographic planes) and
-// 々, 〆, 〇, ヵ, ヶ.
-bool isKanjiAt(QStringView line, qsizetype i) {
-    const char16_t c = line[i].unicode();
-    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
-        (c >= 0xF900 && c <= 0xFAFF))
-        return true;
-    if (c == u'々' || c == u'〆' || c == u'〇' || c == u'ヵ' || c == u'ヶ')
-        return true;
-    if (QChar::isLowSurrogate(c) && i > 0) {
-        const char16_t high = line[i - 1].unicode();
-        return high >= 0xD840 && high <= 0xD8BF; // U+20000 to U+3FFFF
-    }
-    return false;
-}
 
 // Hiragana, katakana and the prolonged sound mark (full- or half-width).
 bool isKana(char16_t c) {
@@ -566,6 +692,7 @@ void bracketCloses(QStringView line, std::vector<qsizetype>& closes, std::vector
 struct Scratch {
     QString kept;
     std::vector<qsizetype> closes, open;
+    PlainLine plain;
 };
 
 // Whether an annotation's text starts a new sheet.
@@ -898,6 +1025,14 @@ template <typename Walk, typename Out>
 void readInNotation(Walk& walk, Notation notation, bool leaveOutRuby, Out& out) {
     Scratch scratch;
     walk.forEachLine([&](QStringView line) {
+        // A counting output takes the lines that need none of the rules' work window by window.
+        if constexpr (requires { out.appendWindows(qsizetype(0), scratch.plain.kept); }) {
+            if (walk.plainLine(line, notation, leaveOutRuby, scratch.plain)) {
+                out.appendWindows(walk.offsetOf(line) / 64, scratch.plain.kept);
+                out.endLine();
+                return;
+            }
+        }
         switch (notation) {
         case Notation::Aozora:
             if (leaveOutRuby)
@@ -1258,17 +1393,38 @@ public:
         characters_ += units.size();
         const qsizetype at = marked_.offsetOf(units);
         if (at < 0) {
+            flush();
             for (FormatWalk<Bits>& walk : walks_)
                 walk.take(units.utf16(), units.utf16() + units.size());
             return;
         }
-        // A part of the line being read: its units window by window of the line's marks.
+        // A part of the line being read: its units are gathered window by window of the line's
+        // marks, and each window's are counted at once when the part leaves it.
         const qsizetype end = at + units.size();
+        if (at < pendingEnd_)
+            flush(); // an earlier part of the line: what was gathered is counted first
         for (qsizetype w = at / 64; w * 64 < end; ++w) {
-            const quint64 kept = bitsFrom(int(std::max<qsizetype>(at - w * 64, 0))) &
-                                 ~bitsFrom(int(std::min<qsizetype>(end - w * 64, 64)));
+            if (w != pendingWindow_) {
+                flush();
+                pendingWindow_ = w;
+            }
+            pending_ |= bitsFrom(int(std::max<qsizetype>(at - w * 64, 0))) &
+                        ~bitsFrom(int(std::min<qsizetype>(end - w * 64, 64)));
+        }
+        pendingEnd_ = end;
+    }
+    // The units `kept` of a line of the text, one mask per window from window `first` on.
+    void appendWindows(qsizetype first, const std::vector<quint64>& kept) {
+        flush();
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (kept[k] == 0)
+                continue;
+            if (!open_)
+                beginLine();
+            characters_ += std::popcount(kept[k]);
+            const qsizetype w = first + qsizetype(k);
             for (FormatWalk<Bits>& walk : walks_)
-                walk.take(marked_.units() + w * 64, marked_.marks()[w].full, kept);
+                walk.take(marked_.units() + w * 64, marked_.marks()[w].full, kept[k]);
         }
     }
     void markup() { markup_ = true; }
@@ -1284,6 +1440,7 @@ public:
 
     // As LineBuilder's: a line that holds something, or on which nothing was written, is a line.
     void endLine() {
+        flush();
         if (open_ || !markup_) {
             if (!open_)
                 beginLine();
@@ -1313,6 +1470,16 @@ public:
     [[nodiscard]] qint64 characters() const { return characters_; }
 
 private:
+    // Counts the units gathered in the window `pendingWindow_`.
+    void flush() {
+        if (pending_ == 0)
+            return;
+        for (FormatWalk<Bits>& walk : walks_)
+            walk.take(marked_.units() + pendingWindow_ * 64, marked_.marks()[pendingWindow_].full,
+                      pending_);
+        pending_ = 0;
+    }
+
     void beginLine() {
         open_ = true;
         for (FormatWalk<Bits>& walk : walks_)
@@ -1321,6 +1488,9 @@ private:
 
     std::array<FormatWalk<Bits>, N>& walks_;
     Marked<Bits>& marked_;
+    qsizetype pendingWindow_ = -1; // the window whose units `pending_` holds, one bit each
+    quint64 pending_ = 0;
+    qsizetype pendingEnd_ = 0; // where the last part gathered ends in the text
     qint64 characters_ = 0;
     qint32 lineCount_ = 0;
     qint32 lastSheet_ = -1; // the text line a new sheet last started before

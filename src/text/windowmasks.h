@@ -199,6 +199,17 @@ inline bool haveAvx512Masks() {
 }
 #endif
 
+// Bit k of the result is the parity of bits 0 to k of `x`.
+inline quint64 prefixXor(quint64 x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
 // The position of the k-th (from 1) set bit of `bits`, which has at least k.
 inline int nthSetBit(quint64 bits, int k) {
     int skipped = 0;

@@ -69,6 +69,7 @@ private slots:
     void notationCases();
     void notationCountMatchesLineByLine();
     void notationCountAsReadOnLongTexts();
+    void notationRubyLinesAsRead();
     void notationTotals();
     void composeText_data();
     void composeText();

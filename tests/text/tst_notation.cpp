@@ -133,6 +133,57 @@ void TestCount::notationCountAsReadOnLongTexts() {
     }
 }
 
+void TestCount::notationRubyLinesAsRead() {
+    // Lines of ruby as novels write it, long and short, with the forms each notation reads apart
+    // from the 青空文庫 rule mixed in (a bar before a bracket, a half-width bar, a reading after
+    // kana, an empty reading, emphasis, a reading left open, a stray bracket, a bar inside a
+    // reading, a kanji outside the Basic Multilingual Plane): the count as read takes the lines
+    // that need none of the rules' work from the marks alone, and must count what the rules do.
+    static const QStringList common{u"漢字《かんじ》"_qs,
+                                    u"｜あお《そら》"_qs,
+                                    u"|漢《かん》"_qs,
+                                    u"𠮷《きち》"_qs,
+                                    u"々《のま》"_qs,
+                                    u"漢"_qs,
+                                    u"あいうえお"_qs,
+                                    u"ab"_qs,
+                                    u"、"_qs,
+                                    u"。"_qs,
+                                    u"」"_qs,
+                                    u"\r\n"_qs};
+    static const QStringList odd{
+        u"あ《い》"_qs, u"漢《》"_qs, u"漢《《強調》》"_qs, u"｜《"_qs, u"｜《括弧》"_qs, u"》"_qs,
+        u"｜"_qs,       u"《"_qs,     u"漢《か｜な》"_qs,   u"\n"_qs};
+    QRandomGenerator random(33);
+    for (int round = 0; round < 600; ++round) {
+        // Mostly well-formed ruby; now and then one of the other forms.
+        QString text;
+        const int length = int(random.bounded(1, round % 3 == 0 ? 400 : 40));
+        for (int k = 0; k < length; ++k) {
+            const QStringList& from = random.bounded(10) == 0 ? odd : common;
+            text += from.at(int(random.bounded(from.size())));
+        }
+        const bool ruby = random.bounded(4) != 0;
+        const Format format{qint32(random.bounded(1, 45)), qint32(random.bounded(1, 40))};
+        for (const Notation notation : kNotations) {
+            const NotationText counted = notationText(text, notation, ruby);
+            const TextCount expected = countNotationTextLineByLine(counted, format.charsPerLine,
+                                                                   format.linesPerPage, kDefault());
+            const TextCount asRead = countNotationAsRead(text, notation, ruby, format.charsPerLine,
+                                                         format.linesPerPage, kDefault());
+            if (asRead != expected)
+                QFAIL(qPrintable(QStringLiteral("round %1, %2, ruby %3: %4/%5, the rules %6/%7")
+                                     .arg(round)
+                                     .arg(notationName(notation))
+                                     .arg(ruby)
+                                     .arg(asRead.characters)
+                                     .arg(asRead.manuscriptLines)
+                                     .arg(expected.characters)
+                                     .arg(expected.manuscriptLines)));
+        }
+    }
+}
+
 void TestCount::notationTotals() {
     // A text counted after another starts its first new sheet where the two end together.
     const QString first = u"一\n二\n三"_qs;
