@@ -394,6 +394,38 @@ struct Avx2Bits {
         return int(_tzcnt_u64(_pdep_u64(quint64(1) << (k - 1), bits)));
     }
 };
+
+// The same with AVX-512BW, 32 units a step, each comparison giving its mask bits directly.
+struct Avx512Bits {
+    __attribute__((target("avx512f,avx512bw"))) static Marks marks(const char16_t* units,
+                                                                   const Triggers& t) {
+        Marks m;
+        const __m512i thirteen = _mm512_set1_epi16(13);
+        const __m512i open = _mm512_set1_epi16(short(detail::kRubyOpen));
+        const __m512i close = _mm512_set1_epi16(short(detail::kRubyClose));
+        quint64 low = 0; // units up to U+000D
+        for (int k = 0; k < 64; k += 32) {
+            const __m512i a = _mm512_loadu_si512(units + k);
+            low |= quint64(_mm512_cmple_epu16_mask(a, thirteen)) << k;
+            m.open |= quint64(_mm512_cmpeq_epi16_mask(a, open)) << k;
+            m.close |= quint64(_mm512_cmpeq_epi16_mask(a, close)) << k;
+            __mmask32 hit = 0, full = 0;
+            for (const char16_t unit : t.units)
+                hit |= _mm512_cmpeq_epi16_mask(a, _mm512_set1_epi16(short(unit)));
+            for (const detail::UnitRange& r : detail::kFullWidthRanges) {
+                const __m512i d = _mm512_sub_epi16(a, _mm512_set1_epi16(short(r.first)));
+                full |= _mm512_cmple_epu16_mask(d, _mm512_set1_epi16(short(r.last - r.first)));
+            }
+            m.triggers |= quint64(hit) << k;
+            m.full |= quint64(full) << k;
+        }
+        m.breaks = breaksAmong(units, low);
+        return m;
+    }
+    __attribute__((target("bmi,bmi2"))) static int nthSetBit(quint64 bits, int k) {
+        return int(_tzcnt_u64(_pdep_u64(quint64(1) << (k - 1), bits)));
+    }
+};
 #endif
 
 // A kanji, as the web-novel sites take the base of a ruby without a bar: CJK ideographs (a unit
@@ -426,9 +458,14 @@ struct PlainLine {
 // look at; any other text (the whole text, a part of a line a rule put together) is searched as
 // Skipping searches it.
 template <typename Bits> class Marked {
+    static constexpr std::size_t kKeptWindows = 1 << 16; // 4 Mi units: 2.5 MiB of marks
+
 public:
-    Marked(QStringView text, const Triggers& all) : text_(text) {
+    Marked(QStringView text, const Triggers& all)
+        : text_(text), marks_(reusedMarks().inUse ? own_ : reusedMarks().marks) {
         const qsizetype whole = text.size() / 64;
+        if (&marks_ != &own_)
+            reusedMarks().inUse = true;
         marks_.resize(std::size_t(whole + 1));
         const char16_t* const units = text.utf16();
         for (qsizetype w = 0; w < whole; ++w)
@@ -439,6 +476,19 @@ public:
         std::copy(units + 64 * whole, units + text.size(), tail);
         marks_[std::size_t(whole)] = Bits::marks(tail, all);
     }
+
+    ~Marked() {
+        if (&marks_ == &own_)
+            return;
+        reusedMarks().inUse = false;
+        // The marks of a very long text are not kept.
+        if (marks_.capacity() > kKeptWindows) {
+            marks_.clear();
+            marks_.shrink_to_fit();
+        }
+    }
+    Marked(const Marked&) = delete;
+    Marked& operator=(const Marked&) = delete;
 
     // Each text line of the text, as forEachInputLine() splits it.
     template <typename Line> void forEachLine(Line&& line) const {
@@ -592,7 +642,19 @@ private:
     }
 
     QStringView text_;
-    std::vector<Marks> marks_; // of each 64 units of the text, and of its last ones
+    // The marks of the texts counted one after another on a thread, kept for the next one: a
+    // novel's marks (a few hundred kilobytes) are then not mapped and cleared anew each time.
+    struct Reused {
+        std::vector<Marks> marks;
+        bool inUse = false;
+    };
+    static Reused& reusedMarks() {
+        thread_local Reused reused;
+        return reused;
+    }
+
+    std::vector<Marks> own_;    // the marks while the reused ones are in use
+    std::vector<Marks>& marks_; // of each 64 units of the text, and of its last ones
 };
 
 // Hiragana, katakana and the prolonged sound mark (full- or half-width).
@@ -691,9 +753,19 @@ void bracketCloses(QStringView line, std::vector<qsizetype>& closes, std::vector
 // What the rules reuse from line to line rather than make anew.
 struct Scratch {
     QString kept;
+    std::vector<std::pair<qsizetype, qsizetype>> pieces; // of a line, between its annotations
     std::vector<qsizetype> closes, open;
     PlainLine plain;
 };
+
+// Whether the ruby rule finds, within `piece`, the "》" of each "《" it takes up: then no reading
+// runs on into what follows the piece, and the piece is read alone as it would be read with
+// that. So it is when no "《" comes after the unit before the last "》".
+bool readingsCloseWithin(QStringView piece) {
+    const qsizetype lastClose = piece.lastIndexOf(detail::kRubyClose);
+    const qsizetype from = lastClose < 1 ? 0 : lastClose - 1;
+    return !piece.sliced(from).contains(detail::kRubyOpen);
+}
 
 // Whether an annotation's text starts a new sheet.
 bool startsNewSheet(QStringView note) {
@@ -733,10 +805,19 @@ void aozoraAnnotatedLine(Walk& walk, QStringView line, bool leaveOutRuby, Out& o
         return line.size();
     };
     const auto appendText = [&](QStringView text) {
-        if (leaveOutRuby)
-            appendWithoutAozoraRuby(walk, out, text);
-        else
+        if (!leaveOutRuby) {
             out.append(text);
+            return;
+        }
+        // A counting output takes a part of the line that needs none of the rule's work window
+        // by window.
+        if constexpr (requires { out.appendWindows(qsizetype(0), scratch.plain.kept); }) {
+            if (walk.plainLine(text, Notation::AozoraAnnotated, true, scratch.plain)) {
+                out.appendWindows(walk.offsetOf(text) / 64, scratch.plain.kept);
+                return;
+            }
+        }
+        appendWithoutAozoraRuby(walk, out, text);
     };
     qsizetype i = annotationAt(0);
     if (i == line.size()) { // no annotation: the line as 青空文庫 counts it
@@ -744,11 +825,26 @@ void aozoraAnnotatedLine(Walk& walk, QStringView line, bool leaveOutRuby, Out& o
         out.endLine();
         return;
     }
-    QString& kept = scratch.kept; // the part of the line since its start or the last new sheet
-    kept.clear();
+    // The parts of the line since its start or the last new sheet, read together as one text:
+    // each in its place when no reading runs from one into the next, else put together.
+    auto& pieces = scratch.pieces;
+    pieces.clear();
     const auto flush = [&] {
-        appendText(kept);
-        kept.clear();
+        const bool apart =
+            !leaveOutRuby || std::all_of(pieces.begin(), pieces.end() - 1, [&](const auto& p) {
+                return readingsCloseWithin(line.sliced(p.first, p.second));
+            });
+        if (apart) {
+            for (const auto& [from, length] : pieces)
+                appendText(line.sliced(from, length));
+        } else {
+            QString& kept = scratch.kept;
+            kept.clear();
+            for (const auto& [from, length] : pieces)
+                kept.append(line.sliced(from, length));
+            appendText(kept);
+        }
+        pieces.clear();
     };
     qsizetype run = 0;
     bool tabled = false;
@@ -763,7 +859,7 @@ void aozoraAnnotatedLine(Walk& walk, QStringView line, bool leaveOutRuby, Out& o
         }
         if (close < 0)
             continue; // no "］" closes it on this line: it is text
-        kept.append(line.mid(run, i - run));
+        pieces.emplace_back(run, i - run);
         run = close + 1;
         out.markup();
         const QStringView note = line.mid(i + 2, close - i - 2);
@@ -775,7 +871,7 @@ void aozoraAnnotatedLine(Walk& walk, QStringView line, bool leaveOutRuby, Out& o
         }
         i = close;
     }
-    kept.append(line.mid(run));
+    pieces.emplace_back(run, line.size() - run);
     flush();
     out.endLine();
 }
@@ -1321,35 +1417,44 @@ public:
     // kFullWidthRanges: the width grows by two half-cells a unit through a run of these, so the
     // walk jumps to the unit that fills the line and looks up only the others.
     void take(const char16_t* window, quint64 full, quint64 kept) {
+        // The state in locals: the width table's bytes might otherwise alias the members, which
+        // would then go to memory at every unit.
+        qint64 width = width_;
+        bool filled = full_;
+        qint64 ended = ended_;
+        const qint64 limit = limit_;
         for (quint64 rest = kept; rest != 0;) {
-            if (full_) {
-                full_ = false;
-                if (!kinsoku_->contains(window[__builtin_ctzll(rest)])) {
-                    ++ended_;
-                    width_ = restWidth_;
-                }
+            if (filled) {
+                // Without a branch: whether a unit hangs is not predictable.
+                filled = false;
+                const bool ends = !kinsoku_->contains(window[__builtin_ctzll(rest)]);
+                ended += qint64(ends);
+                width = ends ? restWidth_ : width;
             }
             // The kept full-width units up to the next kept unit of another width.
             const quint64 other = rest & ~full;
             const quint64 before = rest & ((other & -other) - 1);
             if (before == 0) {
-                width_ += cells_[window[__builtin_ctzll(rest)]];
-                full_ = limit_ <= width_;
+                width += cells_[window[__builtin_ctzll(rest)]];
+                filled = limit <= width;
                 rest &= rest - 1;
                 continue;
             }
             const int run = std::popcount(before);
-            const qint64 room = limit_ - width_;
+            const qint64 room = limit - width;
             const qint64 filling = room <= 2 ? 1 : (room + 1) / 2; // units that fill the line
             if (filling > run) {
-                width_ += 2 * qint64(run);
+                width += 2 * qint64(run);
                 rest &= ~before;
                 continue;
             }
-            width_ += 2 * filling;
-            full_ = true;
+            width += 2 * filling;
+            filled = true;
             rest &= bitsFrom(Bits::nthSetBit(before, int(filling)) + 1);
         }
+        width_ = width;
+        full_ = filled;
+        ended_ = ended;
     }
 
     void endLine() { lines_ += ended_ + 1; }
@@ -1535,6 +1640,19 @@ countAsReadAvx2(QStringView text, Notation notation, bool leaveOutRuby,
                 const std::array<Format, 2>& formats, QStringView kinsokuSet) {
     return countAsRead<2, Avx2Bits>(text, notation, leaveOutRuby, formats, kinsokuSet);
 }
+
+// And for processors with AVX-512BW.
+__attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt"), flatten)) Counts<1>
+countAsReadAvx512(QStringView text, Notation notation, bool leaveOutRuby,
+                  const std::array<Format, 1>& formats, QStringView kinsokuSet) {
+    return countAsRead<1, Avx512Bits>(text, notation, leaveOutRuby, formats, kinsokuSet);
+}
+
+__attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt"), flatten)) Counts<2>
+countAsReadAvx512(QStringView text, Notation notation, bool leaveOutRuby,
+                  const std::array<Format, 2>& formats, QStringView kinsokuSet) {
+    return countAsRead<2, Avx512Bits>(text, notation, leaveOutRuby, formats, kinsokuSet);
+}
 #endif
 
 // countAsRead() in the fastest form this processor runs; the counts of the text that is counted,
@@ -1553,6 +1671,8 @@ Counts<N> countAsReadHere(QStringView text, Notation notation, bool leaveOutRuby
 #ifdef FUMIKAZO_HAVE_AVX2_MASKS
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                              __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    if (avx2 && detail::haveAvx512Masks())
+        return countAsReadAvx512(text, notation, leaveOutRuby, formats, kinsokuSet);
     if (avx2)
         return countAsReadAvx2(text, notation, leaveOutRuby, formats, kinsokuSet);
 #endif

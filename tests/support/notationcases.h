@@ -58,6 +58,8 @@ inline QList<NotationCase> notationCases() {
          N::AozoraAnnotated, true, 5, 5, 12, 0, 4},
         {"annotated: ruby", u"｜吾輩《わがはい》は猫"_qs, N::AozoraAnnotated, true, 20, 20, 4, 0,
          1},
+        {"annotated: annotation within a reading", u"漢《か［＃「か」に傍点］な》と字"_qs,
+         N::AozoraAnnotated, true, 20, 20, 3, 0, 1},
         {"annotated: ruby kept", u"｜吾輩《わがはい》は猫"_qs, N::AozoraAnnotated, false, 20, 20,
          11, 0, 1},
         {"annotated: decomposed kana composed", decomposed, N::AozoraAnnotated, true, 42, 34, 42, 0,

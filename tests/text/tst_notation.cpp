@@ -137,8 +137,9 @@ void TestCount::notationRubyLinesAsRead() {
     // Lines of ruby as novels write it, long and short, with the forms each notation reads apart
     // from the 青空文庫 rule mixed in (a bar before a bracket, a half-width bar, a reading after
     // kana, an empty reading, emphasis, a reading left open, a stray bracket, a bar inside a
-    // reading, a kanji outside the Basic Multilingual Plane): the count as read takes the lines
-    // that need none of the rules' work from the marks alone, and must count what the rules do.
+    // reading, a kanji outside the Basic Multilingual Plane, annotations, one within a
+    // reading): the count as read takes the lines that need none of the rules' work from the
+    // marks alone, and must count what the rules do.
     static const QStringList common{u"漢字《かんじ》"_qs,
                                     u"｜あお《そら》"_qs,
                                     u"|漢《かん》"_qs,
@@ -151,9 +152,19 @@ void TestCount::notationRubyLinesAsRead() {
                                     u"。"_qs,
                                     u"」"_qs,
                                     u"\r\n"_qs};
-    static const QStringList odd{
-        u"あ《い》"_qs, u"漢《》"_qs, u"漢《《強調》》"_qs, u"｜《"_qs, u"｜《括弧》"_qs, u"》"_qs,
-        u"｜"_qs,       u"《"_qs,     u"漢《か｜な》"_qs,   u"\n"_qs};
+    static const QStringList odd{u"あ《い》"_qs,
+                                 u"漢《》"_qs,
+                                 u"漢《《強調》》"_qs,
+                                 u"｜《"_qs,
+                                 u"｜《括弧》"_qs,
+                                 u"》"_qs,
+                                 u"｜"_qs,
+                                 u"《"_qs,
+                                 u"漢《か｜な》"_qs,
+                                 u"\n"_qs,
+                                 u"［＃「漢」に傍点］"_qs,
+                                 u"［＃改ページ］"_qs,
+                                 u"漢《か［＃「か」に傍点］な》"_qs};
     QRandomGenerator random(33);
     for (int round = 0; round < 600; ++round) {
         // Mostly well-formed ruby; now and then one of the other forms.
