@@ -42,6 +42,7 @@ struct SheetStyle {
     QString fontFamily = kDefaultSheetFont;
     double ink[3] = {0, 0, 0};            // characters and page numbers
     double gridInk[3] = {0.55, 0.2, 0.1}; // the grid (the usual red-brown of manuscript paper)
+    bool operator==(const SheetStyle&) const = default;
 };
 
 // Where the grid of a sheet stands on paper of a given size (all in the surface's units).

@@ -269,9 +269,15 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
     // The last sheet of a text in view: the end stays in view as the text grows or shrinks.
     const bool atEnd = hadLine && sheet_ == sheetCount() - 1;
-    layout_ =
-        layOutChapters(source_.texts, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
-                       source_.linesPerPage, source_.kinsoku, source_.chapterBreak);
+    // After a save only the text changed: the lines before the first changed one are kept.
+    if (sameRules(before, source_) && !layout_.lines.isEmpty())
+        layout_ = layOutChaptersAgain(std::move(layout_), source_.texts, source_.notation,
+                                      source_.leaveOutRuby, source_.charsPerLine,
+                                      source_.linesPerPage, source_.kinsoku, source_.chapterBreak);
+    else
+        layout_ = layOutChapters(source_.texts, source_.notation, source_.leaveOutRuby,
+                                 source_.charsPerLine, source_.linesPerPage, source_.kinsoku,
+                                 source_.chapterBreak);
     // Another notation numbers the text lines anew: the sheet in view then stays as it is.
     if (atEnd) {
         sheet_ = sheetCount() - 1;
@@ -296,7 +302,7 @@ void PaperPreview::updateGlyphNotice() {
     if (face == noticedFont_ && !noticedFont_.isEmpty())
         return;
     noticedFont_ = face;
-    const GlyphCoverage coverage = glyphCoverage(layout_, face);
+    const GlyphCoverage coverage = glyphCoverage_.coverage(layout_, face);
     if (coverage.japaneseMissing)
         glyphNoticeLabel_->setText(kNoJapaneseFont);
     else if (!coverage.missing.isEmpty())

@@ -44,6 +44,27 @@ void paintEndMark(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
     cairo_restore(cr);
 }
 
+SheetView::Content contentOf(const ManuscriptLayout* layout, qint32 sheet, const SheetStyle& style,
+                             PaperSize paper) {
+    SheetView::Content content;
+    content.sheet = sheet;
+    content.style = style;
+    content.paper = paper;
+    if (!layout)
+        return content;
+    content.charsPerLine = layout->charsPerLine;
+    content.linesPerPage = layout->linesPerPage;
+    content.hangingCells = hangingCellsOf(*layout);
+    content.holdsTheEnd = !layout->lines.isEmpty() && sheet == layout->sheetCount() - 1;
+    const qint32 first = layout->firstLineOfSheet(sheet);
+    content.lines = layout->lines.mid(first, layout->linesOnSheet(sheet));
+    for (ManuscriptLine& line : content.lines) {
+        content.textLines << layout->textLines.at(line.textLine);
+        line.textLine = 0; // where its text line stands in the text does not show
+    }
+    return content;
+}
+
 } // namespace
 
 SheetView::SheetView(QWidget* parent) : QWidget(parent) {
@@ -57,6 +78,10 @@ void SheetView::showSheet(const ManuscriptLayout* layout, qint32 sheet, const Sh
     sheet_ = sheet;
     style_ = style;
     paper_ = paper;
+    Content content = contentOf(layout, sheet, style, paper);
+    if (!stale_ && content == shown_)
+        return;
+    shown_ = std::move(content);
     stale_ = true;
     update();
 }
@@ -69,7 +94,10 @@ QSize SheetView::sizeFor(QSize room, double zoom) const {
 }
 
 void SheetView::render(QSize pixels) {
-    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    ++drawings_;
+    // The image of the last drawing is drawn over while the size stays.
+    if (image_.size() != pixels)
+        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::white);
     if (!layout_ || layout_->charsPerLine < 1 || layout_->linesPerPage < 1) {
         stale_ = false;

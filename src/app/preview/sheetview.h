@@ -3,7 +3,8 @@
 #pragma once
 // One manuscript sheet on screen: paintSheet() of the paper library drawn by Pango on Cairo into
 // an image surface the size of the widget (in device pixels), the very drawing the PDF gets. The
-// sheet that holds the end of the text carries a mark after its last character.
+// sheet that holds the end of the text carries a mark after its last character. The sheet is
+// drawn again only when what it shows changed: a save that changes other sheets costs no drawing.
 
 #include "paper/sheet.h"
 #include "text/layout.h"
@@ -19,7 +20,8 @@ public:
     explicit SheetView(QWidget* parent = nullptr);
 
     // What to draw: sheet `sheet` (0-based) of `layout` on paper of `paper` points. The layout
-    // must outlive the view or be given again.
+    // must outlive the view or be given again. Repaints only when the sheet would look otherwise
+    // than as last shown.
     void showSheet(const ManuscriptLayout* layout, qint32 sheet, const SheetStyle& style,
                    PaperSize paper);
     // The widget's size for a zoom factor, 1 being the whole sheet within `room`.
@@ -28,6 +30,22 @@ public:
 
     // The sheet as last drawn (device pixels), for tests and screenshots.
     [[nodiscard]] QImage image();
+    // How many times the sheet was drawn (not only shown again), for tests.
+    [[nodiscard]] qint64 drawings() const { return drawings_; }
+
+    // What a sheet shows: all that its drawing depends on.
+    struct Content {
+        qint32 sheet = 0;
+        qint32 charsPerLine = 0;
+        qint32 linesPerPage = 0;
+        qint32 hangingCells = 0; // room for hanging marks: where the grid stands
+        bool holdsTheEnd = false;
+        QList<ManuscriptLine> lines; // of the sheet, with the text lines they come from
+        QStringList textLines;
+        SheetStyle style;
+        PaperSize paper;
+        bool operator==(const Content&) const = default;
+    };
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,8 +57,10 @@ private:
     qint32 sheet_ = 0;
     SheetStyle style_;
     PaperSize paper_ = paperSize(Paper::A4, true);
+    Content shown_;
     QImage image_;
     bool stale_ = true;
+    qint64 drawings_ = 0;
 };
 
 } // namespace fumikazo
