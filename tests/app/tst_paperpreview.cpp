@@ -94,6 +94,7 @@ private slots:
     void verticalFromTheRightHorizontalFromTheTop();
     void followsTheFileAndKeepsTheSheet();
     void sheetInViewDrawnAgainOnlyWhenItChanges();
+    void sheetDrawnAfterChangesAsDrawnAfresh();
     void followsFormatAndRuby();
     void lastSheetStaysInView_data();
     void lastSheetStaysInView();
@@ -380,6 +381,46 @@ void TestPaperPreview::sheetInViewDrawnAgainOnlyWhenItChanges() {
     writeBytes(file("a.txt"), text);
     refresh(form);
     QVERIFY(!notice->isVisible());
+}
+
+void TestPaperPreview::sheetDrawnAfterChangesAsDrawnAfresh() {
+    // What one drawing keeps for the next (the paper with its grid, the text's shapes) never
+    // shows through: after changes of the direction, the grid, the size and the text, the sheet
+    // looks as a preview opened afresh draws it.
+    writeBytes(file("a.txt"), hundredLines());
+    CounterWindow form(ini());
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* view = preview->findChild<SheetView*>(QStringLiteral("sheetView"));
+    const QImage first = view->image();
+    control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
+    QVERIFY(view->image() != first);
+    control<QCheckBox>(preview, "gridBox")->setChecked(false);
+    (void)view->image();
+    control<QSpinBox>(preview, "zoomBox")->setValue(150);
+    (void)view->image();
+    control<QSpinBox>(preview, "zoomBox")->setValue(100);
+    control<QCheckBox>(preview, "gridBox")->setChecked(true);
+    (void)view->image();
+    QByteArray text = hundredLines();
+    text.replace(QStringLiteral("あいうえお").toUtf8(), QStringLiteral("アイウエオ").toUtf8());
+    writeBytes(file("a.txt"), QStringLiteral("一二三\n").toUtf8() + text);
+    refresh(form);
+    (void)view->image();
+    control<QCheckBox>(preview, "gridBox")->setChecked(false);
+    const QImage kept = view->image();
+    preview->close();
+    QTRY_VERIFY(previewOf(form) == nullptr);
+
+    PaperPreview* fresh = openPreview(form, QStringLiteral("a.txt"));
+    control<QCheckBox>(fresh, "horizontalBox")->setChecked(true);
+    control<QCheckBox>(fresh, "gridBox")->setChecked(false);
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh));
+    const QImage drawn = fresh->findChild<SheetView*>(QStringLiteral("sheetView"))->image();
+    QCOMPARE(drawn.size(), kept.size());
+    QVERIFY(drawn == kept);
 }
 
 void TestPaperPreview::followsFormatAndRuby() {

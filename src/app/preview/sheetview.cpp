@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fumikazo {
 
@@ -20,14 +21,13 @@ namespace {
 // The mark after the last character of the text: a short bar across the line, in a blue that
 // no sheet uses otherwise.
 void paintEndMark(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
-                  const SheetStyle& style, PaperSize paper) {
+                  const SheetStyle& style, const SheetGeometry& g) {
     if (layout.lines.isEmpty() || sheet != layout.sheetCount() - 1)
         return;
     const qint32 last = qint32(layout.lines.size()) - 1;
     const qint32 onSheet = last - layout.firstLineOfSheet(sheet);
     const QList<LayoutCell> cells = layout.cellsOf(last);
     const qint32 halfEnd = cells.isEmpty() ? 0 : cells.last().halfStart + cells.last().halfWidth;
-    const SheetGeometry g = sheetGeometry(layout, style.vertical, paper.width, paper.height);
     const double along = halfEnd * g.cellPitch / 2 + g.cell * 0.12;
     const double across = g.cell * 0.8;
     const double thick = std::max(g.cell * 0.12, 0.8);
@@ -93,24 +93,68 @@ QSize SheetView::sizeFor(QSize room, double zoom) const {
             std::max(1, int(std::lround(paper_.height * scale)))};
 }
 
+const QImage& SheetView::ground(QSize pixels) {
+    Content wanted;
+    wanted.charsPerLine = shown_.charsPerLine;
+    wanted.linesPerPage = shown_.linesPerPage;
+    wanted.hangingCells = shown_.hangingCells;
+    wanted.style = style_;
+    wanted.style.fontFamily.clear(); // the grid has no text
+    wanted.paper = paper_;
+    if (ground_.size() == pixels && wanted == groundOf_)
+        return ground_;
+    groundOf_ = wanted;
+    ground_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    ground_.fill(Qt::white);
+    if (style_.grid) {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            ground_.bits(), CAIRO_FORMAT_ARGB32, ground_.width(), ground_.height(),
+            int(ground_.bytesPerLine()));
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, pixels.width() / paper_.width, pixels.height() / paper_.height);
+        paintSheetGrid(cr, *layout_, style_, paper_.width, paper_.height);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+    }
+    return ground_;
+}
+
+ShapedRunCache& SheetView::shapedRuns(QSize pixels) {
+    // Few runs: those of the sheets the writer reads, a sheet holding some hundreds.
+    constexpr qsizetype kRunsKept = 2048;
+    const auto wanted = std::make_tuple(pixels, paper_, style_);
+    if (!runs_ || runs_->isFull() || wanted != runsFor_) {
+        runs_ = std::make_unique<ShapedRunCache>(kRunsKept);
+        runsFor_ = wanted;
+    }
+    return *runs_;
+}
+
 void SheetView::render(QSize pixels) {
     ++drawings_;
     // The image of the last drawing is drawn over while the size stays.
     if (image_.size() != pixels)
         image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::white);
     if (!layout_ || layout_->charsPerLine < 1 || layout_->linesPerPage < 1) {
+        image_.fill(Qt::white);
         stale_ = false;
         return;
     }
+    const SheetGeometry geometry =
+        sheetGeometry(shown_.charsPerLine, shown_.linesPerPage, style_.vertical, paper_.width,
+                      paper_.height, shown_.hangingCells);
+    const QImage& paper = ground(pixels);
+    std::memcpy(image_.bits(), paper.constBits(), size_t(image_.sizeInBytes()));
     // Cairo draws straight into the image's memory: ARGB32 is the same layout in both.
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(image_.bits(), CAIRO_FORMAT_ARGB32, image_.width(),
                                             image_.height(), int(image_.bytesPerLine()));
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, pixels.width() / paper_.width, pixels.height() / paper_.height);
-    paintSheet(cr, *layout_, sheet_, style_, paper_.width, paper_.height);
-    paintEndMark(cr, *layout_, sheet_, style_, paper_);
+    paintSheetText(cr, *layout_, sheet_, style_, paper_.width, paper_.height, geometry,
+                   shapedRuns(pixels));
+    paintEndMark(cr, *layout_, sheet_, style_, geometry);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 namespace fumikazo {
 
 class SheetView : public QWidget {
@@ -52,6 +54,10 @@ protected:
 
 private:
     void render(QSize pixels);
+    // The white paper with its grid at the size of `pixels`, drawn once for every sheet alike.
+    const QImage& ground(QSize pixels);
+    // The runs of text shaped so far for the style and scale of the sheet in view.
+    ShapedRunCache& shapedRuns(QSize pixels);
 
     const ManuscriptLayout* layout_ = nullptr;
     qint32 sheet_ = 0;
@@ -59,6 +65,10 @@ private:
     PaperSize paper_ = paperSize(Paper::A4, true);
     Content shown_;
     QImage image_;
+    QImage ground_;
+    Content groundOf_; // what the ground was drawn for (its lines and sheet not looked at)
+    std::unique_ptr<ShapedRunCache> runs_;
+    std::tuple<QSize, PaperSize, SheetStyle> runsFor_; // what the runs were shaped for
     bool stale_ = true;
     qint64 drawings_ = 0;
 };
