@@ -129,23 +129,33 @@ struct GlyphCoverageTracker::State {
     };
     QString face;
     FaceFonts fonts;
-    QHash<char32_t, bool> drawn;       // the characters asked about: whether they have a glyph
+    // What is known of a character asked about.
+    struct Answer {
+        bool drawn = false; // it has a glyph
+        bool japanese = false;
+    };
+    QHash<char32_t, Answer> answers;   // the characters asked about
     QHash<char32_t, Place> firstPlace; // the characters of the text that draw a glyph
     QStringList lines;                 // the text lines read
+    GlyphCoverage last;                // the coverage of those lines
 
     // Forgets the characters first met from text line `from` on and reads them again.
     void readFrom(const QStringList& textLines, qint32 from) {
-        firstPlace.removeIf([from](const auto& entry) { return entry.value().line >= from; });
+        qsizetype changes =
+            firstPlace.removeIf([from](const auto& entry) { return entry.value().line >= from; });
         for (qint32 line = from; line < textLines.size(); ++line) {
             forEachCharacter(textLines.at(line), [&](char32_t character, qint32 position) {
                 if (!drawsGlyph(character) || firstPlace.contains(character))
                     return;
                 firstPlace.insert(character, {line, position});
-                if (!drawn.contains(character))
-                    drawn.insert(character, fonts.draws(character));
+                ++changes;
+                if (!answers.contains(character))
+                    answers.insert(character, {fonts.draws(character), isJapanese(character)});
             });
         }
         lines = textLines;
+        if (changes > 0)
+            last = coverage();
     }
 
     [[nodiscard]] GlyphCoverage coverage() const {
@@ -153,12 +163,12 @@ struct GlyphCoverageTracker::State {
         bool japanese = false, japaneseDrawn = false;
         QList<std::pair<Place, char32_t>> missing;
         for (auto at = firstPlace.cbegin(); at != firstPlace.cend(); ++at) {
-            const bool hasGlyph = drawn.value(at.key());
-            if (isJapanese(at.key())) {
+            const Answer answer = answers.value(at.key());
+            if (answer.japanese) {
                 japanese = true;
-                japaneseDrawn = japaneseDrawn || hasGlyph;
+                japaneseDrawn = japaneseDrawn || answer.drawn;
             }
-            if (!hasGlyph)
+            if (!answer.drawn)
                 missing.append({at.value(), at.key()});
         }
         std::sort(missing.begin(), missing.end(),
@@ -180,12 +190,17 @@ GlyphCoverage GlyphCoverageTracker::coverage(const ManuscriptLayout& layout,
     if (!state_ || state_->face != fontFamily) {
         state_ = std::make_unique<State>(fontFamily);
     } else {
-        const auto [read, now] = std::mismatch(state_->lines.cbegin(), state_->lines.cend(),
-                                               layout.textLines.cbegin(), layout.textLines.cend());
+        // Text lines kept from one layout to the next share their text: no need to compare it.
+        const auto sameText = [](const QString& a, const QString& b) {
+            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+        };
+        const auto [read, now] =
+            std::mismatch(state_->lines.cbegin(), state_->lines.cend(), layout.textLines.cbegin(),
+                          layout.textLines.cend(), sameText);
         from = qint32(now - layout.textLines.cbegin());
     }
     state_->readFrom(layout.textLines, from);
-    return state_->coverage();
+    return state_->last;
 }
 
 QString charactersNamed(const QStringList& characters) {

@@ -284,6 +284,9 @@ ManuscriptLayout layOutChaptersAgain(ManuscriptLayout previous, const QStringLis
         layout.indents = std::move(whole.indents);
     }
     const qint32 from = firstChangedLine(previous, layout);
+    // The text lines before it are kept too: who compares them next finds them shared.
+    std::copy(previous.textLines.cbegin(), previous.textLines.cbegin() + from,
+              layout.textLines.begin());
     // The manuscript lines of the text lines before `from`, as they were.
     const auto kept =
         std::partition_point(previous.lines.cbegin(), previous.lines.cend(),

@@ -246,7 +246,13 @@ PaperSize PaperPreview::paper() const {
 }
 
 void PaperPreview::follow(const PreviewSource& source) {
-    if (followed_ && source == source_)
+    // The texts are compared once: a novel's text is long.
+    const bool newText = !followed_ || source.texts != source_.texts;
+    const auto withoutTexts = [](PreviewSource s) {
+        s.texts.clear();
+        return s;
+    };
+    if (!newText && withoutTexts(source) == withoutTexts(source_))
         return;
     const PreviewSource before = source_;
     source_ = source;
@@ -257,7 +263,7 @@ void PaperPreview::follow(const PreviewSource& source) {
         const QSignalBlocker blocker(fontBox_);
         fontBox_->setCurrentFont(QFont(source.fontFamily));
     }
-    if (firstTime || before.texts != source.texts || !sameRules(before, source))
+    if (firstTime || newText || !sameRules(before, source))
         relayOut(before);
     redraw();
 }
