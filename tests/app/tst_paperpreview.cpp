@@ -384,9 +384,10 @@ void TestPaperPreview::sheetInViewDrawnAgainOnlyWhenItChanges() {
 }
 
 void TestPaperPreview::sheetDrawnAfterChangesAsDrawnAfresh() {
-    // What one drawing keeps for the next (the paper with its grid, the text's shapes) never
-    // shows through: after changes of the direction, the grid, the size and the text, the sheet
-    // looks as a preview opened afresh draws it.
+    // What one drawing keeps for the next (the paper with its grid, the text's shapes, the lines
+    // that did not change) never shows through: after changes of the direction, the grid, the
+    // size and the text, on the first sheet and at the end of the text, each sheet looks as a
+    // preview opened afresh draws it.
     writeBytes(file("a.txt"), hundredLines());
     CounterWindow form(ini());
     PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
@@ -396,20 +397,30 @@ void TestPaperPreview::sheetDrawnAfterChangesAsDrawnAfresh() {
     const QImage first = view->image();
     control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
     QVERIFY(view->image() != first);
-    control<QCheckBox>(preview, "gridBox")->setChecked(false);
-    (void)view->image();
     control<QSpinBox>(preview, "zoomBox")->setValue(150);
     (void)view->image();
     control<QSpinBox>(preview, "zoomBox")->setValue(100);
-    control<QCheckBox>(preview, "gridBox")->setChecked(true);
-    (void)view->image();
-    QByteArray text = hundredLines();
-    text.replace(QStringLiteral("あいうえお").toUtf8(), QStringLiteral("アイウエオ").toUtf8());
-    writeBytes(file("a.txt"), QStringLiteral("一二三\n").toUtf8() + text);
-    refresh(form);
     (void)view->image();
     control<QCheckBox>(preview, "gridBox")->setChecked(false);
-    const QImage kept = view->image();
+    (void)view->image();
+    control<QCheckBox>(preview, "gridBox")->setChecked(true);
+    (void)view->image();
+    control<QCheckBox>(preview, "gridBox")->setChecked(false);
+    (void)view->image();
+    // A line in the middle of the first sheet changed.
+    QList<QByteArray> lines = hundredLines().split('\n');
+    lines[10] = QStringLiteral("アイウエオ。").toUtf8();
+    QByteArray text = lines.join('\n');
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    const QImage firstSheet = view->image();
+    // Typed at the end while the last sheet is in view: the mark of the end moves on.
+    preview->showSheet(preview->sheetCount() - 1);
+    (void)view->image();
+    text += QStringLiteral("走れ").toUtf8();
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    const QImage lastSheet = view->image();
     preview->close();
     QTRY_VERIFY(previewOf(form) == nullptr);
 
@@ -418,9 +429,13 @@ void TestPaperPreview::sheetDrawnAfterChangesAsDrawnAfresh() {
     control<QCheckBox>(fresh, "gridBox")->setChecked(false);
     fresh->show();
     QVERIFY(QTest::qWaitForWindowExposed(fresh));
-    const QImage drawn = fresh->findChild<SheetView*>(QStringLiteral("sheetView"))->image();
-    QCOMPARE(drawn.size(), kept.size());
-    QVERIFY(drawn == kept);
+    auto* freshView = fresh->findChild<SheetView*>(QStringLiteral("sheetView"));
+    QImage drawn = freshView->image();
+    QCOMPARE(drawn.size(), firstSheet.size());
+    QVERIFY(drawn == firstSheet);
+    fresh->showSheet(fresh->sheetCount() - 1);
+    drawn = freshView->image();
+    QVERIFY(drawn == lastSheet);
 }
 
 void TestPaperPreview::followsFormatAndRuby() {

@@ -53,7 +53,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void render(QSize pixels);
+    // Draws the sheet into the image at the size of `pixels`: whole, or only within `part`.
+    void render(QSize pixels, QRect part);
     // The white paper with its grid at the size of `pixels`, drawn once for every sheet alike.
     const QImage& ground(QSize pixels);
     // The runs of text shaped so far for the style and scale of the sheet in view.
@@ -69,7 +70,8 @@ private:
     Content groundOf_; // what the ground was drawn for (its lines and sheet not looked at)
     std::unique_ptr<ShapedRunCache> runs_;
     std::tuple<QSize, PaperSize, SheetStyle> runsFor_; // what the runs were shaped for
-    bool stale_ = true;
+    bool stale_ = true;                                // the whole sheet is to be drawn again
+    QRect dirty_; // else this part of it (in the image's pixels)
     qint64 drawings_ = 0;
 };
 
