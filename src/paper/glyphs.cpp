@@ -136,7 +136,7 @@ struct GlyphCoverageTracker::State {
     };
     QHash<char32_t, Answer> answers;   // the characters asked about
     QHash<char32_t, Place> firstPlace; // the characters of the text that draw a glyph
-    QStringList lines;                 // the text lines read
+    qint32 lineCount = 0;              // the text lines read
     GlyphCoverage last;                // the coverage of those lines
 
     // Forgets the characters first met from text line `from` on and reads them again.
@@ -153,7 +153,7 @@ struct GlyphCoverageTracker::State {
                     answers.insert(character, {fonts.draws(character), isJapanese(character)});
             });
         }
-        lines = textLines;
+        lineCount = qint32(textLines.size());
         if (changes > 0)
             last = coverage();
     }
@@ -185,21 +185,12 @@ GlyphCoverageTracker::GlyphCoverageTracker() = default;
 GlyphCoverageTracker::~GlyphCoverageTracker() = default;
 
 GlyphCoverage GlyphCoverageTracker::coverage(const ManuscriptLayout& layout,
-                                             const QString& fontFamily) {
-    qint32 from = 0;
+                                             const QString& fontFamily, qint32 sameLines) {
     if (!state_ || state_->face != fontFamily) {
         state_ = std::make_unique<State>(fontFamily);
-    } else {
-        // Text lines kept from one layout to the next share their text: no need to compare it.
-        const auto sameText = [](const QString& a, const QString& b) {
-            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-        };
-        const auto [read, now] =
-            std::mismatch(state_->lines.cbegin(), state_->lines.cend(), layout.textLines.cbegin(),
-                          layout.textLines.cend(), sameText);
-        from = qint32(now - layout.textLines.cbegin());
+        sameLines = 0;
     }
-    state_->readFrom(layout.textLines, from);
+    state_->readFrom(layout.textLines, std::clamp<qint32>(sameLines, 0, state_->lineCount));
     return state_->last;
 }
 

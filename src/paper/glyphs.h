@@ -36,7 +36,10 @@ public:
     GlyphCoverageTracker(const GlyphCoverageTracker&) = delete;
     GlyphCoverageTracker& operator=(const GlyphCoverageTracker&) = delete;
 
-    [[nodiscard]] GlyphCoverage coverage(const ManuscriptLayout& layout, const QString& fontFamily);
+    // The coverage of `layout` drawn with `fontFamily`, its first `sameLines` text lines being
+    // those of the layout of the last call (they are not read again unless the face changed).
+    [[nodiscard]] GlyphCoverage coverage(const ManuscriptLayout& layout, const QString& fontFamily,
+                                         qint32 sameLines);
 
 private:
     struct State; // the face's fonts, the answers so far and the text lines read

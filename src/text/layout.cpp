@@ -243,13 +243,13 @@ qint32 firstChangedMark(const QList<Mark>& a, const QList<Mark>& b, qint32 end, 
     return line;
 }
 
-// The first text line from which `now` may be laid out otherwise than `before` was: the first
-// text line or mark that differs, moved back before any new sheet that starts there in either
-// (the empty lines that fill a page belong to the text line before the new sheet).
-qint32 firstChangedLine(const ManuscriptLayout& before, const ManuscriptLayout& now) {
-    const auto [atBefore, atNow] = std::mismatch(before.textLines.cbegin(), before.textLines.cend(),
-                                                 now.textLines.cbegin(), now.textLines.cend());
-    qint32 line = qint32(atNow - now.textLines.cbegin());
+// The first text line from which `now` may be laid out otherwise than `before` was, the text
+// lines before `sameText` being the same in both: the first text line or mark that differs,
+// moved back before any new sheet that starts there in either (the empty lines that fill a page
+// belong to the text line before the new sheet).
+qint32 firstChangedLine(const ManuscriptLayout& before, const ManuscriptLayout& now,
+                        qint32 sameText) {
+    qint32 line = sameText;
     line = firstChangedMark(before.newSheets, now.newSheets, line, [](qint32 l) { return l; });
     line = firstChangedMark(before.indents, now.indents, line,
                             [](const LineIndent& indent) { return indent.line; });
@@ -260,18 +260,55 @@ qint32 firstChangedLine(const ManuscriptLayout& before, const ManuscriptLayout& 
 
 } // namespace
 
+namespace {
+
+// The lines of a text whose lines each end with "\n" put over `lines` as replaceTextLines() puts
+// them. Returns how many lines at the head were already there.
+qsizetype replaceLines(QStringList& lines, QStringView text) {
+    qsizetype index = 0, same = -1;
+    for (qsizetype from = 0; from < text.size(); ++index) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0)
+            break; // every line ends with its break: nothing follows the last one
+        const QStringView line = text.sliced(from, end - from);
+        from = end + 1;
+        if (index < lines.size() && lines.at(index) == line)
+            continue;
+        if (same < 0)
+            same = index;
+        if (index < lines.size())
+            lines[index] = line.toString();
+        else
+            lines.append(line.toString());
+    }
+    if (index < lines.size()) {
+        if (same < 0)
+            same = index;
+        lines.resize(index);
+    }
+    return same < 0 ? index : same;
+}
+
+} // namespace
+
 ManuscriptLayout layOutChaptersAgain(ManuscriptLayout previous, const QStringList& texts,
                                      Notation notation, bool leaveOutRuby, qint32 LineCount,
-                                     qint32 linesPerPage, QStringView kinsokuSet,
-                                     bool chapterBreak) {
-    if (previous.charsPerLine != LineCount || previous.linesPerPage != std::max(linesPerPage, 1))
+                                     qint32 linesPerPage, QStringView kinsokuSet, bool chapterBreak,
+                                     qint32* keptLines) {
+    if (previous.charsPerLine != LineCount || previous.linesPerPage != std::max(linesPerPage, 1)) {
+        if (keptLines)
+            *keptLines = 0;
         return layOutChapters(texts, notation, leaveOutRuby, LineCount, linesPerPage, kinsokuSet,
                               chapterBreak);
+    }
+    // The new text lines go over the old ones, which the unchanged ones keep.
     ManuscriptLayout layout;
     layout.charsPerLine = LineCount;
     layout.linesPerPage = std::max(linesPerPage, 1);
+    layout.textLines = std::move(previous.textLines);
+    qsizetype sameText = 0;
     if (texts.size() == 1 && notation == Notation::Aozora) {
-        layout.textLines = splitTextLines(texts.front(), leaveOutRuby);
+        sameText = replaceTextLines(layout.textLines, texts.front(), leaveOutRuby);
     } else {
         NotationText whole;
         if (texts.size() == 1)
@@ -279,14 +316,13 @@ ManuscriptLayout layOutChaptersAgain(ManuscriptLayout previous, const QStringLis
         else
             for (const QString& text : texts)
                 appendChapter(whole, notationText(text, notation, leaveOutRuby), chapterBreak);
-        layout.textLines = whole.lines();
+        sameText = replaceLines(layout.textLines, whole.text);
         layout.newSheets = std::move(whole.newSheets);
         layout.indents = std::move(whole.indents);
     }
-    const qint32 from = firstChangedLine(previous, layout);
-    // The text lines before it are kept too: who compares them next finds them shared.
-    std::copy(previous.textLines.cbegin(), previous.textLines.cbegin() + from,
-              layout.textLines.begin());
+    const qint32 from = firstChangedLine(previous, layout, qint32(sameText));
+    if (keptLines)
+        *keptLines = from;
     // The manuscript lines of the text lines before `from`, as they were.
     const auto kept =
         std::partition_point(previous.lines.cbegin(), previous.lines.cend(),

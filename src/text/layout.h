@@ -100,11 +100,12 @@ struct ManuscriptLayout {
 // change by the same rules (notation, ruby switch, kinsoku set, chapter break): the manuscript
 // lines of the text lines before the first one that changed are kept from it, only the rest is
 // laid out anew. The result is always the layout layOutChapters() gives (a `previous` of another
-// format is laid out whole).
+// format is laid out whole). The text lines that did not change keep their strings, and the lists
+// their storage. `keptLines`, when given, receives how many text lines at the head were kept.
 [[nodiscard]] ManuscriptLayout layOutChaptersAgain(ManuscriptLayout previous,
                                                    const QStringList& texts, Notation notation,
                                                    bool leaveOutRuby, qint32 LineCount,
                                                    qint32 linesPerPage, QStringView kinsokuSet,
-                                                   bool chapterBreak);
+                                                   bool chapterBreak, qint32* keptLines = nullptr);
 
 } // namespace fumikazo

@@ -770,10 +770,15 @@ void TestSheet::glyphCoverageFollowsEdits() {
         {b + privateUse, u"DejaVu Sans"_qs},
     };
     GlyphCoverageTracker tracker;
+    QStringList before;
     for (const auto& [text, face] : versions) {
         const ManuscriptLayout layout = layOutText(text, true, 20, 20, u"、。」");
         const GlyphCoverage alone = glyphCoverage(layout, face);
-        QCOMPARE(tracker.coverage(layout, face), alone);
+        const auto same = std::mismatch(before.cbegin(), before.cend(), layout.textLines.cbegin(),
+                                        layout.textLines.cend());
+        const qint32 sameLines = qint32(same.second - layout.textLines.cbegin());
+        QCOMPARE(tracker.coverage(layout, face, sameLines), alone);
+        before = layout.textLines;
     }
     // The cases above are the ones the notice shows: a character without a glyph.
     QCOMPARE(glyphCoverage(layOutText(book, true, 20, 20, {}), kDefaultSheetFont).missing,

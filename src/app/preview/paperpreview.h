@@ -113,6 +113,7 @@ private:
     QLabel* glyphNoticeLabel_ = nullptr; // the characters no installed font can draw
     QString noticedFont_;                // the face the notice was worked out for
     GlyphCoverageTracker glyphCoverage_; // of the text as laid out, kept from save to save
+    qint32 noticedLines_ = 0;            // the text lines unchanged since it was last asked
     QScrollArea* scrollArea_ = nullptr;
     SheetView* view_ = nullptr;
     QLabel* countLabel_ = nullptr;
