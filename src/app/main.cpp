@@ -19,6 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -104,6 +108,13 @@ int main(int argc, char* argv[]) {
     // A file-size limit makes a write that exceeds it fail (EFBIG) and take the write's own error
     // path, instead of ending the program in the middle of saving.
     std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+    // glibc raises the size from which a block is mapped on its own to that of each large block
+    // freed; a novel's bytes and text, read again at every save, are then carved out of the heap,
+    // which keeps growing in the holes they leave over a long session. Mapped at a fixed size,
+    // they go back to the system as soon as they are freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // The whole command line is read before the window system is contacted: help, version, the
     // history and usage errors are answered without a display. Qt gets its own options only.
     const fumikazo::SplitCommandLine split = fumikazo::splitQtOptions(rawArguments(argc, argv));

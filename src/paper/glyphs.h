@@ -10,11 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace fumikazo {
 
 struct GlyphCoverage {
     QStringList missing;          // the characters without a glyph, once each, in text order
     bool japaneseMissing = false; // the text has kana or kanji and not one of them has a glyph
+    bool operator==(const GlyphCoverage&) const = default;
 };
 
 // The coverage of the characters that a sheet of `layout` draws with `fontFamily` and its
@@ -22,6 +25,26 @@ struct GlyphCoverage {
 // draw no glyph of their own and are not asked about.
 [[nodiscard]] GlyphCoverage glyphCoverage(const ManuscriptLayout& layout,
                                           const QString& fontFamily);
+
+// The coverage of a manuscript that changes a little at a time, as the preview follows a file
+// being written: each character is asked about once for a face, and only the text lines from the
+// first one that changed since the last call are read again. Gives what glyphCoverage() gives.
+class GlyphCoverageTracker {
+public:
+    GlyphCoverageTracker();
+    ~GlyphCoverageTracker();
+    GlyphCoverageTracker(const GlyphCoverageTracker&) = delete;
+    GlyphCoverageTracker& operator=(const GlyphCoverageTracker&) = delete;
+
+    // The coverage of `layout` drawn with `fontFamily`, its first `sameLines` text lines being
+    // those of the layout of the last call (they are not read again unless the face changed).
+    [[nodiscard]] GlyphCoverage coverage(const ManuscriptLayout& layout, const QString& fontFamily,
+                                         qint32 sameLines);
+
+private:
+    struct State; // the face's fonts, the answers so far and the text lines read
+    std::unique_ptr<State> state_;
+};
 
 // Why a manuscript cannot be written out without a Japanese font, and what to install.
 inline const QString kNoJapaneseFont =

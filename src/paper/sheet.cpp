@@ -601,6 +601,7 @@ struct ShapedRunCache::Store {
     std::unordered_map<std::string, PangoGlyphString*> glyphs;
     std::unordered_set<PangoFont*> fonts;              // a reference to each font of a key
     PangoAttrList* attributes = pango_attr_list_new(); // none: the context's font alone
+    size_t mostKept = 0;                               // the most runs kept
 
     // The glyphs of `item` of the paragraph `text` as PangoLayout shapes them, the caller's to
     // free.
@@ -618,7 +619,17 @@ struct ShapedRunCache::Store {
     }
 };
 
-ShapedRunCache::ShapedRunCache() : store_(std::make_unique<Store>()) {}
+ShapedRunCache::ShapedRunCache(qsizetype mostKept) : store_(std::make_unique<Store>()) {
+    store_->mostKept = size_t(std::max<qsizetype>(mostKept, 0));
+}
+
+qsizetype ShapedRunCache::size() const {
+    return qsizetype(store_->glyphs.size());
+}
+
+bool ShapedRunCache::isFull() const {
+    return store_->glyphs.size() >= store_->mostKept;
+}
 
 ShapedRunCache::~ShapedRunCache() = default;
 
@@ -669,10 +680,7 @@ PangoGlyphString* ShapedRunCache::Store::shape(PangoItem* item, const char* text
     if (const auto found = glyphs.find(key); found != glyphs.end())
         return pango_glyph_string_copy(found->second);
     PangoGlyphString* string = shaped();
-    // The runs that come again are mostly met early; the rest is not kept, which bounds the
-    // memory a long manuscript takes.
-    constexpr size_t kMostKept = 8192;
-    if (glyphs.size() >= kMostKept)
+    if (glyphs.size() >= mostKept)
         return string;
     if (fonts.insert(analysis.font).second)
         g_object_ref(analysis.font);

@@ -42,6 +42,7 @@ struct SheetStyle {
     QString fontFamily = kDefaultSheetFont;
     double ink[3] = {0, 0, 0};            // characters and page numbers
     double gridInk[3] = {0.55, 0.2, 0.1}; // the grid (the usual red-brown of manuscript paper)
+    bool operator==(const SheetStyle&) const = default;
 };
 
 // Where the grid of a sheet stands on paper of a given size (all in the surface's units).
@@ -84,13 +85,17 @@ void paintSheetText(cairo_t* cr, const ManuscriptLayout& layout, qint32 sheet,
 // are shaped each time. For the sheets of one style drawn on surfaces of one scale.
 class ShapedRunCache {
 public:
-    ShapedRunCache();
+    // At most `mostKept` runs are kept: the runs that come again are mostly met early, and the
+    // rest is not kept, which bounds the memory a long manuscript takes.
+    explicit ShapedRunCache(qsizetype mostKept = 8192);
     ~ShapedRunCache();
     ShapedRunCache(const ShapedRunCache&) = delete;
     ShapedRunCache& operator=(const ShapedRunCache&) = delete;
 
     struct Store; // the runs' glyphs by their text, font and analysis
     [[nodiscard]] Store& store() const { return *store_; }
+    [[nodiscard]] qsizetype size() const; // the runs kept
+    [[nodiscard]] bool isFull() const;    // no more runs are kept
 
 private:
     std::unique_ptr<Store> store_;

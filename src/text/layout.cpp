@@ -128,15 +128,22 @@ ManuscriptLayout layOutManuscript(QStringList textLines, qint32 LineCount, qint3
     return layout;
 }
 
-ManuscriptLayout layOutNotationText(const NotationText& counted, qint32 LineCount,
-                                    qint32 linesPerPage, QStringView kinsokuSet) {
-    ManuscriptLayout layout;
-    layout.charsPerLine = LineCount;
-    layout.linesPerPage = std::max(linesPerPage, 1);
-    layout.textLines = counted.lines();
-    qsizetype nextSheet = 0, nextIndent = 0;
-    for (qint32 index = 0; index <= layout.textLines.size(); ++index) {
-        if (nextSheet < counted.newSheets.size() && counted.newSheets.at(nextSheet) == index) {
+namespace {
+
+// Lays out the text lines of `layout` from text line `from` on, after the manuscript lines it
+// holds (those of the text lines before `from`), with the new sheets and indents it keeps.
+void layOutFrom(ManuscriptLayout& layout, qint32 from, qint32 linesPerPage,
+                QStringView kinsokuSet) {
+    const qint32 lineCount = layout.charsPerLine;
+    qsizetype nextSheet =
+        std::lower_bound(layout.newSheets.cbegin(), layout.newSheets.cend(), from) -
+        layout.newSheets.cbegin();
+    qsizetype nextIndent =
+        std::partition_point(layout.indents.cbegin(), layout.indents.cend(),
+                             [from](const LineIndent& indent) { return indent.line < from; }) -
+        layout.indents.cbegin();
+    for (qint32 index = from; index <= layout.textLines.size(); ++index) {
+        if (nextSheet < layout.newSheets.size() && layout.newSheets.at(nextSheet) == index) {
             ++nextSheet;
             // The rest of the page, as empty lines at the end of the text line before.
             const qint64 filled = linesToNewSheet(layout.lines.size(), linesPerPage);
@@ -148,13 +155,26 @@ ManuscriptLayout layOutNotationText(const NotationText& counted, qint32 LineCoun
         if (index == layout.textLines.size())
             break;
         qint32 first = 0, rest = 0;
-        if (nextIndent < counted.indents.size() && counted.indents.at(nextIndent).line == index) {
-            first = indentCells(counted.indents.at(nextIndent).first, LineCount);
-            rest = indentCells(counted.indents.at(nextIndent).rest, LineCount);
+        if (nextIndent < layout.indents.size() && layout.indents.at(nextIndent).line == index) {
+            first = indentCells(layout.indents.at(nextIndent).first, lineCount);
+            rest = indentCells(layout.indents.at(nextIndent).rest, lineCount);
             ++nextIndent;
         }
         layOutLine(layout, index, first, rest, kinsokuSet);
     }
+}
+
+} // namespace
+
+ManuscriptLayout layOutNotationText(const NotationText& counted, qint32 LineCount,
+                                    qint32 linesPerPage, QStringView kinsokuSet) {
+    ManuscriptLayout layout;
+    layout.charsPerLine = LineCount;
+    layout.linesPerPage = std::max(linesPerPage, 1);
+    layout.textLines = counted.lines();
+    layout.newSheets = counted.newSheets;
+    layout.indents = counted.indents;
+    layOutFrom(layout, 0, linesPerPage, kinsokuSet);
     return layout;
 }
 
@@ -206,6 +226,111 @@ ManuscriptLayout layOutChapters(const QStringList& texts, Notation notation, boo
     for (const QString& text : texts)
         appendChapter(whole, notationText(text, notation, leaveOutRuby), chapterBreak);
     return layOutNotationText(whole, LineCount, linesPerPage, kinsokuSet);
+}
+
+namespace {
+
+// The first place where two ascending lists of marks differ, as a text line: the smaller of
+// the lines of the first two marks that differ (one list ending first: the other's next mark).
+template <typename Mark, typename LineOf>
+qint32 firstChangedMark(const QList<Mark>& a, const QList<Mark>& b, qint32 end, LineOf lineOf) {
+    const auto [atA, atB] = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+    qint32 line = end;
+    if (atA != a.cend())
+        line = std::min(line, lineOf(*atA));
+    if (atB != b.cend())
+        line = std::min(line, lineOf(*atB));
+    return line;
+}
+
+// The first text line from which `now` may be laid out otherwise than `before` was, the text
+// lines before `sameText` being the same in both: the first text line or mark that differs,
+// moved back before any new sheet that starts there in either (the empty lines that fill a page
+// belong to the text line before the new sheet).
+qint32 firstChangedLine(const ManuscriptLayout& before, const ManuscriptLayout& now,
+                        qint32 sameText) {
+    qint32 line = sameText;
+    line = firstChangedMark(before.newSheets, now.newSheets, line, [](qint32 l) { return l; });
+    line = firstChangedMark(before.indents, now.indents, line,
+                            [](const LineIndent& indent) { return indent.line; });
+    while (line > 0 && (before.newSheets.contains(line) || now.newSheets.contains(line)))
+        --line;
+    return line;
+}
+
+} // namespace
+
+namespace {
+
+// The lines of a text whose lines each end with "\n" put over `lines` as replaceTextLines() puts
+// them. Returns how many lines at the head were already there.
+qsizetype replaceLines(QStringList& lines, QStringView text) {
+    qsizetype index = 0, same = -1;
+    for (qsizetype from = 0; from < text.size(); ++index) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0)
+            break; // every line ends with its break: nothing follows the last one
+        const QStringView line = text.sliced(from, end - from);
+        from = end + 1;
+        if (index < lines.size() && lines.at(index) == line)
+            continue;
+        if (same < 0)
+            same = index;
+        if (index < lines.size())
+            lines[index] = line.toString();
+        else
+            lines.append(line.toString());
+    }
+    if (index < lines.size()) {
+        if (same < 0)
+            same = index;
+        lines.resize(index);
+    }
+    return same < 0 ? index : same;
+}
+
+} // namespace
+
+ManuscriptLayout layOutChaptersAgain(ManuscriptLayout previous, const QStringList& texts,
+                                     Notation notation, bool leaveOutRuby, qint32 LineCount,
+                                     qint32 linesPerPage, QStringView kinsokuSet, bool chapterBreak,
+                                     qint32* keptLines) {
+    if (previous.charsPerLine != LineCount || previous.linesPerPage != std::max(linesPerPage, 1)) {
+        if (keptLines)
+            *keptLines = 0;
+        return layOutChapters(texts, notation, leaveOutRuby, LineCount, linesPerPage, kinsokuSet,
+                              chapterBreak);
+    }
+    // The new text lines go over the old ones, which the unchanged ones keep.
+    ManuscriptLayout layout;
+    layout.charsPerLine = LineCount;
+    layout.linesPerPage = std::max(linesPerPage, 1);
+    layout.textLines = std::move(previous.textLines);
+    qsizetype sameText = 0;
+    if (texts.size() == 1 && notation == Notation::Aozora) {
+        sameText = replaceTextLines(layout.textLines, texts.front(), leaveOutRuby);
+    } else {
+        NotationText whole;
+        if (texts.size() == 1)
+            whole = notationText(texts.front(), notation, leaveOutRuby);
+        else
+            for (const QString& text : texts)
+                appendChapter(whole, notationText(text, notation, leaveOutRuby), chapterBreak);
+        sameText = replaceLines(layout.textLines, whole.text);
+        layout.newSheets = std::move(whole.newSheets);
+        layout.indents = std::move(whole.indents);
+    }
+    const qint32 from = firstChangedLine(previous, layout, qint32(sameText));
+    if (keptLines)
+        *keptLines = from;
+    // The manuscript lines of the text lines before `from`, as they were.
+    const auto kept =
+        std::partition_point(previous.lines.cbegin(), previous.lines.cend(),
+                             [from](const ManuscriptLine& line) { return line.textLine < from; });
+    previous.lines.resize(kept - previous.lines.cbegin());
+    layout.lines = std::move(previous.lines);
+    layOutFrom(layout, from, linesPerPage, kinsokuSet);
+    return layout;
 }
 
 } // namespace fumikazo

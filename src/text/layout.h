@@ -46,6 +46,10 @@ struct ManuscriptLayout {
     qint32 charsPerLine = 0; // the format: characters per manuscript line
     qint32 linesPerPage = 1; // and manuscript lines per page (at least 1)
     QList<ManuscriptLine> lines;
+    QList<qint32> newSheets;   // the notation's new sheets (NotationText::newSheets); none in
+                               // 青空文庫 notation
+    QList<LineIndent> indents; // and its indents (NotationText::indents)
+    bool operator==(const ManuscriptLayout&) const = default;
 
     // Whole pages and the lines of the last partial page, as the count shows them.
     [[nodiscard]] PageCount count() const;
@@ -91,5 +95,17 @@ struct ManuscriptLayout {
                                               bool leaveOutRuby, qint32 LineCount,
                                               qint32 linesPerPage, QStringView kinsokuSet,
                                               bool chapterBreak);
+
+// The same manuscript laid out again after a change, `previous` being its layout before the
+// change by the same rules (notation, ruby switch, kinsoku set, chapter break): the manuscript
+// lines of the text lines before the first one that changed are kept from it, only the rest is
+// laid out anew. The result is always the layout layOutChapters() gives (a `previous` of another
+// format is laid out whole). The text lines that did not change keep their strings, and the lists
+// their storage. `keptLines`, when given, receives how many text lines at the head were kept.
+[[nodiscard]] ManuscriptLayout layOutChaptersAgain(ManuscriptLayout previous,
+                                                   const QStringList& texts, Notation notation,
+                                                   bool leaveOutRuby, qint32 LineCount,
+                                                   qint32 linesPerPage, QStringView kinsokuSet,
+                                                   bool chapterBreak, qint32* keptLines = nullptr);
 
 } // namespace fumikazo

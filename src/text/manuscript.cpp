@@ -515,6 +515,31 @@ QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
     return lines;
 }
 
+qsizetype replaceTextLines(QStringList& lines, QStringView text, bool leaveOutRuby) {
+    qsizetype index = 0;
+    qsizetype same = -1; // the first line that was not there
+    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
+        const QStringView line(units, length);
+        if (index < lines.size() && lines.at(index) == line) {
+            ++index;
+            return;
+        }
+        if (same < 0)
+            same = index;
+        if (index < lines.size())
+            lines[index] = line.toString();
+        else
+            lines.append(line.toString());
+        ++index;
+    });
+    if (index < lines.size()) {
+        if (same < 0)
+            same = index;
+        lines.resize(index);
+    }
+    return same < 0 ? index : same;
+}
+
 qsizetype countTextLines(QStringView text) {
     qsizetype lines = 0;
     forEachTextLine(text, false, [&](const char16_t*, qsizetype) { ++lines; });

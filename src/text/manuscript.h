@@ -36,6 +36,11 @@ struct DecodedManuscript {
 // The same, and `joined` receives all the lines without their breaks.
 [[nodiscard]] QStringList splitTextLines(QStringView text, bool leaveOutRuby, QString& joined);
 
+// The lines of splitTextLines() put into `lines` over the lines it holds: a line equal to the
+// one at its place keeps that string, and the list its storage (a long manuscript's list of lines
+// is not made anew at every save). Returns how many lines at the head were already there.
+qsizetype replaceTextLines(QStringList& lines, QStringView text, bool leaveOutRuby);
+
 // The number of text lines splitTextLines() gives, without making them.
 [[nodiscard]] qsizetype countTextLines(QStringView text);
 

@@ -93,6 +93,8 @@ private slots:
     void endOfTextMarked();
     void verticalFromTheRightHorizontalFromTheTop();
     void followsTheFileAndKeepsTheSheet();
+    void sheetInViewDrawnAgainOnlyWhenItChanges();
+    void sheetDrawnAfterChangesAsDrawnAfresh();
     void followsFormatAndRuby();
     void lastSheetStaysInView_data();
     void lastSheetStaysInView();
@@ -327,6 +329,113 @@ void TestPaperPreview::followsTheFileAndKeepsTheSheet() {
     preview->close();
     QTRY_VERIFY(previewOf(form) == nullptr);
     refresh(form);
+}
+
+void TestPaperPreview::sheetInViewDrawnAgainOnlyWhenItChanges() {
+    // The writer saves at the end of the text while reading the first sheet: that sheet is not
+    // drawn again; a change on it is; on the last sheet every save at the end shows. The notice
+    // of characters without a glyph follows the text all the same.
+    writeBytes(file("a.txt"), hundredLines()); // 2枚 32行
+    CounterWindow form(ini());
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* view = preview->findChild<SheetView*>(QStringLiteral("sheetView"));
+    const auto drawnSoFar = [view] {
+        (void)view->image(); // draws what is due, as a paint does
+        return view->drawings();
+    };
+    const qint64 first = drawnSoFar();
+    QVERIFY(first > 0);
+
+    QByteArray text = hundredLines() + paragraphs(40);
+    for (const QString& typed : {u"本を"_qs, u"読む。"_qs, u"\n"_qs}) {
+        text += typed.toUtf8();
+        writeBytes(file("a.txt"), text);
+        refresh(form);
+        QCOMPARE(drawnSoFar(), first);
+    }
+    QCOMPARE(preview->sheetCount(), 5);
+    QCOMPARE(preview->currentSheet(), 0);
+
+    // The first line edited: the sheet in view is drawn again.
+    text.prepend(QStringLiteral("一").toUtf8());
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    QCOMPARE(drawnSoFar(), first + 1);
+
+    preview->showSheet(preview->sheetCount() - 1);
+    const qint64 onLast = drawnSoFar();
+    QCOMPARE(onLast, first + 2);
+    text += QStringLiteral("続き").toUtf8();
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    QCOMPARE(drawnSoFar(), onLast + 1);
+    QCOMPARE(control<QLabel>(preview, "headingLabel")->text(),
+             sheetHeading(preview->layout(), preview->currentSheet()));
+
+    auto* notice = control<QLabel>(preview, "glyphNoticeLabel");
+    writeBytes(file("a.txt"), text + QStringLiteral("📖").toUtf8());
+    refresh(form);
+    QVERIFY2(notice->isVisible() && notice->text().contains(u"📖"_qs), qPrintable(notice->text()));
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    QVERIFY(!notice->isVisible());
+}
+
+void TestPaperPreview::sheetDrawnAfterChangesAsDrawnAfresh() {
+    // What one drawing keeps for the next (the paper with its grid, the text's shapes, the lines
+    // that did not change) never shows through: after changes of the direction, the grid, the
+    // size and the text, on the first sheet and at the end of the text, each sheet looks as a
+    // preview opened afresh draws it.
+    writeBytes(file("a.txt"), hundredLines());
+    CounterWindow form(ini());
+    PaperPreview* preview = openPreview(form, QStringLiteral("a.txt"));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* view = preview->findChild<SheetView*>(QStringLiteral("sheetView"));
+    const QImage first = view->image();
+    control<QCheckBox>(preview, "horizontalBox")->setChecked(true);
+    QVERIFY(view->image() != first);
+    control<QSpinBox>(preview, "zoomBox")->setValue(150);
+    (void)view->image();
+    control<QSpinBox>(preview, "zoomBox")->setValue(100);
+    (void)view->image();
+    control<QCheckBox>(preview, "gridBox")->setChecked(false);
+    (void)view->image();
+    control<QCheckBox>(preview, "gridBox")->setChecked(true);
+    (void)view->image();
+    control<QCheckBox>(preview, "gridBox")->setChecked(false);
+    (void)view->image();
+    // A line in the middle of the first sheet changed.
+    QList<QByteArray> lines = hundredLines().split('\n');
+    lines[10] = QStringLiteral("アイウエオ。").toUtf8();
+    QByteArray text = lines.join('\n');
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    const QImage firstSheet = view->image();
+    // Typed at the end while the last sheet is in view: the mark of the end moves on.
+    preview->showSheet(preview->sheetCount() - 1);
+    (void)view->image();
+    text += QStringLiteral("走れ").toUtf8();
+    writeBytes(file("a.txt"), text);
+    refresh(form);
+    const QImage lastSheet = view->image();
+    preview->close();
+    QTRY_VERIFY(previewOf(form) == nullptr);
+
+    PaperPreview* fresh = openPreview(form, QStringLiteral("a.txt"));
+    control<QCheckBox>(fresh, "horizontalBox")->setChecked(true);
+    control<QCheckBox>(fresh, "gridBox")->setChecked(false);
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh));
+    auto* freshView = fresh->findChild<SheetView*>(QStringLiteral("sheetView"));
+    QImage drawn = freshView->image();
+    QCOMPARE(drawn.size(), firstSheet.size());
+    QVERIFY(drawn == firstSheet);
+    fresh->showSheet(fresh->sheetCount() - 1);
+    drawn = freshView->image();
+    QVERIFY(drawn == lastSheet);
 }
 
 void TestPaperPreview::followsFormatAndRuby() {

@@ -3,6 +3,7 @@
 // Manuscript sheets: vertical forms and turned letters as Pango and HarfBuzz shape them in a
 // cell, the grid's geometry, and the PDF as poppler's tools read it (pages, paper, fonts, text).
 
+#include "paper/glyphs.h"
 #include "paper/pdf.h"
 #include "paper/sheet.h"
 #include "papertools.h"
@@ -178,6 +179,7 @@ private slots:
     void pdfOfManuscript();
     void pdfOfNothingIsOneBlankSheet();
     void pdfToUnwritablePlaceFails();
+    void glyphCoverageFollowsEdits();
 };
 
 void TestSheet::initTestCase() {
@@ -745,6 +747,42 @@ void TestSheet::pdfToUnwritablePlaceFails() {
     QCOMPARE(failure.kind, Failure::Kind::Unwritable);
     QVERIFY(!failure.message.isEmpty());
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestSheet::glyphCoverageFollowsEdits() {
+    // The coverage kept from one version of a text to the next is the coverage of the new text
+    // worked out alone: characters without a glyph (📖, a private-use character) added at the
+    // end, in the middle and at the head, taken out again, met first elsewhere; another face.
+    const QString book = u"📖"_qs, privateUse = QString(QChar(0xE000));
+    const QString a = u"　羅生門の下で雨やみを待っていた。\n"_qs;
+    const QString b = u"　広い門の下には、この男のほかに誰もいない。\n"_qs;
+    const QList<std::pair<QString, QString>> versions{
+        {a + b, kDefaultSheetFont},
+        {a + b + u"本"_qs + book, kDefaultSheetFont},
+        {a + b + u"本"_qs + book + privateUse, kDefaultSheetFont},
+        {a + privateUse + b + u"本"_qs + book, kDefaultSheetFont}, // now first in the middle
+        {book + a + privateUse + b, kDefaultSheetFont},            // and at the head
+        {a + privateUse + b, kDefaultSheetFont},
+        {a + b, kDefaultSheetFont},
+        {a + b + book + book + u"\n\n"_qs + book, kDefaultSheetFont},
+        {a + b + book, u"DejaVu Sans"_qs},
+        {QString(), u"DejaVu Sans"_qs},
+        {b + privateUse, u"DejaVu Sans"_qs},
+    };
+    GlyphCoverageTracker tracker;
+    QStringList before;
+    for (const auto& [text, face] : versions) {
+        const ManuscriptLayout layout = layOutText(text, true, 20, 20, u"、。」");
+        const GlyphCoverage alone = glyphCoverage(layout, face);
+        const auto same = std::mismatch(before.cbegin(), before.cend(), layout.textLines.cbegin(),
+                                        layout.textLines.cend());
+        const qint32 sameLines = qint32(same.second - layout.textLines.cbegin());
+        QCOMPARE(tracker.coverage(layout, face, sameLines), alone);
+        before = layout.textLines;
+    }
+    // The cases above are the ones the notice shows: a character without a glyph.
+    QCOMPARE(glyphCoverage(layOutText(book, true, 20, 20, {}), kDefaultSheetFont).missing,
+             QStringList{book});
 }
 
 } // namespace fumikazo

@@ -42,6 +42,8 @@ private slots:
     // manuscript steps
     void splitTextLines_data();
     void splitTextLines();
+    void replaceTextLines_data();
+    void replaceTextLines();
     void decodeFixture_data();
     void decodeFixture();
     void removeRuby_data();

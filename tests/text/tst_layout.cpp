@@ -104,6 +104,9 @@ private slots:
     void agreesWithCountInEveryNotation();
     void notationCases_data();
     void notationCases();
+    void laidOutAgainAfterAnEdit_data();
+    void laidOutAgainAfterAnEdit();
+    void laidOutAgainAfterRandomEdits();
 };
 
 void TestLayout::cells_data() {
@@ -314,6 +317,151 @@ void TestLayout::notationCases() {
     QFETCH(int, linesPerPage);
     composeText(text);
     checkAgainstCount(text, ruby, charsPerLine, linesPerPage, kKinsoku, Notation(notation));
+}
+
+namespace {
+
+// The layout of `after` laid out again from that of `before` is the layout of `after` laid
+// out whole.
+void checkLaidOutAgain(const QStringList& before, const QStringList& after, Notation notation,
+                       bool ruby, bool chapterBreak, qint32 L, qint32 P, qint32 previousL) {
+    const ManuscriptLayout previous =
+        layOutChapters(before, notation, ruby, previousL, P, kKinsoku, chapterBreak);
+    const ManuscriptLayout again =
+        layOutChaptersAgain(previous, after, notation, ruby, L, P, kKinsoku, chapterBreak);
+    const ManuscriptLayout whole =
+        layOutChapters(after, notation, ruby, L, P, kKinsoku, chapterBreak);
+    QCOMPARE(again.textLines, whole.textLines);
+    QCOMPARE(again.newSheets, whole.newSheets);
+    QCOMPARE(again.indents, whole.indents);
+    QCOMPARE(again.lines.size(), whole.lines.size());
+    for (qsizetype line = 0; line < whole.lines.size(); ++line) {
+        if (again.lines.at(line) != whole.lines.at(line))
+            QFAIL(qPrintable(QStringLiteral("manuscript line %1 differs").arg(line)));
+    }
+    QVERIFY(again == whole);
+}
+
+} // namespace
+
+void TestLayout::laidOutAgainAfterAnEdit_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<bool>("chapterBreak");
+    QTest::addColumn<int>("charsPerLine");
+    QTest::addColumn<int>("linesPerPage");
+    QTest::addColumn<int>("previousCharsPerLine"); // the format of the layout before the edit
+    using N = Notation;
+    // Four paragraphs that wrap at 7 characters a line, with hanging marks and ruby.
+    const QString text = u"　吾輩は猫である。名前はまだ無い。\n"
+                         u"　どこで生れたかとんと見当がつかぬ。\n"
+                         u"\n"
+                         u"　何でも｜薄暗《うすぐら》いじめじめした所で泣いていた。\n"
+                         u"　ニャーニャー泣いていた事だけは記憶している。"_qs;
+    const auto edited = [&text](qsizetype at, qsizetype remove, const QString& insert) {
+        return QString(text).replace(at, remove, insert);
+    };
+    const qsizetype middle = text.indexOf(u"とんと");
+    const auto row = [](const char* name, const QStringList& before, const QStringList& after,
+                        N notation = N::Aozora, bool chapterBreak = false, int L = 7, int P = 4,
+                        int previousL = 7) {
+        QTest::newRow(name) << before << after << int(notation) << chapterBreak << L << P
+                            << previousL;
+    };
+    row("typed at the end", {text}, {text + u"それから"_qs});
+    row("a new paragraph at the end", {text}, {text + u"\n　次の日、"_qs});
+    row("the last characters taken back", {text}, {text.chopped(3)});
+    row("inserted in the middle", {text}, {edited(middle, 0, u"、まるで、"_qs)});
+    row("deleted in the middle", {text}, {edited(middle, 10, QString())});
+    row("a paragraph taken out", {text},
+        {edited(text.indexOf(u"\n"), text.indexOf(u"\n\n") - text.indexOf(u"\n"), QString())});
+    row("the first line edited", {text}, {edited(1, 1, u"我"_qs)});
+    row("a character at the head", {text}, {u"一"_qs + text});
+    row("ruby added", {text}, {edited(middle, 3, u"｜頓《とん》と"_qs)});
+    row("ruby taken out", {edited(middle, 3, u"｜頓《とん》と"_qs)}, {text});
+    row("a line break into a paragraph", {text}, {edited(middle, 0, u"\n"_qs)});
+    row("lines enough for a new sheet", {text}, {text + u"\n一\n二\n三\n四\n五"_qs});
+    row("a sheet fewer", {text + u"\n一\n二\n三\n四\n五"_qs}, {text});
+    row("everything taken out", {text}, {QString()});
+    row("unchanged", {text}, {text});
+    row("another format", {text}, {text + u"。"_qs}, N::Aozora, false, 9, 4);
+    // The notation's own new sheets and indents.
+    const QString annotated = u"一\n［＃改ページ］\n二\n［＃ここから２字下げ］\n"
+                              u"あいうえおかきくけこ\nさしすせそ\n［＃ここで字下げ終わり］\n"
+                              u"たちつてとなにぬねの"_qs;
+    const auto annotatedEdit = [&annotated](const QString& from, const QString& to) {
+        return QString(annotated).replace(from, to);
+    };
+    row("annotated: typed at the end", {annotated}, {annotated + u"はひふ"_qs}, N::AozoraAnnotated);
+    row("annotated: page break added before the end", {annotated},
+        {annotatedEdit(u"さしすせそ"_qs, u"さしすせそ\n［＃改ページ］"_qs)}, N::AozoraAnnotated);
+    row("annotated: page break taken out", {annotated},
+        {annotatedEdit(u"［＃改ページ］\n"_qs, QString())}, N::AozoraAnnotated);
+    row("annotated: text before a page break", {annotated},
+        {annotatedEdit(u"一\n"_qs, u"一二三四五六七八九\n"_qs)}, N::AozoraAnnotated);
+    row("annotated: indent changed", {annotated}, {annotatedEdit(u"２字下げ"_qs, u"３字下げ"_qs)},
+        N::AozoraAnnotated);
+    row("annotated: indent ended earlier", {annotated},
+        {annotatedEdit(u"\nさしすせそ\n［＃ここで字下げ終わり］"_qs,
+                       u"\n［＃ここで字下げ終わり］\nさしすせそ"_qs)},
+        N::AozoraAnnotated);
+    row("narou: ruby added", {text}, {edited(middle, 3, u"|頓《とん》と"_qs)}, N::Narou);
+    // A manuscript in chapters.
+    const QStringList chapters{text, annotated, u"終わり"_qs};
+    QStringList second = chapters;
+    second[1] += u"また"_qs;
+    for (const bool chapterBreak : {false, true}) {
+        const QByteArray suffix = chapterBreak ? ", one sheet each" : "";
+        row(("chapters: the second typed in" + suffix).constData(), chapters, second,
+            N::AozoraAnnotated, chapterBreak);
+        row(("chapters: the last typed in" + suffix).constData(), chapters,
+            {text, annotated, u"終わりの終わり"_qs}, N::AozoraAnnotated, chapterBreak);
+        row(("chapters: one added" + suffix).constData(), chapters,
+            chapters + QStringList{u"付録"_qs}, N::AozoraAnnotated, chapterBreak);
+        row(("chapters: the middle one taken out" + suffix).constData(), chapters,
+            {text, u"終わり"_qs}, N::AozoraAnnotated, chapterBreak);
+        row(("chapters: the first edited" + suffix).constData(), chapters,
+            {edited(1, 1, u"我"_qs), annotated, u"終わり"_qs}, N::Aozora, chapterBreak);
+    }
+}
+
+void TestLayout::laidOutAgainAfterAnEdit() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, notation);
+    QFETCH(bool, chapterBreak);
+    QFETCH(int, charsPerLine);
+    QFETCH(int, linesPerPage);
+    QFETCH(int, previousCharsPerLine);
+    checkLaidOutAgain(before, after, Notation(notation), true, chapterBreak, charsPerLine,
+                      linesPerPage, previousCharsPerLine);
+}
+
+void TestLayout::laidOutAgainAfterRandomEdits() {
+    // A random text in a random notation edited where a writer edits (mostly near the end), as
+    // one text or cut into chapters.
+    QRandomGenerator random(33);
+    for (int round = 0; round < 2000; ++round) {
+        const QString text = randomNotationText(random, 150);
+        const QString piece = randomNotationText(random, 12);
+        QString after = text;
+        const qsizetype at =
+            random.bounded(2) == 0 ? text.size() : random.bounded(qsizetype(text.size()) + 1);
+        after.replace(at, std::min<qsizetype>(random.bounded(6), text.size() - at), piece);
+        const auto chapters = [](const QString& whole, qsizetype cut) {
+            return cut < 0 ? QStringList{whole} : QStringList{whole.left(cut), whole.mid(cut)};
+        };
+        const qsizetype cut =
+            random.bounded(3) == 0 ? random.bounded(qsizetype(text.size()) + 1) : -1;
+        const Notation notation = kNotations[random.bounded(int(kNotations.size()))];
+        const qint32 L = random.bounded(1, 12);
+        checkLaidOutAgain(chapters(text, cut), chapters(after, std::min(cut, after.size())),
+                          notation, random.bounded(2) == 1, random.bounded(2) == 1, L,
+                          random.bounded(1, 6), L);
+        if (QTest::currentTestFailed())
+            qFatal("laid out again otherwise than whole at round %d", round);
+    }
 }
 
 } // namespace fumikazo

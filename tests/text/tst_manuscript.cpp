@@ -62,6 +62,39 @@ void TestCount::splitTextLines() {
     QCOMPARE(fumikazo::splitTextLines(text), lines);
 }
 
+void TestCount::replaceTextLines_data() {
+    // `same`: the lines at the head that were already there.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("ruby");
+    QTest::addColumn<int>("same");
+    QTest::newRow("typed at the end") << u"一\n二\n三"_qs << u"一\n二\n三四"_qs << true << 2;
+    QTest::newRow("a line added") << u"一\n二"_qs << u"一\n二\n三"_qs << true << 2;
+    QTest::newRow("a line taken out") << u"一\n二\n三"_qs << u"一\n三"_qs << true << 1;
+    QTest::newRow("the last line taken out") << u"一\n二\n三"_qs << u"一\n二\n"_qs << true << 2;
+    QTest::newRow("the first line changed") << u"一\n二"_qs << u"壱\n二"_qs << true << 0;
+    QTest::newRow("unchanged") << u"一\r\n二"_qs << u"一\n二"_qs << true << 2;
+    QTest::newRow("ruby added, left out")
+        << u"一\n漢字"_qs << u"一\n｜漢字《かんじ》"_qs << true << 2;
+    QTest::newRow("ruby added, kept") << u"一\n漢字"_qs << u"一\n｜漢字《かんじ》"_qs << false << 1;
+    QTest::newRow("everything taken out") << u"一\n二"_qs << QString() << true << 0;
+    QTest::newRow("from nothing") << QString() << u"一\n二"_qs << true << 0;
+}
+
+void TestCount::replaceTextLines() {
+    // The lines are those of splitTextLines(); the ones that were there keep their strings.
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, ruby);
+    QFETCH(int, same);
+    QStringList lines = fumikazo::splitTextLines(before, ruby);
+    const QStringList old = lines;
+    QCOMPARE(fumikazo::replaceTextLines(lines, after, ruby), qsizetype(same));
+    QCOMPARE(lines, fumikazo::splitTextLines(after, ruby));
+    for (int i = 0; i < same; ++i)
+        QVERIFY(lines.at(i).constData() == old.at(i).constData());
+}
+
 void TestCount::decodeFixture_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("ok");

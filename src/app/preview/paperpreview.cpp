@@ -49,6 +49,26 @@ bool sameRules(const PreviewSource& a, const PreviewSource& b) {
            a.linesPerPage == b.linesPerPage && a.kinsoku == b.kinsoku;
 }
 
+// Copies `from` into `to` in storage of its own, kept from one save to the next: the texts the
+// counting window reads stay its own, so that it reads the next save into the same buffers
+// instead of new ones (a novel's text is hundreds of kilobytes, mapped afresh each time).
+void copyTexts(QStringList& to, const QStringList& from) {
+    to.resize(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        QString& mine = to[i];
+        const QString& theirs = from.at(i);
+        if (mine.isDetached() && mine.capacity() >= theirs.size()) {
+            mine.resize(theirs.size());
+            std::copy(theirs.cbegin(), theirs.cend(), mine.begin());
+        } else {
+            // Room for the text to grow as the writer writes on.
+            mine = QString();
+            mine.reserve(theirs.size() + theirs.size() / 8 + 1024);
+            mine.append(theirs.constData(), theirs.size());
+        }
+    }
+}
+
 } // namespace
 
 QString paperPreviewTitle(const QString& fileName) {
@@ -246,10 +266,19 @@ PaperSize PaperPreview::paper() const {
 }
 
 void PaperPreview::follow(const PreviewSource& source) {
-    if (followed_ && source == source_)
+    // The texts are compared once: a novel's text is long.
+    const bool newText = !followed_ || source.texts != source_.texts;
+    const auto withoutTexts = [](PreviewSource s) {
+        s.texts.clear();
+        return s;
+    };
+    if (!newText && withoutTexts(source) == withoutTexts(source_))
         return;
-    const PreviewSource before = source_;
-    source_ = source;
+    const PreviewSource before = withoutTexts(source_);
+    QStringList texts = std::move(source_.texts);
+    source_ = withoutTexts(source);
+    copyTexts(texts, source.texts);
+    source_.texts = std::move(texts);
     const bool firstTime = !followed_;
     followed_ = true;
     setWindowTitle(paperPreviewTitle(source.name.isEmpty() ? source.fileName : source.name));
@@ -257,7 +286,7 @@ void PaperPreview::follow(const PreviewSource& source) {
         const QSignalBlocker blocker(fontBox_);
         fontBox_->setCurrentFont(QFont(source.fontFamily));
     }
-    if (firstTime || before.texts != source.texts || !sameRules(before, source))
+    if (firstTime || newText || !sameRules(before, source))
         relayOut(before);
     redraw();
 }
@@ -269,9 +298,18 @@ void PaperPreview::relayOut(const PreviewSource& before) {
     const ManuscriptLine anchor = hadLine ? layout_.lines.at(first) : ManuscriptLine{};
     // The last sheet of a text in view: the end stays in view as the text grows or shrinks.
     const bool atEnd = hadLine && sheet_ == sheetCount() - 1;
-    layout_ =
-        layOutChapters(source_.texts, source_.notation, source_.leaveOutRuby, source_.charsPerLine,
-                       source_.linesPerPage, source_.kinsoku, source_.chapterBreak);
+    // After a save only the text changed: the lines before the first changed one are kept.
+    qint32 kept = 0;
+    if (sameRules(before, source_) && !layout_.lines.isEmpty())
+        layout_ =
+            layOutChaptersAgain(std::move(layout_), source_.texts, source_.notation,
+                                source_.leaveOutRuby, source_.charsPerLine, source_.linesPerPage,
+                                source_.kinsoku, source_.chapterBreak, &kept);
+    else
+        layout_ = layOutChapters(source_.texts, source_.notation, source_.leaveOutRuby,
+                                 source_.charsPerLine, source_.linesPerPage, source_.kinsoku,
+                                 source_.chapterBreak);
+    noticedLines_ = std::min(noticedLines_, kept);
     // Another notation numbers the text lines anew: the sheet in view then stays as it is.
     if (atEnd) {
         sheet_ = sheetCount() - 1;
@@ -296,7 +334,8 @@ void PaperPreview::updateGlyphNotice() {
     if (face == noticedFont_ && !noticedFont_.isEmpty())
         return;
     noticedFont_ = face;
-    const GlyphCoverage coverage = glyphCoverage(layout_, face);
+    const GlyphCoverage coverage = glyphCoverage_.coverage(layout_, face, noticedLines_);
+    noticedLines_ = qint32(layout_.textLines.size());
     if (coverage.japaneseMissing)
         glyphNoticeLabel_->setText(kNoJapaneseFont);
     else if (!coverage.missing.isEmpty())

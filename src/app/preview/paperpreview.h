@@ -8,6 +8,7 @@
 // of the text marked. The window that counts hands it the text after every count; it lays the
 // text out again only when the text or a rule changed, and keeps the sheet in view.
 
+#include "paper/glyphs.h"
 #include "paper/sheet.h"
 #include "text/failure.h"
 #include "text/layout.h"
@@ -111,6 +112,8 @@ private:
     QLabel* headingLabel_ = nullptr;
     QLabel* glyphNoticeLabel_ = nullptr; // the characters no installed font can draw
     QString noticedFont_;                // the face the notice was worked out for
+    GlyphCoverageTracker glyphCoverage_; // of the text as laid out, kept from save to save
+    qint32 noticedLines_ = 0;            // the text lines unchanged since it was last asked
     QScrollArea* scrollArea_ = nullptr;
     SheetView* view_ = nullptr;
     QLabel* countLabel_ = nullptr;
