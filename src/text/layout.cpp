@@ -265,28 +265,15 @@ namespace {
 // The lines of a text whose lines each end with "\n" put over `lines` as replaceTextLines() puts
 // them. Returns how many lines at the head were already there.
 qsizetype replaceLines(QStringList& lines, QStringView text) {
-    qsizetype index = 0, same = -1;
-    for (qsizetype from = 0; from < text.size(); ++index) {
+    LineReplacer replacer(lines);
+    for (qsizetype from = 0; from < text.size();) {
         const qsizetype end = text.indexOf(u'\n', from);
         if (end < 0)
             break; // every line ends with its break: nothing follows the last one
-        const QStringView line = text.sliced(from, end - from);
+        replacer.put(text.sliced(from, end - from));
         from = end + 1;
-        if (index < lines.size() && lines.at(index) == line)
-            continue;
-        if (same < 0)
-            same = index;
-        if (index < lines.size())
-            lines[index] = line.toString();
-        else
-            lines.append(line.toString());
     }
-    if (index < lines.size()) {
-        if (same < 0)
-            same = index;
-        lines.resize(index);
-    }
-    return same < 0 ? index : same;
+    return replacer.finish();
 }
 
 } // namespace

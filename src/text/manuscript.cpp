@@ -515,29 +515,35 @@ QStringList splitTextLines(QStringView text, bool leaveOutRuby) {
     return lines;
 }
 
-qsizetype replaceTextLines(QStringList& lines, QStringView text, bool leaveOutRuby) {
-    qsizetype index = 0;
-    qsizetype same = -1; // the first line that was not there
-    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
-        const QStringView line(units, length);
-        if (index < lines.size() && lines.at(index) == line) {
-            ++index;
-            return;
-        }
-        if (same < 0)
-            same = index;
-        if (index < lines.size())
-            lines[index] = line.toString();
-        else
-            lines.append(line.toString());
-        ++index;
-    });
-    if (index < lines.size()) {
-        if (same < 0)
-            same = index;
-        lines.resize(index);
+void LineReplacer::put(QStringView line) {
+    if (index_ < lines_.size() && lines_.at(index_) == line) {
+        ++index_;
+        return;
     }
-    return same < 0 ? index : same;
+    if (same_ < 0)
+        same_ = index_;
+    if (index_ < lines_.size())
+        lines_[index_] = line.toString();
+    else
+        lines_.append(line.toString());
+    ++index_;
+}
+
+qsizetype LineReplacer::finish() {
+    if (index_ < lines_.size()) {
+        if (same_ < 0)
+            same_ = index_;
+        lines_.resize(index_);
+    }
+    return same_ < 0 ? index_ : same_;
+}
+
+qsizetype replaceTextLines(QStringList& lines, QStringView text, bool leaveOutRuby) {
+    LineReplacer replacer(lines);
+    forEachTextLine(text, leaveOutRuby, [&](const char16_t* units, qsizetype length) {
+        replacer.put(QStringView(units, length));
+    });
+    return replacer.finish();
 }
 
 qsizetype countTextLines(QStringView text) {

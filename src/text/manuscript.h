@@ -41,6 +41,21 @@ struct DecodedManuscript {
 // is not made anew at every save). Returns how many lines at the head were already there.
 qsizetype replaceTextLines(QStringList& lines, QStringView text, bool leaveOutRuby);
 
+// Puts lines one by one over the lines of a list, as replaceTextLines() does: a line equal to the
+// one in its place is left as it is, others replace it or are added, and finish() drops what is
+// left over and returns how many lines at the head were already there.
+class LineReplacer {
+public:
+    explicit LineReplacer(QStringList& lines) : lines_(lines) {}
+    void put(QStringView line);
+    qsizetype finish();
+
+private:
+    QStringList& lines_;
+    qsizetype index_ = 0;
+    qsizetype same_ = -1; // the first line that was not there
+};
+
 // The number of text lines splitTextLines() gives, without making them.
 [[nodiscard]] qsizetype countTextLines(QStringView text);
 
